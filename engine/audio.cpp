@@ -1,0 +1,70 @@
+#include "engine/audio.hpp"
+
+#include "engine/runtime.hpp"
+#include "engine/trace.hpp"
+
+namespace engine {
+
+VoiceId RecordingAudioBackend::start(const std::string& clip, float, float, bool loop) {
+  voices_.push_back({clip, loop});
+  return voices_.size();
+}
+
+void RecordingAudioBackend::stop(VoiceId voice) {
+  if (voice >= 1 && voice <= voices_.size()) voices_[voice - 1].stopped = true;
+}
+
+bool RecordingAudioBackend::playing(VoiceId voice) const {
+  if (voice < 1 || voice > voices_.size()) return false;
+  const Voice& v = voices_[voice - 1];
+  return v.loop && !v.stopped;
+}
+
+Audio::Audio(Trace& trace, std::unique_ptr<AudioBackend> backend)
+    : trace_(trace), backend_(std::move(backend)) {}
+
+void Audio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  backend_->setPaused(paused);
+  trace_.emit("audio.pause", {{"paused", paused}});
+}
+
+VoiceId Audio::play(const AudioClip& clip, const SceneObject* from, float volume, float pitch,
+                    bool loop) {
+  if (clip.empty()) return 0;
+  trace_.emit("sound", {{"clip", clip.name}, {"object", from ? from->path() : ""}, {"loop", loop}});
+  return backend_->start(clip.name, volume, pitch, loop);
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::onLateUpdate() {
+  if (voice_ && pitch != sentPitch_) {
+    runtime().audio().backend().setPitch(voice_, pitch);
+    sentPitch_ = pitch;
+  }
+}
+
+void AudioSource::play() {
+  stop();
+  sentPitch_ = pitch;
+  voice_ = runtime().audio().play(clip, &object(), volume, pitch, loop);
+}
+
+void AudioSource::stop() {
+  if (voice_) runtime().audio().backend().stop(voice_);
+  voice_ = 0;
+}
+
+bool AudioSource::isPlaying() const { return voice_ && runtime().audio().backend().playing(voice_); }
+
+void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
+  runtime().audio().play(oneShot, &object(), volume * volumeScale, pitch, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// Sound, the logical half: clips named by the sound they stand for, audio sources on scene
+// objects, one-shots, and the global pause. A backend turns voices into sound (or records
+// them); every play also goes to the event trace.
+
+#include "engine/object.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Trace;
+
+// A clip is the name of a sound the audio backend can make ("click", "chime", "thud",
+// "crash", "fanfare", "coin", "engine"). An empty name is no clip.
+struct AudioClip {
+  std::string name;
+  bool empty() const { return name.empty(); }
+};
+
+using VoiceId = uint64_t;
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual VoiceId start(const std::string& clip, float volume, float pitch, bool loop) = 0;
+  virtual void stop(VoiceId voice) = 0;
+  virtual bool playing(VoiceId voice) const = 0;
+  virtual void setPitch(VoiceId voice, float pitch) = 0;
+  virtual void setVolume(VoiceId voice, float volume) = 0;
+  virtual void setPaused(bool paused) = 0;
+};
+
+// Headless backend: remembers what was started; one-shots end at once, loops run until stopped.
+class RecordingAudioBackend : public AudioBackend {
+ public:
+  struct Voice {
+    std::string clip;
+    bool loop;
+    bool stopped = false;
+  };
+  VoiceId start(const std::string& clip, float volume, float pitch, bool loop) override;
+  void stop(VoiceId voice) override;
+  bool playing(VoiceId voice) const override;
+  void setPitch(VoiceId, float) override {}
+  void setVolume(VoiceId, float) override {}
+  void setPaused(bool paused) override { paused_ = paused; }
+  const std::vector<Voice>& voices() const { return voices_; }
+  bool paused() const { return paused_; }
+
+ private:
+  std::vector<Voice> voices_;
+  bool paused_ = false;
+};
+
+class Audio {
+ public:
+  Audio(Trace& trace, std::unique_ptr<AudioBackend> backend);
+  void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+  AudioBackend& backend() { return *backend_; }
+
+  // The global pause: every voice holds while it is set.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch, bool loop);
+
+ private:
+  Trace& trace_;
+  std::unique_ptr<AudioBackend> backend_;
+  bool paused_ = false;
+};
+
+class AudioSource : public Component {
+ public:
+  AudioClip clip;
+  bool loop = false;
+  bool playOnAwake = false;
+  float volume = 1.0f;
+  float pitch = 1.0f;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onLateUpdate() override;
+
+  // Plays `clip` from its start, replacing what this source was playing.
+  void play();
+  void stop();
+  bool isPlaying() const;
+  // Plays a clip over whatever the source is playing.
+  void playOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
+
+  GATECRASH_CLONEABLE(AudioSource)
+
+ private:
+  VoiceId voice_ = 0;
+  float sentPitch_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// The engine's input model. Device backends (keyboard, gamepad, mouse, touch) and scripted
+// input write into it; behaviours read it and never see a device library.
+
+#include "engine/math.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+enum class Key : uint8_t {
+  Up,         // throttle
+  Down,       // reverse / brake
+  Left,       // steer left
+  Right,      // steer right
+  Brake,      // the brake pedal
+  Handbrake,
+  Back,       // the device's back key (Escape on a desktop)
+  Reset,      // put the vehicle back on its wheels
+  Pause,
+  Fullscreen,
+  Count
+};
+
+// Driving axes in the form a vehicle controller takes them.
+struct DrivingInput {
+  float steer = 0.0f;     // -1 left .. 1 right
+  float throttle = 0.0f;  // -1 reverse .. 1 forward
+  float brake = 0.0f;     // 0 .. 1
+  bool handbrake = false;
+};
+
+class Input {
+ public:
+  void setKey(Key key, bool down);
+  bool key(Key key) const { return held_[index(key)]; }
+  // True only in the frame the key went down.
+  bool keyDown(Key key) const { return pressed_[index(key)]; }
+
+  // Pointer movement this frame, as the axes "Mouse X" and "Mouse Y" (positive right and up).
+  void addPointerDelta(float dx, float dy) { pointer_ += Vec2(dx, dy); }
+  Vec2 pointerDelta() const { return pointer_; }
+  // Axis by name: "Mouse X", "Mouse Y", "Horizontal", "Vertical"; 0 for any other name.
+  float axis(std::string_view name) const;
+
+  // Analogue axes from a gamepad or a script, added to the keys.
+  void setAnalog(float steer, float throttle, float brake) {
+    analogSteer_ = steer;
+    analogThrottle_ = throttle;
+    analogBrake_ = brake;
+  }
+  DrivingInput driving() const;
+
+  // Clears what lasts one frame (key presses, pointer movement); the runtime calls it at the
+  // end of every frame.
+  void endFrame();
+
+ private:
+  static size_t index(Key key) { return static_cast<size_t>(key); }
+  std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+  std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
+  Vec2 pointer_{0.0f};
+  float analogSteer_ = 0.0f;
+  float analogThrottle_ = 0.0f;
+  float analogBrake_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Meshes and what draws them: vertex data kept on the CPU (so it can be dented and uploaded
+// again), mesh filters holding a shared mesh or an object's own instance of it, renderers with
+// a material colour, and cameras.
+
+#include "engine/object.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct Bounds {
+  Vec3 min{0.0f};
+  Vec3 max{0.0f};
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 size() const { return max - min; }
+};
+
+class Mesh {
+ public:
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<Vec4> colors;        // one per vertex, or empty for the material colour alone
+  std::vector<uint32_t> indices;   // triangles; cross(b - a, c - a) points out of the front face
+
+  const Bounds& bounds() const { return bounds_; }
+  void recalculateBounds();
+  void recalculateNormals();
+  // Every change to the vertex data ends with this, so backends upload the mesh again.
+  void markChanged();
+  uint64_t version() const { return version_; }
+
+ private:
+  Bounds bounds_;
+  uint64_t version_ = nextVersion();
+  static uint64_t nextVersion();
+};
+
+class MeshFilter : public Component {
+ public:
+  std::shared_ptr<const Mesh> sharedMesh;
+
+  // This object's own mesh instance, copied from the shared mesh on first use, so changing it
+  // never changes another object built from the same mesh.
+  Mesh& mesh();
+  // The mesh to draw: the instance when there is one, else the shared mesh.
+  const Mesh* current() const { return instance_ ? instance_.get() : sharedMesh.get(); }
+  bool hasInstance() const { return instance_ != nullptr; }
+
+  std::unique_ptr<Component> clone() const override;
+
+ private:
+  std::shared_ptr<Mesh> instance_;
+};
+
+class MeshRenderer : public Component {
+ public:
+  Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  bool unlit = false;
+  GATECRASH_CLONEABLE(MeshRenderer)
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  // Of the live cameras, the one with the highest depth draws the scene.
+  int depth = 0;
+  GATECRASH_CLONEABLE(Camera)
+};
+
+struct RenderSettings {
+  Vec3 sunDirection = glm::normalize(Vec3(-0.4f, -1.0f, 0.3f));
+  Color sunColor{1.0f, 0.96f, 0.88f, 1.0f};
+  Color ambient{0.35f, 0.38f, 0.45f, 1.0f};
+  Color skyTop{0.28f, 0.52f, 0.86f, 1.0f};
+  Color skyHorizon{0.78f, 0.87f, 0.95f, 1.0f};
+  Color fogColor{0.78f, 0.87f, 0.95f, 1.0f};
+  float fogStart = 120.0f;
+  float fogEnd = 450.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The preference store on SQLite: one table in progress.db, every write its own durable
+// transaction (WAL with synchronous=FULL), so a crash loses nothing whose write returned.
+
+#include "engine/store/preference_store.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteStore : public PreferenceStore {
+ public:
+  struct Opened {
+    std::unique_ptr<SqliteStore> store;  // null when the file could not be opened at all
+    std::string error;                   // why, when store is null
+    std::filesystem::path movedAside;    // where an unreadable save was moved, if one was
+    std::vector<std::string> warnings;   // values that were skipped while loading
+  };
+
+  // Opens (or creates) the save at `file`. A file that is not a readable save is moved aside
+  // under a dated name and a fresh save is started; nothing is deleted or overwritten.
+  static Opened open(const std::filesystem::path& file);
+  // Moves the save and its journal files aside under a dated name with `label`, returning the
+  // new path of the main file (empty when there was nothing to move).
+  static std::filesystem::path moveAside(const std::filesystem::path& file, const std::string& label);
+
+  ~SqliteStore() override;
+
+ protected:
+  void persist(std::string_view key, const PrefValue& value) override;
+
+ private:
+  SqliteStore(sqlite3* db, sqlite3_stmt* upsert) : db_(db), upsert_(upsert) {}
+  sqlite3* db_;
+  sqlite3_stmt* upsert_;
+};
+
+// Holds a save directory for one running game; a second game on the same directory is refused.
+class SaveDirectoryLock {
+ public:
+  // Creates the directory if needed and takes its lock; on failure returns null and sets
+  // `error` to a message for the player.
+  static std::unique_ptr<SaveDirectoryLock> acquire(const std::filesystem::path& dir, std::string& error);
+  ~SaveDirectoryLock();
+  SaveDirectoryLock(const SaveDirectoryLock&) = delete;
+  SaveDirectoryLock& operator=(const SaveDirectoryLock&) = delete;
+
+ private:
+  explicit SaveDirectoryLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// $XDG_DATA_HOME/gatecrash, else ~/.local/share/gatecrash.
+std::filesystem::path defaultSaveDirectory();
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The event trace: every observable effect of a run (scene loads, preference writes, log
+// lines, sounds, service calls, links, UI presses) as one ordered list that tests read and
+// that the command line can write as JSON lines.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct TraceEvent {
+  uint64_t frame = 0;
+  double time = 0.0;  // scaled game time when the event happened
+  std::string kind;
+  nlohmann::json data;
+};
+
+class Trace {
+ public:
+  // Time stamp source, set by the runtime.
+  void setClock(std::function<std::pair<uint64_t, double>()> now) { now_ = std::move(now); }
+  // Also write every event to `path` as one JSON object per line. Returns false if the file
+  // cannot be opened.
+  bool writeTo(const std::string& path);
+  // Keep events in memory (on by default; long unattended runs may turn it off).
+  void setRecording(bool on) { recording_ = on; }
+
+  void emit(std::string_view kind, nlohmann::json data = nlohmann::json::object());
+
+  const std::vector<TraceEvent>& events() const { return events_; }
+  void clear() { events_.clear(); }
+
+  // Index of the first event of `kind` at or after `from` whose data contains every field of
+  // `match`; nullopt when there is none.
+  std::optional<size_t> find(std::string_view kind, const nlohmann::json& match = {},
+                             size_t from = 0) const;
+  size_t count(std::string_view kind, const nlohmann::json& match = {}) const;
+
+ private:
+  std::function<std::pair<uint64_t, double>()> now_;
+  std::vector<TraceEvent> events_;
+  std::unique_ptr<std::ofstream> file_;
+  bool recording_ = true;
+};
+
+// The diagnostic log: lines go to the trace as "log" events, and to stderr when echo is on.
+class Log {
+ public:
+  explicit Log(Trace& trace) : trace_(trace) {}
+  void setEcho(bool on) { echo_ = on; }
+  void info(std::string_view text);
+  // A problem worth the player's or maintainer's attention: always printed.
+  void warn(std::string_view text);
+
+ private:
+  Trace& trace_;
+  bool echo_ = false;
+};
+
+}  // namespace engine
