@@ -1,0 +1,169 @@
+#pragma once
+// Physics as the game sees it: rigid bodies, colliders, triggers, ray casts and the vehicle
+// controller, as components on scene objects. They hold data and tell the physics system
+// when they come and go; the system (on Bullet, in this folder) does the simulation. With no
+// physics system added to the runtime they are inert, which suits tests of game logic.
+
+#include "engine/input.hpp"
+#include "engine/mesh.hpp"
+#include "engine/object.hpp"
+#include "engine/runtime.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Rigidbody;
+class Collider;
+class VehicleController;
+
+struct RaycastHit {
+  SceneObject* object = nullptr;  // the object that owns the collider hit
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+// The simulation behind the components. Added to the runtime as a System.
+class Physics : public System {
+ public:
+  // First hit along a ray of `maxDistance` from `origin` in direction `direction`; triggers
+  // are not hit.
+  virtual std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
+                                            float maxDistance) const = 0;
+
+  // Called by the components.
+  virtual void attach(Rigidbody& body) = 0;
+  virtual void detach(Rigidbody& body) = 0;
+  virtual void attach(Collider& collider) = 0;
+  virtual void detach(Collider& collider) = 0;
+  virtual void attach(VehicleController& vehicle) = 0;
+  virtual void detach(VehicleController& vehicle) = 0;
+  // The body's mode, mass, constraints or velocity were set by game code.
+  virtual void bodyChanged(Rigidbody& body) = 0;
+};
+
+class Rigidbody : public Component {
+ public:
+  float mass = 1.0f;
+  bool useGravity = true;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+
+  bool isKinematic() const { return kinematic_; }
+  // A kinematic body is held where its placement puts it; a dynamic one falls and is hit.
+  void setKinematic(bool kinematic);
+  bool freezeRotation() const { return freezeRotation_; }
+  void setFreezeRotation(bool freeze);
+  Vec3 velocity() const { return velocity_; }
+  void setVelocity(const Vec3& v);
+  Vec3 angularVelocity() const { return angularVelocity_; }
+  void setAngularVelocity(const Vec3& v);
+
+  void onEnable() override;
+  void onDisable() override;
+  GATECRASH_CLONEABLE(Rigidbody)
+
+  // Kept up to date by the physics system after each step.
+  void syncFromSimulation(const Vec3& velocity, const Vec3& angularVelocity) {
+    velocity_ = velocity;
+    angularVelocity_ = angularVelocity;
+  }
+  // Opaque handle for the physics system.
+  void* handle = nullptr;
+
+ private:
+  void changed();
+  bool kinematic_ = false;
+  bool freezeRotation_ = false;
+  Vec3 velocity_{0.0f};
+  Vec3 angularVelocity_{0.0f};
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0.0f};  // in the object's local space
+
+  void onEnable() override;
+  void onDisable() override;
+  // Opaque handle for the physics system.
+  void* handle = nullptr;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1.0f};
+  GATECRASH_CLONEABLE(BoxCollider)
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  GATECRASH_CLONEABLE(SphereCollider)
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;  // axis: 0 x, 1 y, 2 z
+  GATECRASH_CLONEABLE(CapsuleCollider)
+};
+
+// A convex hull of the mesh for a moving body, a triangle mesh for static geometry.
+class MeshCollider : public Collider {
+ public:
+  // The mesh to collide with; when empty, the mesh of the MeshFilter on the same object as it
+  // is when the collider is enabled.
+  std::shared_ptr<const Mesh> mesh;
+  bool convex = false;
+  // Largest number of hull points kept for a convex collider, so contacts stay cheap.
+  int maxHullPoints = 64;
+  GATECRASH_CLONEABLE(MeshCollider)
+};
+
+// Tuning of one playable vehicle, from content/vehicles.json.
+struct VehicleProfile {
+  std::string name;
+  Color color{0.8f, 0.1f, 0.1f, 1.0f};
+  float mass = 1200.0f;           // kg
+  float engineForce = 4000.0f;    // N at the driven wheels
+  float topSpeed = 30.0f;         // m/s
+  float brakeForce = 120.0f;
+  float steering = 0.5f;          // full-lock wheel angle, radians
+  float suspensionStiffness = 30.0f;
+  float suspensionDamping = 4.0f;
+  float suspensionTravel = 0.25f; // m
+  float grip = 2.0f;              // tyre friction slip
+  Vec3 centerOfMass{0.0f, -0.3f, 0.0f};
+  Vec3 chassisSize{1.8f, 0.8f, 4.0f};   // width, height, length, m
+  float wheelRadius = 0.4f;
+};
+
+// Drives the vehicle on its object's rigid body from the driving input. Disabled: no input
+// reaches it and the vehicle rolls freely; while the body is kinematic it stays still.
+class VehicleController : public Component {
+ public:
+  VehicleProfile profile;
+  // When set, driving input counts only while this object is active in the hierarchy (the
+  // on-screen driving controls panel).
+  Ref<SceneObject> inputGate;
+
+  void onEnable() override;
+  void onDisable() override;
+
+  // Driving input that reaches the vehicle this step (zero while disabled or gated).
+  DrivingInput currentInput() const;
+  // Forward speed in m/s, kept up to date by the physics system.
+  float speed() const { return speed_; }
+  void syncFromSimulation(float forwardSpeed) { speed_ = forwardSpeed; }
+  void* handle = nullptr;
+
+ private:
+  float speed_ = 0.0f;
+};
+
+}  // namespace engine
