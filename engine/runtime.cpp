@@ -110,6 +110,14 @@ void Runtime::runHooks(int list, void (Component::*hook)()) {
 }
 
 void Runtime::endOfFrame() {
+  applyDestroys();
+  // A scene that comes to life here may destroy objects at creation (duplicate singletons);
+  // those go before the scene's first frame.
+  if (switchScene()) applyDestroys();
+  input_.endFrame();
+}
+
+void Runtime::applyDestroys() {
   for (size_t i = 0; i < pendingRemove_.size(); ++i) {
     Component* c = pendingRemove_[i].get();
     if (!c) continue;
@@ -131,9 +139,6 @@ void Runtime::endOfFrame() {
     std::erase_if(list, [o](const auto& p) { return p.get() == o; });
   }
   pendingDestroy_.clear();
-
-  switchScene();
-  input_.endFrame();
 }
 
 // ---- Activation -------------------------------------------------------------------------
@@ -359,7 +364,7 @@ void Runtime::loadSceneAsync(std::string_view name) {
 void Runtime::startScene(std::string_view name) {
   pendingScene_ = name;
   pendingAsync_ = false;
-  switchScene();
+  if (switchScene()) applyDestroys();
 }
 
 void Runtime::buildScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>>& into) {
@@ -369,7 +374,7 @@ void Runtime::buildScene(const std::string& name, std::vector<std::unique_ptr<Sc
   buildTarget_ = saved;
 }
 
-void Runtime::switchScene() {
+bool Runtime::switchScene() {
   std::string name;
   std::vector<std::unique_ptr<SceneObject>> fresh;
   if (!pendingScene_.empty()) {
@@ -379,14 +384,14 @@ void Runtime::switchScene() {
     stagedScene_.clear();
     if (!hasScene(name)) {
       log_.warn("no scene named \"" + name + "\" is registered; staying in \"" + sceneName_ + "\"");
-      return;
+      return false;
     }
     if (pendingAsync_) {
       // Built now, entered at the end of the next frame.
       buildScene(name, staged_);
       stagedScene_ = name;
       trace_.emit("scene.built", {{"scene", name}});
-      return;
+      return false;
     }
     buildScene(name, fresh);
   } else if (!stagedScene_.empty()) {
@@ -395,7 +400,7 @@ void Runtime::switchScene() {
     fresh = std::move(staged_);
     staged_.clear();
   } else {
-    return;
+    return false;
   }
 
   // Leave the old scene: survivors move on, everything else ends with its timed steps.
@@ -426,6 +431,7 @@ void Runtime::switchScene() {
     if (!roots_[i]->survivesLoads_) activateTree(*roots_[i]);
   }
   for (auto& s : systems_) s->onSceneLoaded(*this);
+  return true;
 }
 
 // ---- UI ---------------------------------------------------------------------------------

@@ -160,7 +160,8 @@ class Runtime {
   void activateTree(SceneObject& object);
   bool building() const { return buildTarget_ != nullptr; }
 
-  void switchScene();
+  void applyDestroys();
+  bool switchScene();
   void buildScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>>& into);
 
   Clock clock_;

@@ -1,0 +1,13 @@
+#include "platform/services.hpp"
+
+#include <stdexcept>
+
+namespace platform {
+
+Platform& Platform::of(engine::Runtime& runtime) {
+  Platform* p = runtime.system<Platform>();
+  if (!p) throw std::logic_error("the runtime has no platform services");
+  return *p;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// The progress keys: everything the game remembers between runs and hands from one scene to
+// the next, each with its one type and default. No other code spells a key name.
+
+#include "engine/store/preference_store.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game::progress {
+
+template <class T>
+struct Key {
+  std::string_view name;
+  T fallback;
+};
+using IntKey = Key<int32_t>;
+using FloatKey = Key<float>;
+using StringKey = Key<std::string_view>;
+
+// Selection, written by the menus and read when a level scene starts.
+inline constexpr IntKey ModeSelect{"modeSelect", 0};  // 1 level mode, 2 free mode
+inline constexpr IntKey Vehicle{"Vehicle", 0};        // 1..6 in garage order
+inline constexpr IntKey Texture{"texture", 0};        // garage index 0..5
+inline constexpr IntKey Level{"Level", 0};            // 1..10
+
+// Economy.
+inline constexpr IntKey TotalEarning{"TotalEarning", 0};
+inline constexpr std::array<IntKey, 6> VehicleUnlocked{{{"Vehicle1", 0}, {"Vehicle2", 0}, {"Vehicle3", 0},
+                                                        {"Vehicle4", 0}, {"Vehicle5", 0}, {"Vehicle6", 0}}};
+
+// Level progress.
+inline constexpr IntKey UnlockedLevel{"UnlockedLevel", 0};
+inline constexpr IntKey UnlockLevelAdd{"unlockleveladd", 0};
+inline constexpr StringKey LevelSelectionOpened{"1", ""};
+
+// Outcome of the last level.
+inline constexpr IntKey Earning{"Earning", 0};
+inline constexpr IntKey Time{"Time", 0};
+inline constexpr StringKey GameOver{"GameOver", ""};
+
+// Rating.
+inline constexpr IntKey ShowRateDialog{"ShowRateDialog", 1};
+inline constexpr IntKey AlreadyRated{"AlreadyRated", 0};
+inline constexpr IntKey RateUs{"RateUs", 0};
+
+// Other.
+inline constexpr IntKey Score{"Score", 0};
+inline constexpr IntKey Control{"Control", 0};
+inline constexpr IntKey NextTarget{"NextTarget", 0};
+inline constexpr FloatKey RemaningTime{"RemaningTime", 0.0f};
+
+// Values of GameOver.
+inline constexpr std::string_view kLevelComplete = "LevelComplete";
+inline constexpr std::string_view kCrash = "Crash";
+inline constexpr std::string_view kTimeUp = "TimeUp";
+inline constexpr std::string_view kLevelSkipped = "LevelSkipped";
+
+inline constexpr int kVehicleCount = 6;
+inline constexpr int kLevelCount = 10;
+
+// The unlock key of vehicle `number` (1..6), or nullptr when the number is out of range.
+inline const IntKey* vehicleUnlockKey(int number) {
+  return number >= 1 && number <= kVehicleCount ? &VehicleUnlocked[number - 1] : nullptr;
+}
+
+inline int32_t get(const engine::PreferenceStore& s, IntKey k) { return s.getInt(k.name, k.fallback); }
+inline float get(const engine::PreferenceStore& s, FloatKey k) { return s.getFloat(k.name, k.fallback); }
+inline std::string get(const engine::PreferenceStore& s, StringKey k) {
+  return s.getString(k.name, std::string(k.fallback));
+}
+inline void set(engine::PreferenceStore& s, IntKey k, int32_t v) { s.setInt(k.name, v); }
+inline void set(engine::PreferenceStore& s, FloatKey k, float v) { s.setFloat(k.name, v); }
+inline void set(engine::PreferenceStore& s, StringKey k, std::string_view v) {
+  s.setString(k.name, std::string(v));
+}
+
+// a + b, held at the limits of a 32-bit integer instead of overflowing.
+int32_t saturatingAdd(int32_t a, int32_t b);
+// Reads the key, adds `delta` with saturation, writes and returns the sum.
+int32_t add(engine::PreferenceStore& s, IntKey k, int32_t delta);
+
+// Every key with its type and default, for `gatecrash progress show`.
+struct KeyInfo {
+  std::string_view name;
+  std::string_view type;
+  std::string fallback;
+};
+std::vector<KeyInfo> allKeys();
+// The value of a key as stored, or its default marked "(default)".
+std::string describe(const engine::PreferenceStore& s, const KeyInfo& key);
+
+}  // namespace game::progress
