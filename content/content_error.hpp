@@ -1,0 +1,18 @@
+#pragma once
+// The error a malformed data file raises: it names the file, the entry and what was expected.
+
+#include <stdexcept>
+#include <string>
+
+namespace game::content {
+
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The folder the game's data files are read from: $GATECRASH_CONTENT_DIR when set, else the
+// folder the build was configured with.
+std::string contentDirectory();
+
+}  // namespace game::content

@@ -1,0 +1,71 @@
+#include "content/json_reader.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace game::content {
+
+std::string contentDirectory() {
+  if (const char* dir = std::getenv("GATECRASH_CONTENT_DIR"); dir && *dir) return dir;
+  return GATECRASH_DEFAULT_CONTENT_DIR;
+}
+
+nlohmann::json JsonReader::parse(const std::string& text, const std::string& file) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw ContentError(file + ": not valid JSON at byte " + std::to_string(e.byte) + ": expected a JSON document");
+  }
+}
+
+void JsonReader::fail(const std::string& expected) const {
+  throw ContentError(file_ + ": " + (path_.empty() ? "(top level)" : path_) + ": expected " + expected);
+}
+
+JsonReader JsonReader::at(const char* key) const {
+  if (!value_.is_object()) fail("an object");
+  const std::string sub = path_.empty() ? key : path_ + "." + key;
+  auto it = value_.find(key);
+  if (it == value_.end()) JsonReader(value_, file_, sub).fail("an entry here (it is missing)");
+  return JsonReader(*it, file_, sub);
+}
+
+JsonReader JsonReader::item(size_t index) const {
+  if (!value_.is_array()) fail("an array");
+  return JsonReader(value_.at(index), file_, path_ + "[" + std::to_string(index) + "]");
+}
+
+size_t JsonReader::size() const {
+  if (!value_.is_array()) fail("an array");
+  return value_.size();
+}
+
+float JsonReader::number() const {
+  if (!value_.is_number()) fail("a number");
+  const double v = value_.get<double>();
+  if (!std::isfinite(v) || std::abs(v) > 1e6) fail("a number between -1000000 and 1000000");
+  return static_cast<float>(v);
+}
+
+float JsonReader::positive() const {
+  const float v = number();
+  if (!(v > 0.0f)) fail("a number above 0");
+  return v;
+}
+
+std::string JsonReader::string() const {
+  if (!value_.is_string()) fail("a string");
+  return value_.get<std::string>();
+}
+
+engine::Vec3 JsonReader::vec3() const {
+  if (!value_.is_array() || value_.size() != 3) fail("an array of 3 numbers [x, y, z]");
+  return {item(0).number(), item(1).number(), item(2).number()};
+}
+
+engine::Vec3 JsonReader::size3() const {
+  if (!value_.is_array() || value_.size() != 3) fail("an array of 3 numbers [width, height, length]");
+  return {item(0).positive(), item(1).positive(), item(2).positive()};
+}
+
+}  // namespace game::content

@@ -1,0 +1,42 @@
+#pragma once
+// Reads typed entries from parsed JSON, naming the file and entry path in every error.
+
+#include "content/content_error.hpp"
+#include "engine/math.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace game::content {
+
+class JsonReader {
+ public:
+  JsonReader(const nlohmann::json& value, std::string file, std::string path)
+      : value_(value), file_(std::move(file)), path_(std::move(path)) {}
+
+  // Parses `text`; a syntax error names the file and the byte where it was found.
+  static nlohmann::json parse(const std::string& text, const std::string& file);
+
+  bool has(const char* key) const { return value_.is_object() && value_.contains(key); }
+  JsonReader at(const char* key) const;
+  JsonReader item(size_t index) const;
+  size_t size() const;  // of an array; throws when the entry is not one
+
+  float number() const;
+  float positive() const;
+  std::string string() const;
+  engine::Vec3 vec3() const;
+  // A size: three numbers, each above 0.
+  engine::Vec3 size3() const;
+
+  [[noreturn]] void fail(const std::string& expected) const;
+  const std::string& path() const { return path_; }
+
+ private:
+  const nlohmann::json& value_;
+  std::string file_;
+  std::string path_;
+};
+
+}  // namespace game::content

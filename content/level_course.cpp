@@ -1,0 +1,129 @@
+#include "content/level_course.hpp"
+
+#include "content/json_reader.hpp"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace game::content {
+
+namespace {
+
+constexpr std::array<const char*, 7> kPropTags = {"football", "card", "cards", "bottle", "vlc", "target", "pipe"};
+constexpr std::array<const char*, 5> kBalloonGates = {"c1b1", "c2b2", "c3b3", "c4b4", "c5b5"};
+
+float optionalNumber(const JsonReader& r, const char* key, float fallback) {
+  return r.has(key) ? r.at(key).number() : fallback;
+}
+
+Block readBlock(const JsonReader& r) {
+  return {r.at("position").vec3(), r.at("size").size3(), optionalNumber(r, "yaw", 0.0f)};
+}
+
+template <class T, class F>
+std::vector<T> readList(const JsonReader& r, const char* key, F read) {
+  std::vector<T> out;
+  if (!r.has(key)) return out;
+  const JsonReader list = r.at(key);
+  for (size_t i = 0; i < list.size(); ++i) out.push_back(read(list.item(i)));
+  return out;
+}
+
+std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key) {
+  return readList<engine::Vec3>(r, key, [](const JsonReader& e) { return e.vec3(); });
+}
+
+const std::set<std::string> kKnownKeys = {
+    "name", "timeLimit", "spawn", "gates", "endPoint", "finish", "roads", "ramps", "failZones", "crashZones",
+    "balls", "coins", "breakBoxes", "balloonGates", "props", "barrels", "nextTargets", "freeModeBoxes"};
+
+}  // namespace
+
+LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
+  const nlohmann::json doc = JsonReader::parse(text, fileName);
+  const JsonReader top(doc, fileName, "");
+  if (!doc.is_object()) top.fail("an object with the level's entries");
+  for (const auto& [key, value] : doc.items()) {
+    if (!kKnownKeys.count(key)) JsonReader(value, fileName, key).fail("no such entry (a misspelt name?)");
+  }
+
+  LevelCourse c;
+  c.file = fileName;
+  c.name = top.has("name") ? top.at("name").string() : fileName;
+  c.timeLimit = top.at("timeLimit").positive();
+
+  const JsonReader spawn = top.at("spawn");
+  c.spawn = {spawn.at("position").vec3(), optionalNumber(spawn, "yaw", 0.0f)};
+
+  const JsonReader gates = top.at("gates");
+  if (gates.size() == 0) gates.fail("at least one gate");
+  for (size_t i = 0; i < gates.size(); ++i) {
+    const JsonReader g = gates.item(i);
+    Gate gate{g.at("position").vec3(), optionalNumber(g, "yaw", 0.0f), 10.0f};
+    if (g.has("width")) gate.width = g.at("width").positive();
+    c.gates.push_back(gate);
+  }
+  c.endPoint = top.at("endPoint").vec3();
+  c.finish = readBlock(top.at("finish"));
+
+  c.roads = readList<Block>(top, "roads", readBlock);
+  c.ramps = readList<Ramp>(top, "ramps", [](const JsonReader& r) {
+    return Ramp{r.at("position").vec3(), r.at("size").size3(), optionalNumber(r, "yaw", 0.0f)};
+  });
+  c.failZones = readList<Block>(top, "failZones", readBlock);
+  c.crashZones = readList<Block>(top, "crashZones", readBlock);
+  c.balls = readPoints(top, "balls");
+  c.coins = readPoints(top, "coins");
+  c.breakBoxes = readPoints(top, "breakBoxes");
+  c.nextTargets = readPoints(top, "nextTargets");
+  c.freeModeBoxes = readPoints(top, "freeModeBoxes");
+
+  std::set<std::string> balloonNames;
+  c.balloonGates = readList<BalloonGate>(top, "balloonGates", [&](const JsonReader& r) {
+    BalloonGate b{r.at("name").string(), r.at("position").vec3(), optionalNumber(r, "yaw", 0.0f),
+                  r.at("balloon").vec3()};
+    bool known = false;
+    for (const char* n : kBalloonGates) known = known || b.name == n;
+    if (!known) r.at("name").fail("one of \"c1b1\", \"c2b2\", \"c3b3\", \"c4b4\", \"c5b5\"");
+    if (!balloonNames.insert(b.name).second) r.at("name").fail("a balloon gate name not used before in this level");
+    return b;
+  });
+  c.props = readList<Prop>(top, "props", [](const JsonReader& r) {
+    Prop p{r.at("tag").string(), r.at("position").vec3()};
+    bool known = false;
+    for (const char* t : kPropTags) known = known || p.tag == t;
+    if (!known) r.at("tag").fail("one of \"football\", \"card\", \"cards\", \"bottle\", \"vlc\", \"target\", \"pipe\"");
+    return p;
+  });
+  c.barrels = readList<Barrels>(top, "barrels", [](const JsonReader& r) {
+    Barrels b{readBlock(r.at("zone")), {}};
+    const JsonReader list = r.at("barrels");
+    if (list.size() != 2) list.fail("exactly 2 barrel positions");
+    b.barrels = {list.item(0).vec3(), list.item(1).vec3()};
+    return b;
+  });
+  return c;
+}
+
+LevelCourse loadLevel(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ContentError(path + ": cannot be read: expected a level file here");
+  std::stringstream text;
+  text << in.rdbuf();
+  return parseLevel(text.str(), path);
+}
+
+std::vector<LevelCourse> loadLevels(const std::string& directory, int count) {
+  std::vector<LevelCourse> out;
+  for (int level = 1; level <= count; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.json", level);
+    out.push_back(loadLevel(directory + "/" + name));
+  }
+  return out;
+}
+
+}  // namespace game::content

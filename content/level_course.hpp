@@ -1,0 +1,83 @@
+#pragma once
+// One level's course as data (content/levels/levelNN.json): time limit, spawn point, gates in
+// driving order, end point and finish, roads, ramps, zones and props.
+
+#include "engine/math.hpp"
+
+#include <string>
+#include <vector>
+
+namespace game::content {
+
+struct Placed {
+  engine::Vec3 position{0.0f};
+  float yaw = 0.0f;  // degrees about the vertical axis
+};
+
+// A box of the course: a road, bridge, wall or zone. `position` is the centre of its top face
+// for roads and of the whole box for zones.
+struct Block {
+  engine::Vec3 position{0.0f};
+  engine::Vec3 size{1.0f};  // width, height, length
+  float yaw = 0.0f;
+};
+
+// A wedge rising `size.y` over its length `size.z`; `position` is the middle of its low edge.
+struct Ramp {
+  engine::Vec3 position{0.0f};
+  engine::Vec3 size{1.0f};
+  float yaw = 0.0f;
+};
+
+struct Gate {
+  engine::Vec3 position{0.0f};
+  float yaw = 0.0f;
+  float width = 10.0f;
+};
+
+struct BalloonGate {
+  std::string name;  // "c1b1" .. "c5b5"
+  engine::Vec3 position{0.0f};
+  float yaw = 0.0f;
+  engine::Vec3 balloon{0.0f};
+};
+
+struct Prop {
+  std::string tag;  // football, card, cards, bottle, vlc, target, pipe
+  engine::Vec3 position{0.0f};
+};
+
+struct Barrels {
+  Block zone;
+  std::vector<engine::Vec3> barrels;
+};
+
+struct LevelCourse {
+  std::string file;
+  std::string name;
+  float timeLimit = 0.0f;
+  Placed spawn;
+  std::vector<Gate> gates;
+  engine::Vec3 endPoint{0.0f};
+  Block finish;
+  std::vector<Block> roads;
+  std::vector<Ramp> ramps;
+  std::vector<Block> failZones;
+  std::vector<Block> crashZones;
+  std::vector<engine::Vec3> balls;
+  std::vector<engine::Vec3> coins;
+  std::vector<engine::Vec3> breakBoxes;
+  std::vector<BalloonGate> balloonGates;
+  std::vector<Prop> props;
+  std::vector<Barrels> barrels;
+  std::vector<engine::Vec3> nextTargets;
+  std::vector<engine::Vec3> freeModeBoxes;
+};
+
+// Parses one level; throws ContentError "FILE: ENTRY: expected WHAT" on bad input.
+LevelCourse parseLevel(const std::string& text, const std::string& fileName);
+LevelCourse loadLevel(const std::string& path);
+// Levels 1..count from `directory`/levelNN.json, in level order.
+std::vector<LevelCourse> loadLevels(const std::string& directory, int count);
+
+}  // namespace game::content

@@ -1,0 +1,130 @@
+#include "gameplay/autopilot.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "gameplay/hud_camera_script.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+constexpr double kStuckAfter = 2.5;
+constexpr double kReverseFor = 1.5;
+constexpr double kFlippedAfter = 2.0;
+constexpr float kStuckSpeed = 1.0f;
+constexpr double kResultWait = 1.0;
+
+const engine::SceneObject* finishOf(const engine::SceneObject& endPoint) {
+  const engine::SceneObject* group = endPoint.parent();
+  if (!group) return nullptr;
+  for (const auto& child : group->children()) {
+    if (child->compareTag("Finish")) return child.get();
+  }
+  return nullptr;
+}
+}  // namespace
+
+void Autopilot::onSceneLoaded(engine::Runtime& rt) {
+  slowSince_ = reverseUntil_ = flippedSince_ = -1.0;
+  nearEnd_ = false;
+  answered_ = false;
+  sceneStart_ = rt.clock().realtime();
+  rt.input().setAnalog(0.0f, 0.0f, 0.0f);
+}
+
+void Autopilot::onInput(engine::Runtime& rt) {
+  if (rt.sceneName() == "Game Over") {
+    answerResult(rt);
+    return;
+  }
+  drive(rt);
+}
+
+const engine::SceneObject* Autopilot::currentTarget(engine::Runtime&) {
+  const HudCameraScript* hud = HudCameraScript::instance.get();
+  const LevelInfo* record = hud ? hud->currentLevel() : nullptr;
+  if (!record) return nullptr;
+  for (const auto& gate : record->checkPoints) {
+    if (gate && gate->activeInHierarchy()) return gate.get();
+  }
+  const engine::SceneObject* end = record->EndPoint.get();
+  if (!end || !end->activeInHierarchy()) return nullptr;
+  const engine::SceneObject* finish = finishOf(*end);
+  return nearEnd_ && finish ? finish : end;
+}
+
+void Autopilot::drive(engine::Runtime& rt) {
+  HudCameraScript* hud = HudCameraScript::instance.get();
+  engine::SceneObject* car = hud ? hud->target.get() : nullptr;
+  const engine::SceneObject* goal = currentTarget(rt);
+  const bool driving = hud && hud->controls && hud->controls->activeInHierarchy();
+  if (!car || !goal || !driving) {
+    rt.input().setAnalog(0.0f, 0.0f, 0.0f);
+    return;
+  }
+  const double now = rt.clock().time();
+  const auto* controller = car->get<engine::VehicleController>();
+  const float speed = controller ? controller->speed() : 0.0f;
+
+  engine::Vec3 toGoal = goal->position() - car->position();
+  toGoal.y = 0.0f;
+  const float distance = glm::length(toGoal);
+  if (hud->CurrentEndPoint && goal == hud->CurrentEndPoint.get() && distance < settings_.finishApproach) {
+    nearEnd_ = true;
+  }
+  const engine::Vec3 local = glm::inverse(car->rotation()) * toGoal;
+  const float angle = glm::degrees(std::atan2(local.x, local.z));
+  float steer = std::clamp(angle / settings_.fullLockAngle, -1.0f, 1.0f);
+
+  // Upside down or on its side: the player's reset button puts it back on its wheels.
+  if (car->up().y < 0.3f) {
+    if (flippedSince_ < 0.0) flippedSince_ = now;
+    if (now - flippedSince_ > kFlippedAfter) {
+      rt.press(settings_.resetButton);
+      flippedSince_ = -1.0;
+    }
+  } else {
+    flippedSince_ = -1.0;
+  }
+
+  if (now < reverseUntil_) {
+    rt.input().setAnalog(-steer, -1.0f, 0.0f);
+    return;
+  }
+  if (std::abs(speed) < kStuckSpeed) {
+    if (slowSince_ < 0.0) slowSince_ = now;
+    if (now - slowSince_ > kStuckAfter) {
+      reverseUntil_ = now + kReverseFor;
+      slowSince_ = -1.0;
+    }
+  } else {
+    slowSince_ = -1.0;
+  }
+
+  const float offNose = std::min(std::abs(angle), 90.0f) / 90.0f;
+  float wanted = settings_.cruiseSpeed - (settings_.cruiseSpeed - settings_.cornerSpeed) * std::min(1.0f, offNose * 2.0f);
+  if (std::abs(angle) > 100.0f) {
+    // Behind: turn on the spot as tightly as the car allows.
+    steer = angle > 0 ? 1.0f : -1.0f;
+    wanted = settings_.cornerSpeed;
+  }
+  float throttle = 1.0f;
+  float brake = 0.0f;
+  if (speed > wanted + 2.0f) {
+    throttle = 0.0f;
+    brake = std::clamp((speed - wanted) / 6.0f, 0.2f, 1.0f);
+  } else if (speed > wanted) {
+    throttle = 0.2f;
+  }
+  rt.input().setAnalog(steer, throttle, brake);
+}
+
+void Autopilot::answerResult(engine::Runtime& rt) {
+  rt.input().setAnalog(0.0f, 0.0f, 0.0f);
+  if (!settings_.pressResultButtons || answered_) return;
+  if (rt.clock().realtime() - sceneStart_ < kResultWait) return;
+  answered_ = rt.press(settings_.nextButton) || rt.press(settings_.restartButton);
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// Autopilot: drives the chosen vehicle of the running level toward the gate that is shown,
+// then the end point and the finish, through the same driving input a player gives. It can
+// also press the result screen's Next (or Restart after a lost level) to keep playing.
+
+#include "engine/runtime.hpp"
+
+#include <string>
+
+namespace game {
+
+struct AutopilotSettings {
+  float cruiseSpeed = 17.0f;   // m/s on straight stretches
+  float cornerSpeed = 7.0f;    // m/s when the target is far off the nose
+  float fullLockAngle = 28.0f; // degrees off the nose that ask for full steering
+  float finishApproach = 7.0f; // distance to the end point at which it aims for the finish
+  bool pressResultButtons = false;
+  std::string resetButton = "HUD/Controls/Reset";
+  std::string nextButton = "Canvas/LevelComplete/Next";
+  std::string restartButton = "Canvas/Buttons/Restart";
+};
+
+class Autopilot : public engine::System {
+ public:
+  explicit Autopilot(AutopilotSettings settings = {}) : settings_(std::move(settings)) {}
+  void onInput(engine::Runtime& rt) override;
+  void onSceneLoaded(engine::Runtime& rt) override;
+
+ private:
+  void drive(engine::Runtime& rt);
+  void answerResult(engine::Runtime& rt);
+  const engine::SceneObject* currentTarget(engine::Runtime& rt);
+
+  AutopilotSettings settings_;
+  double slowSince_ = -1.0;
+  double reverseUntil_ = -1.0;
+  double flippedSince_ = -1.0;
+  double sceneStart_ = 0.0;
+  bool nearEnd_ = false;
+  bool answered_ = false;
+};
+
+}  // namespace game

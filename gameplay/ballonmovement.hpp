@@ -1,0 +1,18 @@
+#pragma once
+// ballonmovement: holds the balloons that the balloon gates reveal.
+
+#include "engine/object.hpp"
+
+#include <vector>
+
+namespace game {
+
+class ballonmovement : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::SceneObject>> ballons;
+  inline static engine::Ref<ballonmovement> instance;
+
+  void onCreate() override { instance = this; }
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// FinalGameOver: the result screen of the "Game Over" scene; pays out the run, shows its
+// outcome and moves the level progression on after a completed level.
+
+#include "engine/audio.hpp"
+#include "engine/object.hpp"
+
+#include <cstdint>
+
+namespace game {
+
+class FinalGameOver : public engine::Behaviour {
+ public:
+  engine::Ref<engine::SceneObject> crash;
+  engine::Ref<engine::SceneObject> timeUp;
+  engine::Ref<engine::SceneObject> levelComplete;
+  engine::Ref<engine::SceneObject> loading;
+  engine::Ref<engine::SceneObject> earningTxt;
+  engine::Ref<engine::SceneObject> totalEarningTxt;
+  engine::Ref<engine::SceneObject> timeTxt;
+  engine::Ref<engine::SceneObject> dialog;
+  engine::AudioClip levelCompleteClip;
+  engine::AudioClip CrashClip;
+  engine::AudioClip click;
+  engine::Ref<engine::SceneObject> next;
+  int32_t totalEarning = 0;
+
+  void onCreate() override;
+  void onStart() override;
+
+  void Next();
+  void Restart();
+  void mainMenu();
+  void rateusnow();
+  void rateuslater();
+
+  void playCrashSound();
+  void playCompleteSound();
+  void playclickSound();
+
+ private:
+  void onLevelComplete();
+  void Wait();
+  void Wait1();
+  void Wait2();
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "gameplay/items.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "gameplay/get_points.hpp"
+
+namespace game {
+
+void items::onTriggerEnter(engine::SceneObject& other) {
+  if (!other.compareTag("football")) return;
+  release(other);
+  if (auto* body = other.getInChildren<engine::Rigidbody>(true)) body->setKinematic(false);
+}
+
+}  // namespace game

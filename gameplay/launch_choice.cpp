@@ -1,0 +1,56 @@
+#include "gameplay/launch_choice.hpp"
+
+#include "progress/progress_keys.hpp"
+
+namespace game {
+
+namespace {
+struct Range {
+  const progress::IntKey& key;
+  int low;
+  int high;
+  const char* option;
+};
+
+const Range kRanges[] = {
+    {progress::Level, 1, progress::kLevelCount, "--level"},
+    {progress::Vehicle, 1, progress::kVehicleCount, "--vehicle"},
+    {progress::ModeSelect, 1, 2, "--mode"},
+};
+
+bool inRange(const Range& r, int value) { return value >= r.low && value <= r.high; }
+
+std::string expected(const Range& r) { return "expected " + std::to_string(r.low) + " to " + std::to_string(r.high); }
+}  // namespace
+
+std::string storedChoiceProblem(const engine::PreferenceStore& prefs) {
+  for (const Range& r : kRanges) {
+    const int32_t value = progress::get(prefs, r.key);
+    if (!inRange(r, value)) {
+      return "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) + ", " + expected(r);
+    }
+  }
+  return {};
+}
+
+std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int> level,
+                              std::optional<int> vehicle, std::optional<int> mode) {
+  const std::optional<int> given[] = {level, vehicle, mode};
+  for (size_t i = 0; i < 3; ++i) {
+    if (given[i] && !inRange(kRanges[i], *given[i])) {
+      return std::string(kRanges[i].option) + " " + std::to_string(*given[i]) + " is out of range: " +
+             expected(kRanges[i]);
+    }
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    const Range& r = kRanges[i];
+    if (given[i]) {
+      progress::set(prefs, r.key, *given[i]);
+    } else if (!inRange(r, progress::get(prefs, r.key))) {
+      progress::set(prefs, r.key, 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace game

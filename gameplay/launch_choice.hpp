@@ -1,0 +1,22 @@
+#pragma once
+// The choice a level starts from ("Level", "Vehicle", "modeSelect"): checked before anything
+// indexes by it, and written from the command line.
+
+#include "engine/store/preference_store.hpp"
+
+#include <optional>
+#include <string>
+
+namespace game {
+
+// Empty when the stored mode, vehicle and level name a playable choice, else what is wrong,
+// naming the key, its value and the range expected.
+std::string storedChoiceProblem(const engine::PreferenceStore& prefs);
+
+// Writes the given values before "GamePlay" starts. A value left out keeps the stored one,
+// or becomes 1 when the stored one is out of range. Returns an error text (nothing written)
+// when a given value is out of range, else an empty string.
+std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int> level,
+                              std::optional<int> vehicle, std::optional<int> mode);
+
+}  // namespace game
