@@ -1,1 +1,99 @@
+#include "content/content_error.hpp"
+#include "content/level_course.hpp"
+#include "content/links.hpp"
+
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+namespace gameplaytest {
+namespace {
+
+using game::content::ContentError;
+using testing::HasSubstr;
+
+const std::string kMinimal = R"({
+  "timeLimit": 60,
+  "spawn": {"position": [0, 1, 0]},
+  "gates": [{"position": [0, 0, 40]}],
+  "endPoint": [0, 0, 80],
+  "finish": {"position": [0, 2, 90], "size": [12, 4, 3]}
+})";
+
+std::string with(const std::string& entry) {
+  std::string text = kMinimal;
+  text.insert(text.rfind('}'), ",\n" + entry);
+  return text;
+}
+
+TEST(LevelData, TheTenLevelsLoadAndRiseInDifficulty) {
+  const auto levels = game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
+  ASSERT_EQ(levels.size(), 10u);
+  for (size_t i = 1; i < levels.size(); ++i) {
+    EXPECT_GE(levels[i].gates.size(), levels[i - 1].gates.size()) << levels[i].file;
+  }
+  size_t balloonGates = 0;
+  for (const auto& l : levels) balloonGates += l.balloonGates.size();
+  EXPECT_GT(balloonGates, 0u);
+}
+
+TEST(LevelData, AMinimalLevelParses) {
+  const auto level = game::content::parseLevel(kMinimal, "level01.json");
+  EXPECT_FLOAT_EQ(level.timeLimit, 60.0f);
+  ASSERT_EQ(level.gates.size(), 1u);
+  EXPECT_FLOAT_EQ(level.gates[0].width, 10.0f);
+  EXPECT_FLOAT_EQ(level.finish.size.x, 12.0f);
+}
+
+TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{ not json", "level07.json: not valid JSON"},
+      {"[1, 2]", "level07.json: (top level): expected an object"},
+      {R"({"spawn": {"position": [0,0,0]}})", "level07.json: timeLimit: expected an entry here"},
+      {with(R"("ramps": [{"position": [0, 0], "size": [1, 1, 1]}])"),
+       "level07.json: ramps[0].position: expected an array of 3 numbers"},
+      {with(R"("roads": [{"position": [0, 0, 0], "size": [4, -1, 9]}])"),
+       "level07.json: roads[0].size[1]: expected a number above 0"},
+      {with(R"("balloonGates": [{"name": "c9b9", "position": [0,0,0], "balloon": [0,3,0]}])"),
+       "level07.json: balloonGates[0].name: expected one of"},
+      {with(R"("props": [{"tag": "Football", "position": [0,0,0]}])"), "level07.json: props[0].tag: expected one of"},
+      {with(R"("barrels": [{"zone": {"position": [0,0,0], "size": [1,1,1]}, "barrels": [[0,0,0]]}])"),
+       "level07.json: barrels[0].barrels: expected exactly 2"},
+      {with(R"("coins": [[0, 0, "x"]])"), "level07.json: coins[0][2]: expected a number"},
+      {with(R"("gate": [])"), "level07.json: gate: expected no such entry"},
+      {R"({"timeLimit": 0})", "level07.json: timeLimit: expected a number above 0"},
+      {with(R"("failZones": [{"position": [0,0,0], "size": [1,1,1]}, {"size": [1,1,1]}])"),
+       "level07.json: failZones[1].position: expected an entry here"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      game::content::parseLevel(text, "level07.json");
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(message));
+    }
+  }
+}
+
+TEST(LevelData, AMissingFileIsNamed) {
+  EXPECT_THROW(
+      {
+        try {
+          game::content::loadLevel("/nonexistent/level03.json");
+        } catch (const ContentError& e) {
+          EXPECT_THAT(e.what(), HasSubstr("/nonexistent/level03.json"));
+          throw;
+        }
+      },
+      ContentError);
+}
+
+TEST(Links, TheStorePageMustBeAnHttpsAddress) {
+  const auto links = game::content::loadLinks(std::string(GATECRASH_TEST_CONTENT_DIR) + "/links.json");
+  EXPECT_EQ(links.gameStorePage.rfind("https://", 0), 0u);
+  EXPECT_THROW(game::content::parseLinks(R"j({"gameStorePage": "javascript:alert(1)"})j", "links.json"), ContentError);
+  EXPECT_THROW(game::content::parseLinks(R"({})", "links.json"), ContentError);
+}
+
+}  // namespace
+}  // namespace gameplaytest
