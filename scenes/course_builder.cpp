@@ -1,0 +1,291 @@
+#include "scenes/course_builder.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "gameplay/ballonmovement.hpp"
+#include "gameplay/barrelfall.hpp"
+#include "gameplay/items.hpp"
+#include "gameplay/next_position.hpp"
+#include "scenes/shapes.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace game::scenes {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr float kGateHeight = 5.0f;
+constexpr float kTriggerDepth = 2.0f;
+
+const engine::Color kRoad = rgb(0.32f, 0.33f, 0.36f);
+const engine::Color kRamp = rgb(0.85f, 0.55f, 0.15f);
+const engine::Color kWater = rgb(0.15f, 0.38f, 0.85f);
+const engine::Color kLava = rgb(0.75f, 0.18f, 0.08f);
+const engine::Color kGate = rgb(0.1f, 0.75f, 0.35f);
+const engine::Color kBalloonGate = rgb(0.9f, 0.35f, 0.7f);
+
+engine::Quat yawRotation(float yaw) { return engine::fromEuler(0.0f, yaw, 0.0f); }
+
+SceneObject& placed(engine::Runtime& rt, const std::string& name, SceneObject& parent, const Vec3& at, float yaw = 0.0f) {
+  SceneObject& o = rt.createObject(name, &parent);
+  o.setPosition(at);
+  o.setRotation(yawRotation(yaw));
+  return o;
+}
+
+engine::Rigidbody& body(SceneObject& o, float mass, bool kinematic) {
+  auto& rb = o.add<engine::Rigidbody>();
+  rb.mass = mass;
+  rb.setKinematic(kinematic);
+  return rb;
+}
+
+void solidSphere(engine::Runtime& rt, SceneObject& o, float radius) {
+  rt.createObject("Shell", &o).add<engine::SphereCollider>().radius = radius;
+}
+
+void solidBox(engine::Runtime& rt, SceneObject& o, const Vec3& size, const Vec3& center) {
+  auto& c = rt.createObject("Solid", &o).add<engine::BoxCollider>();
+  c.size = size;
+  c.center = center;
+}
+
+void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b, size_t i) {
+  SceneObject& o = placed(rt, "Road" + std::to_string(i), group, b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
+  o.setTag("Concrete");
+  o.add<engine::BoxCollider>().size = b.size;
+  addMesh(o, boxMesh(b.size), kRoad);
+}
+
+void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, size_t i) {
+  SceneObject& o = placed(rt, "Ramp" + std::to_string(i), group, r.position, r.yaw);
+  o.setTag("Concrete");
+  auto mesh = rampMesh(r.size.x, r.size.z, r.size.y);
+  o.add<engine::MeshCollider>().mesh = mesh;
+  addMesh(o, mesh, kRamp);
+}
+
+void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z, const std::string& name,
+               const std::string& tag, const engine::Color& color) {
+  SceneObject& o = placed(rt, name, group, z.position, z.yaw);
+  o.setTag(tag);
+  addTrigger(o, z.size, Vec3(0.0f));
+  // The surface shows where the zone lies, at ground level or its own floor if higher.
+  const float floor = std::max(0.02f, z.position.y - z.size.y * 0.5f + 0.02f);
+  SceneObject& surface = rt.createObject("Surface", &o);
+  surface.setLocalPosition({0.0f, floor - z.position.y, 0.0f});
+  addMesh(surface, boxMesh({z.size.x, 0.04f, z.size.z}), color);
+}
+
+SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::string& name, const Vec3& at, float yaw,
+                       float width, const std::string& tag, const engine::Color& color) {
+  SceneObject& o = placed(rt, name, group, at, yaw);
+  o.setTag(tag);
+  addTrigger(o, {width, kGateHeight, kTriggerDepth}, {0.0f, kGateHeight * 0.5f, 0.0f});
+  addMesh(o, gateMesh(width, kGateHeight), color);
+  return o;
+}
+
+void buildBall(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
+  constexpr float kRadius = 0.9f;
+  SceneObject& o = placed(rt, "Ball" + std::to_string(i), group, at + Vec3(0.0f, kRadius, 0.0f));
+  o.setTag("ball");
+  body(o, 15.0f, true);
+  o.add<engine::SphereCollider>().radius = kRadius * 1.3f;
+  o.get<engine::SphereCollider>()->isTrigger = true;
+  solidSphere(rt, o, kRadius);
+  addMesh(o, sphereMesh(kRadius), rgb(0.9f, 0.15f, 0.15f));
+}
+
+void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
+  SceneObject& o = placed(rt, "Coin" + std::to_string(i), group, at);
+  o.setTag("coin");
+  addTrigger(o, {1.8f, 2.0f, 1.8f}, {0.0f, 1.2f, 0.0f});
+  SceneObject& disc = rt.createObject("Disc", &o);
+  disc.setLocalPosition({0.0f, 1.2f, 0.0f});
+  disc.setLocalRotation(engine::fromEuler(90.0f, 0.0f, 0.0f));
+  addMesh(disc, cylinderMesh(0.6f, 0.15f), rgb(1.0f, 0.8f, 0.1f));
+}
+
+void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
+  constexpr float kSide = 1.2f;
+  SceneObject& o = placed(rt, "BreakBox" + std::to_string(i), group, at + Vec3(0.0f, kSide * 0.5f, 0.0f));
+  o.setTag("breakbox");
+  body(o, 25.0f, false);
+  addTrigger(o, Vec3(kSide * 1.3f), Vec3(0.0f));
+  solidBox(rt, o, Vec3(kSide), Vec3(0.0f));
+  addMesh(o, boxMesh(Vec3(kSide)), rgb(0.6f, 0.4f, 0.2f));
+}
+
+void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, size_t i) {
+  SceneObject& o = placed(rt, p.tag + std::to_string(i), group, p.position);
+  o.setTag(p.tag);
+  if (p.tag == "football") {
+    constexpr float kRadius = 0.4f;
+    o.setPosition(p.position + Vec3(0.0f, kRadius, 0.0f));
+    body(o, 1.0f, true);
+    auto& touch = o.add<engine::SphereCollider>();
+    touch.radius = kRadius * 1.6f;
+    touch.isTrigger = true;
+    solidSphere(rt, o, kRadius);
+    addMesh(o, sphereMesh(kRadius), rgb(0.95f, 0.95f, 0.95f));
+  } else if (p.tag == "card" || p.tag == "cards") {
+    const Vec3 size{1.0f, 1.4f, 0.06f};
+    body(o, 0.5f, true);
+    addTrigger(o, {1.4f, 1.8f, 0.8f}, {0.0f, 0.7f, 0.0f});
+    solidBox(rt, o, size, {0.0f, 0.7f, 0.0f});
+    SceneObject& face = rt.createObject("Face", &o);
+    face.setLocalPosition({0.0f, 0.7f, 0.0f});
+    addMesh(face, boxMesh(size), p.tag == "card" ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.95f, 0.95f, 0.9f));
+  } else if (p.tag == "bottle" || p.tag == "vlc") {
+    const bool bottle = p.tag == "bottle";
+    const float r = bottle ? 0.15f : 0.3f;
+    const float h = bottle ? 0.6f : 0.8f;
+    body(o, bottle ? 0.5f : 1.5f, false);
+    auto& c = o.add<engine::CapsuleCollider>();
+    c.radius = r;
+    c.height = h;
+    c.center = {0.0f, h * 0.5f, 0.0f};
+    addMesh(o, cylinderMesh(r, h), bottle ? rgb(0.2f, 0.6f, 0.25f) : rgb(1.0f, 0.45f, 0.05f));
+  } else if (p.tag == "target") {
+    body(o, 5.0f, true);
+    auto& c = o.add<engine::BoxCollider>();
+    c.size = {2.0f, 2.0f, 0.3f};
+    c.center = {0.0f, 1.4f, 0.0f};
+    SceneObject& board = rt.createObject("Board", &o);
+    board.setLocalPosition({0.0f, 1.4f, -0.1f});
+    board.setLocalRotation(engine::fromEuler(90.0f, 0.0f, 0.0f));
+    addMesh(board, cylinderMesh(1.0f, 0.2f), rgb(0.95f, 0.2f, 0.2f));
+  } else if (p.tag == "pipe") {
+    body(o, 20.0f, false);
+    auto& c = o.add<engine::CapsuleCollider>();
+    c.radius = 0.35f;
+    c.height = 3.0f;
+    c.direction = 0;
+    c.center = {0.0f, 0.35f, 0.0f};
+    SceneObject& tube = rt.createObject("Tube", &o);
+    tube.setLocalPosition({-1.5f, 0.35f, 0.0f});
+    tube.setLocalRotation(engine::fromEuler(0.0f, 0.0f, -90.0f));
+    addMesh(tube, cylinderMesh(0.35f, 3.0f), rgb(0.55f, 0.55f, 0.6f));
+  }
+}
+
+void buildBalloons(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course) {
+  static constexpr std::array<const char*, 5> kNames = {"c1b1", "c2b2", "c3b3", "c4b4", "c5b5"};
+  SceneObject& holderObject = rt.createObject("Balloons", &group);
+  auto& holder = holderObject.add<ballonmovement>();
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    SceneObject& balloon = rt.createObject("Balloon" + std::to_string(i + 1), &holderObject);
+    for (const auto& gate : course.balloonGates) {
+      if (gate.name == kNames[i]) balloon.setPosition(gate.balloon);
+    }
+    addMesh(balloon, sphereMesh(0.8f), rgb(0.95f, 0.3f + 0.1f * static_cast<float>(i), 0.6f));
+    balloon.setActive(false);
+    holder.ballons.emplace_back(balloon);
+  }
+  for (const auto& gate : course.balloonGates) {
+    buildGate(rt, group, gate.name, gate.position, gate.yaw, 8.0f, "ballon", kBalloonGate);
+  }
+}
+
+void buildBarrels(engine::Runtime& rt, SceneObject& group, const content::Barrels& b, size_t i) {
+  SceneObject& zone = placed(rt, "BarrelZone" + std::to_string(i), group, b.zone.position, b.zone.yaw);
+  addTrigger(zone, b.zone.size, Vec3(0.0f));
+  auto& fall = zone.add<barrelfall>();
+  for (size_t k = 0; k < 2; ++k) {
+    SceneObject& barrel = placed(rt, "Barrel" + std::to_string(i) + "_" + std::to_string(k), group, b.barrels[k]);
+    body(barrel, 15.0f, true);
+    auto& c = barrel.add<engine::CapsuleCollider>();
+    c.radius = 0.45f;
+    c.height = 1.2f;
+    c.center = {0.0f, 0.6f, 0.0f};
+    addMesh(barrel, cylinderMesh(0.45f, 1.2f), rgb(0.7f, 0.1f, 0.1f));
+    (k == 0 ? fall.b1 : fall.b2) = &barrel;
+  }
+}
+
+void buildFootballCatchers(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course) {
+  size_t n = 0;
+  for (const auto& p : course.props) {
+    if (p.tag != "football") continue;
+    SceneObject& zone = placed(rt, "FootballZone" + std::to_string(n++), group, p.position);
+    addTrigger(zone, {4.0f, 2.0f, 4.0f}, {0.0f, 1.0f, 0.0f});
+    zone.add<items>();
+  }
+}
+
+void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course) {
+  SceneObject& boxes = rt.createObject("Boxes", &group);
+  boxes.setTag("box");
+  size_t n = 0;
+  for (const Vec3& at : course.freeModeBoxes) {
+    SceneObject& crate = placed(rt, "Crate" + std::to_string(n++), boxes, at + Vec3(0.0f, 0.5f, 0.0f));
+    crate.setTag("box");
+    body(crate, 10.0f, false);
+    crate.add<engine::BoxCollider>().size = Vec3(1.0f);
+    addMesh(crate, boxMesh(Vec3(1.0f)), rgb(0.75f, 0.6f, 0.3f));
+  }
+}
+
+}  // namespace
+
+LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, int number) {
+  LevelInfo info;
+  info.levelno = course.name;
+  info.levelTime = course.timeLimit;
+
+  SceneObject& group = rt.createObject("Level" + std::to_string(number));
+  for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i);
+  for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i);
+  for (size_t i = 0; i < course.failZones.size(); ++i) {
+    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), "Fail", kWater);
+  }
+  for (size_t i = 0; i < course.crashZones.size(); ++i) {
+    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), "GameOver", kLava);
+  }
+  for (size_t i = 0; i < course.gates.size(); ++i) {
+    const auto& g = course.gates[i];
+    SceneObject& gate = buildGate(rt, group, "Gate" + std::to_string(i + 1), g.position, g.yaw, g.width, "CheckPoint", kGate);
+    gate.setActive(i == 0);
+    info.checkPoints.emplace_back(gate);
+  }
+
+  SceneObject& end = placed(rt, "EndPoint", group, course.endPoint);
+  end.setTag("EndPoint");
+  addMesh(end, cylinderMesh(0.5f, 9.0f), rgb(1.0f, 0.85f, 0.1f));
+  SceneObject& finish = rt.createObject("Finish", &end);
+  finish.setTag("Finish");
+  finish.setPosition(course.finish.position);
+  finish.setRotation(yawRotation(course.finish.yaw));
+  addTrigger(finish, course.finish.size, Vec3(0.0f));
+  SceneObject& flag = rt.createObject("Banner", &finish);
+  flag.setLocalPosition({0.0f, -course.finish.size.y * 0.5f, 0.0f});
+  addMesh(flag, gateMesh(course.finish.size.x, std::max(4.0f, course.finish.size.y)), rgb(0.95f, 0.95f, 0.95f));
+  // The finish only exists once every gate is passed, so it cannot be reached early.
+  end.setActive(false);
+  info.EndPoint = end;
+
+  for (size_t i = 0; i < course.balls.size(); ++i) buildBall(rt, group, course.balls[i], i);
+  for (size_t i = 0; i < course.coins.size(); ++i) buildCoin(rt, group, course.coins[i], i);
+  for (size_t i = 0; i < course.breakBoxes.size(); ++i) buildBreakBox(rt, group, course.breakBoxes[i], i);
+  for (size_t i = 0; i < course.props.size(); ++i) buildProp(rt, group, course.props[i], i);
+  buildFootballCatchers(rt, group, course);
+  if (!course.balloonGates.empty()) buildBalloons(rt, group, course);
+  for (size_t i = 0; i < course.barrels.size(); ++i) buildBarrels(rt, group, course.barrels[i], i);
+  for (size_t i = 0; i < course.nextTargets.size(); ++i) {
+    SceneObject& t = placed(rt, "NextTarget" + std::to_string(i), group, course.nextTargets[i]);
+    addTrigger(t, {8.0f, 4.0f, 1.0f}, {0.0f, 2.0f, 0.0f});
+    t.add<NextPosition>();
+    SceneObject& stripe = rt.createObject("Stripe", &t);
+    stripe.setLocalPosition({0.0f, 0.03f, 0.0f});
+    addMesh(stripe, boxMesh({8.0f, 0.04f, 1.0f}), rgb(0.2f, 0.85f, 0.9f));
+  }
+  buildFreeModeBoxes(rt, group, course);
+  group.setActive(false);
+  return info;
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,114 @@
+#include "scenes/game_over_scene.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/widgets.hpp"
+#include "gameplay/final_game_over.hpp"
+#include "services/service_objects.hpp"
+
+namespace game::scenes {
+
+namespace {
+
+using engine::SceneObject;
+
+template <class W>
+W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {
+  SceneObject& o = rt.createObject(name, parent);
+  auto& w = o.add<W>();
+  w.rect = rect;
+  return w;
+}
+
+engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent, engine::Rect rect,
+                       const std::string& text) {
+  auto& b = widget<engine::Button>(rt, name, &parent, rect);
+  b.text = text;
+  b.color = {0.95f, 0.6f, 0.1f, 0.95f};
+  return b;
+}
+
+SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObject& canvas, const std::string& title,
+                          const engine::Color& color) {
+  auto& panel = widget<engine::Panel>(rt, name, &canvas, {200, 40, 400, 110});
+  panel.color = color;
+  auto& label = widget<engine::Label>(rt, "Title", &panel.object(), {0, 10, 400, 50});
+  label.text = title;
+  label.fontSize = 40.0f;
+  panel.object().setActive(false);
+  return panel.object();
+}
+
+engine::Label& stat(engine::Runtime& rt, SceneObject& stats, const std::string& name, const std::string& caption,
+                    float y) {
+  auto& c = widget<engine::Label>(rt, name + "Caption", &stats, {20, y, 180, 36});
+  c.text = caption;
+  c.align = engine::Align::Left;
+  auto& value = widget<engine::Label>(rt, name, &stats, {200, y, 180, 36});
+  value.align = engine::Align::Right;
+  return value;
+}
+
+}  // namespace
+
+void buildGameOver(engine::Runtime& rt) {
+  createServiceObjects(rt);
+  SceneObject& canvas = rt.createObject("Canvas");
+  auto& background = widget<engine::Panel>(rt, "Background", &canvas, {0, 0, 800, 480});
+  background.color = {0.08f, 0.12f, 0.22f, 1.0f};
+  background.rounding = 0.0f;
+
+  SceneObject& crash = outcomePanel(rt, "Crash", canvas, "Crashed!", {0.6f, 0.1f, 0.1f, 0.95f});
+  SceneObject& timeUp = outcomePanel(rt, "TimeUp", canvas, "Time Up!", {0.6f, 0.35f, 0.05f, 0.95f});
+  SceneObject& complete = outcomePanel(rt, "LevelComplete", canvas, "Level Complete!", {0.1f, 0.5f, 0.2f, 0.95f});
+  engine::Button& next = button(rt, "Next", complete, {130, 64, 140, 40}, "Next");
+
+  auto& statsPanel = widget<engine::Panel>(rt, "Stats", &canvas, {200, 165, 400, 150});
+  statsPanel.color = {0.0f, 0.0f, 0.0f, 0.4f};
+  SceneObject& stats = statsPanel.object();
+  engine::Label& earning = stat(rt, stats, "Earning", "Earning", 10);
+  engine::Label& time = stat(rt, stats, "Time", "Time left", 56);
+  engine::Label& total = stat(rt, stats, "Total", "Coins", 102);
+
+  SceneObject& buttons = rt.createObject("Buttons", &canvas);
+  engine::Button& restart = button(rt, "Restart", buttons, {200, 340, 190, 56}, "Restart");
+  engine::Button& menu = button(rt, "MainMenu", buttons, {410, 340, 190, 56}, "Main Menu");
+
+  auto& dialogPanel = widget<engine::Panel>(rt, "RateDialog", &canvas, {220, 120, 360, 220});
+  dialogPanel.color = {0.1f, 0.1f, 0.18f, 0.97f};
+  SceneObject& dialog = dialogPanel.object();
+  widget<engine::Label>(rt, "Question", &dialog, {0, 20, 360, 80}).text = "Enjoying Gatecrash? Rate us!";
+  engine::Button& rateNow = button(rt, "RateNow", dialog, {30, 140, 140, 50}, "Rate now");
+  engine::Button& later = button(rt, "Later", dialog, {190, 140, 140, 50}, "Later");
+  dialog.setActive(false);
+
+  // Drawn last, it covers every button while a scene change waits.
+  auto& loadingPanel = widget<engine::Panel>(rt, "Loading", &canvas, {0, 0, 800, 480});
+  loadingPanel.color = {0.02f, 0.02f, 0.05f, 1.0f};
+  loadingPanel.rounding = 0.0f;
+  widget<engine::Label>(rt, "Text", &loadingPanel.object(), {0, 200, 800, 80}).text = "Loading...";
+  loadingPanel.object().setActive(false);
+
+  SceneObject& result = rt.createObject("Result");
+  result.add<engine::AudioSource>();
+  auto& screen = result.add<FinalGameOver>();
+  screen.crash = crash;
+  screen.timeUp = timeUp;
+  screen.levelComplete = complete;
+  screen.loading = loadingPanel.object();
+  screen.earningTxt = earning.object();
+  screen.totalEarningTxt = total.object();
+  screen.timeTxt = time.object();
+  screen.dialog = dialog;
+  screen.levelCompleteClip = {"fanfare"};
+  screen.CrashClip = {"crash"};
+  screen.click = {"click"};
+  screen.next = next.object();
+
+  next.onClick = engine::bind(screen, &FinalGameOver::Next);
+  restart.onClick = engine::bind(screen, &FinalGameOver::Restart);
+  menu.onClick = engine::bind(screen, &FinalGameOver::mainMenu);
+  rateNow.onClick = engine::bind(screen, &FinalGameOver::rateusnow);
+  later.onClick = engine::bind(screen, &FinalGameOver::rateuslater);
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,244 @@
+#include "scenes/gameplay_scene.hpp"
+
+#include "engine/widgets.hpp"
+#include "gameplay/checkp.hpp"
+#include "gameplay/get_points.hpp"
+#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/look_at_check_point.hpp"
+#include "gameplay/timer.hpp"
+#include "scenes/course_builder.hpp"
+#include "scenes/shapes.hpp"
+#include "services/service_objects.hpp"
+
+namespace game::scenes {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr float kGroundSize = 3000.0f;
+constexpr float kGroundCentreZ = 1100.0f;
+
+template <class W>
+W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {
+  SceneObject& o = rt.createObject(name, parent);
+  auto& w = o.add<W>();
+  w.rect = rect;
+  return w;
+}
+
+engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent, engine::Rect rect,
+                       const std::string& text) {
+  auto& b = widget<engine::Button>(rt, name, &parent, rect);
+  b.text = text;
+  b.color = {0.95f, 0.6f, 0.1f, 0.9f};
+  return b;
+}
+
+engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent, engine::Rect rect,
+                           const std::string& text, engine::Key key) {
+  auto& b = button(rt, name, parent, rect, text);
+  b.holdKey = key;
+  b.color = {1.0f, 1.0f, 1.0f, 0.35f};
+  return b;
+}
+
+struct Hud {
+  SceneObject* root = nullptr;
+  SceneObject* controls = nullptr;
+  SceneObject* pause = nullptr;
+  SceneObject* loading = nullptr;
+  SceneObject* counter = nullptr;
+  engine::Label* clock = nullptr;
+  engine::Label* score = nullptr;
+  engine::Label* go = nullptr;
+  SceneObject* clockBg = nullptr;
+  SceneObject* scoreBg = nullptr;
+  engine::Button* pauseButton = nullptr;
+  engine::Button* resume = nullptr;
+  engine::Button* restart = nullptr;
+  engine::Button* menu = nullptr;
+  engine::Button* reset = nullptr;
+};
+
+Hud buildHud(engine::Runtime& rt) {
+  Hud h;
+  h.root = &rt.createObject("HUD");
+  auto& clockBg = widget<engine::Panel>(rt, "ClockBg", h.root, {330, 8, 140, 40});
+  clockBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.clockBg = &clockBg.object();
+  h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
+  h.clock->text = "0Sec";
+  auto& scoreBg = widget<engine::Panel>(rt, "ScoreBg", h.root, {650, 8, 140, 40});
+  scoreBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.scoreBg = &scoreBg.object();
+  h.score = &widget<engine::Label>(rt, "Score", &scoreBg.object(), {0, 0, 140, 40});
+  h.score->text = "0";
+
+  auto& counter = widget<engine::Panel>(rt, "Counter", h.root, {320, 170, 160, 120});
+  counter.color = {0.0f, 0.0f, 0.0f, 0.5f};
+  h.counter = &counter.object();
+  h.go = &widget<engine::Label>(rt, "Go", h.counter, {0, 0, 160, 120});
+  h.go->text = "3";
+  h.go->fontSize = 64.0f;
+
+  h.controls = &rt.createObject("Controls", h.root);
+  holdButton(rt, "Left", *h.controls, {20, 360, 100, 100}, "<", engine::Key::Left);
+  holdButton(rt, "Right", *h.controls, {135, 360, 100, 100}, ">", engine::Key::Right);
+  holdButton(rt, "Brake", *h.controls, {560, 360, 100, 100}, "Brake", engine::Key::Down);
+  holdButton(rt, "Gas", *h.controls, {680, 330, 100, 130}, "Gas", engine::Key::Up);
+  h.reset = &button(rt, "Reset", *h.controls, {20, 64, 90, 40}, "Reset");
+  h.controls->setActive(false);
+
+  h.pauseButton = &button(rt, "PauseButton", *h.root, {20, 8, 90, 44}, "Pause");
+
+  auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 100, 300, 280});
+  pause.color = {0.05f, 0.08f, 0.15f, 0.92f};
+  h.pause = &pause.object();
+  widget<engine::Label>(rt, "Title", h.pause, {0, 10, 300, 40}).text = "Paused";
+  h.resume = &button(rt, "Resume", *h.pause, {50, 70, 200, 50}, "Resume");
+  h.restart = &button(rt, "Restart", *h.pause, {50, 135, 200, 50}, "Restart");
+  h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
+  h.pause->setActive(false);
+
+  auto& loading = widget<engine::Panel>(rt, "Loading", h.root, {0, 0, 800, 480});
+  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
+  loading.rounding = 0.0f;
+  h.loading = &loading.object();
+  widget<engine::Label>(rt, "Text", h.loading, {0, 200, 800, 80}).text = "Loading...";
+  h.loading->setActive(false);
+  return h;
+}
+
+SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObject& parent, const Vec3& at,
+                          const engine::Color& color, float size) {
+  SceneObject& o = rt.createObject(name, &parent);
+  o.setLocalPosition(at);
+  addMesh(o, sphereMesh(size), color);
+  o.setActive(false);
+  return o;
+}
+
+SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile, const Hud& hud,
+                          SceneObject& mainCamera, SceneObject& marker) {
+  SceneObject& car = rt.createObject("Car" + std::to_string(number));
+  car.setTag("Player");
+  auto& rb = car.add<engine::Rigidbody>();
+  rb.mass = profile.mass;
+  auto& controller = car.add<engine::VehicleController>();
+  controller.profile = profile;
+  controller.inputGate = hud.controls;
+  controller.setEnabled(false);
+  car.add<engine::BoxCollider>().size = profile.chassisSize;
+
+  // The first child carries the view of the finish, shown when the vehicle is frozen there.
+  SceneObject& view = rt.createObject("FinishView", &car);
+  view.setLocalPosition({4.5f, 1.6f, 6.5f});
+  view.lookAt(car.position());
+  view.add<engine::Camera>().depth = 1;
+  view.setActive(false);
+
+  SceneObject& bodyMesh = rt.createObject("Body", &car);
+  bodyMesh.setLocalPosition({0.0f, -profile.chassisSize.y * 0.5f - 0.3f, 0.0f});
+  addMesh(bodyMesh, carMesh(profile), profile.color);
+
+  const float top = profile.chassisSize.y * 0.5f + 0.9f;
+  auto& handler = car.add<checkp>();
+  for (int i = 0; i < 3; ++i) {
+    const engine::Color c = i == 0 ? rgb(1.0f, 0.3f, 0.1f) : i == 1 ? rgb(1.0f, 0.9f, 0.2f) : rgb(0.3f, 0.8f, 1.0f);
+    handler.particls.emplace_back(hiddenEffect(rt, "Spark" + std::to_string(i + 1), car, {0.0f, top, 1.2f}, c, 0.25f));
+  }
+  handler.coinparticle = hiddenEffect(rt, "CoinBurst", car, {0.0f, top, 0.0f}, rgb(1.0f, 0.85f, 0.1f), 0.35f);
+  handler.endparticle = hiddenEffect(rt, "Confetti", car, {0.0f, top + 0.5f, 0.0f}, rgb(0.9f, 0.2f, 0.9f), 0.5f);
+  auto& hitSound = car.add<engine::AudioSource>();
+  hitSound.clip = {"thud"};
+  auto& gateSound = car.add<engine::AudioSource>();
+  gateSound.clip = {"chime"};
+  handler.ballhit = hitSound;
+  handler.checkpoint = gateSound;
+  handler.mainCamera = mainCamera;
+
+  car.add<LookAtCheckPoint>();
+
+  auto& points = car.add<GetPoints>();
+  points.foot = hiddenEffect(rt, "FootballHit", car, {-0.6f, top, 0.8f}, rgb(1.0f, 1.0f, 1.0f), 0.3f);
+  points.tri = hiddenEffect(rt, "PropHit", car, {0.6f, top, 0.8f}, rgb(0.3f, 1.0f, 0.3f), 0.3f);
+  points.vlc = hiddenEffect(rt, "ConeHit", car, {0.0f, top, 0.8f}, rgb(1.0f, 0.5f, 0.0f), 0.3f);
+  points.prefab = marker;
+  car.setActive(false);
+  return car;
+}
+
+}  // namespace
+
+void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
+                   const std::vector<engine::VehicleProfile>& vehicles) {
+  createServiceObjects(rt);
+
+  SceneObject& ground = rt.createObject("Ground");
+  ground.setTag("Concrete");
+  ground.setPosition({0.0f, -0.5f, kGroundCentreZ});
+  ground.add<engine::BoxCollider>().size = {kGroundSize, 1.0f, kGroundSize};
+  SceneObject& groundMeshObject = rt.createObject("Surface", &ground);
+  groundMeshObject.setLocalPosition({0.0f, 0.5f, 0.0f});
+  addMesh(groundMeshObject, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
+
+  SceneObject& camera = rt.createObject("MainCamera");
+  camera.setTag("MainCamera");
+  camera.setPosition({0.0f, 6.0f, -10.0f});
+  camera.add<engine::Camera>();
+
+  // A hit on a target leaves a copy of this marker where the target stood.
+  SceneObject& marker = rt.createObject("TargetMarker");
+  marker.setPosition({0.0f, -20.0f, 0.0f});
+  addMesh(marker, cylinderMesh(0.15f, 2.5f), rgb(1.0f, 1.0f, 1.0f));
+
+  const Hud hud = buildHud(rt);
+
+  std::vector<engine::Ref<SceneObject>> cars;
+  for (size_t v = 0; v < vehicles.size(); ++v) {
+    cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], hud, camera, marker));
+  }
+
+  SceneObject& spawns = rt.createObject("SpawnPoints");
+  std::vector<LevelInfo> records;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    SceneObject& spawn = rt.createObject("Spawn" + std::to_string(number), &spawns);
+    SceneObject& at = rt.createObject("At", &spawn);
+    at.setPosition(levels[i].spawn.position);
+    at.setRotation(engine::fromEuler(0.0f, levels[i].spawn.yaw, 0.0f));
+    LevelInfo info = buildCourse(rt, levels[i], number);
+    info.startPoint = at;
+    records.push_back(std::move(info));
+  }
+
+  rt.createObject("Timer").add<Timer>();
+
+  SceneObject& controllerObject = rt.createObject("LevelController");
+  controllerObject.add<engine::AudioSource>();
+  auto& level = controllerObject.add<HudCameraScript>();
+  level.pauseMenu = hud.pause;
+  level.OutSideCamera = camera;
+  level.timeRemaning = hud.clock;
+  level.scoreshow = hud.score;
+  level.click = {"click"};
+  level.Loading = hud.loading;
+  level.loaderspawnobj = spawns;
+  level.Cars = cars;
+  level.levels = std::move(records);
+  level.controls = hud.controls;
+  level.counter = hud.counter;
+  level.GoText = hud.go;
+  level.timebg = hud.clockBg;
+  level.coinbg = hud.scoreBg;
+
+  hud.pauseButton->onClick = engine::bind(level, &HudCameraScript::pauseFunction);
+  hud.resume->onClick = engine::bind(level, &HudCameraScript::resumeFunction);
+  hud.restart->onClick = engine::bind(level, &HudCameraScript::restart);
+  hud.menu->onClick = engine::bind(level, &HudCameraScript::Menu);
+  hud.reset->onClick = engine::bind(level, &HudCameraScript::ResetCar1);
+}
+
+}  // namespace game::scenes

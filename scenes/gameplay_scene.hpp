@@ -1,0 +1,21 @@
+#pragma once
+// The "GamePlay" scene builder and the object paths other code presses or reads.
+
+#include "content/level_course.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/runtime.hpp"
+
+#include <vector>
+
+namespace game::scenes {
+
+inline constexpr const char* kPauseButton = "HUD/PauseButton";
+inline constexpr const char* kResumeButton = "HUD/Pause/Resume";
+inline constexpr const char* kRestartButton = "HUD/Pause/Restart";
+inline constexpr const char* kMenuButton = "HUD/Pause/MainMenu";
+inline constexpr const char* kResetButton = "HUD/Controls/Reset";
+
+void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
+                   const std::vector<engine::VehicleProfile>& vehicles);
+
+}  // namespace game::scenes
