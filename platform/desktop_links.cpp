@@ -24,6 +24,22 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The address as it may go into a log line: control characters escaped.
+std::string printable(const std::string& address) {
+  std::string out;
+  for (unsigned char c : address) {
+    if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 DesktopLinks::~DesktopLinks() { reap(); }
@@ -55,7 +71,7 @@ std::string DesktopLinks::refusal(const std::string& address) const {
 bool DesktopLinks::open(const std::string& address) {
   reap();
   if (const std::string why = refusal(address); !why.empty()) {
-    context_->runtime.log().warn("link refused (" + why + "): " + address);
+    context_->runtime.log().warn("link refused (" + why + "): " + printable(address));
     context_->trace("platform.link.refused", {{"address", address}, {"why", why}});
     return false;
   }
@@ -69,7 +85,7 @@ bool DesktopLinks::open(const std::string& address) {
   const int rc = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
     const std::string why = opener + " could not be started: " + std::strerror(rc);
-    context_->runtime.log().warn("link not opened (" + why + "): " + address);
+    context_->runtime.log().warn("link not opened (" + why + "): " + printable(address));
     context_->trace("platform.link.failed", {{"address", address}, {"why", why}});
     return false;
   }
