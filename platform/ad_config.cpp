@@ -1,8 +1,7 @@
 #include "platform/ad_config.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace platform {
@@ -24,7 +23,8 @@ std::vector<std::string> parseList(const json& doc, const char* field) {
   for (size_t i = 0; i < list.size(); ++i) {
     const json& name = list[i];
     if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
-      throw Fault{std::string(field) + "[" + std::to_string(i) + "]", "a network name (a non-empty string)"};
+      throw Fault{std::string(field) + "[" + std::to_string(i) + "]",
+                  "a network name (a non-empty string)"};
     }
     out.push_back(name.get<std::string>());
   }
@@ -64,11 +64,14 @@ AdConfig parse(const json& doc) {
     if (!networks.is_object()) throw Fault{"networks", "an object of network names"};
     for (const auto& [name, entry] : networks.items()) {
       const std::string base = "networks." + name;
-      if (!entry.is_object()) throw Fault{base, "an object with \"interstitial\", \"banner\" or \"rewarded\""};
+      if (!entry.is_object())
+        throw Fault{base, "an object with \"interstitial\", \"banner\" or \"rewarded\""};
       NetworkReadiness r;
-      if (entry.contains("interstitial")) r.interstitial = parseReadiness(entry["interstitial"], base + ".interstitial");
+      if (entry.contains("interstitial"))
+        r.interstitial = parseReadiness(entry["interstitial"], base + ".interstitial");
       if (entry.contains("banner")) r.banner = parseReadiness(entry["banner"], base + ".banner");
-      if (entry.contains("rewarded")) r.rewarded = parseReadiness(entry["rewarded"], base + ".rewarded");
+      if (entry.contains("rewarded"))
+        r.rewarded = parseReadiness(entry["rewarded"], base + ".rewarded");
       config.networks[name] = r;
     }
   }

@@ -19,8 +19,8 @@ const engine::Color kAdBackdrop{0.05f, 0.05f, 0.08f, 0.97f};
 
 }  // namespace
 
-DesktopAdNetwork::DesktopAdNetwork(DesktopAdService& service, std::string name, NetworkReadiness readiness,
-                                   uint64_t seed)
+DesktopAdNetwork::DesktopAdNetwork(DesktopAdService& service, std::string name,
+                                   NetworkReadiness readiness, uint64_t seed)
     : service_(service),
       name_(std::move(name)),
       readiness_{readiness.interstitial, readiness.banner, readiness.rewarded},
@@ -30,8 +30,10 @@ bool DesktopAdNetwork::ready(Type type) {
   if (loaded_[type]) return true;
   const Readiness& r = readiness_[type];
   switch (r.mode) {
-    case Readiness::Mode::Always: return true;
-    case Readiness::Mode::Never: return false;
+    case Readiness::Mode::Always:
+      return true;
+    case Readiness::Mode::Never:
+      return false;
     case Readiness::Mode::FillRate: {
       // 53 random bits as a fraction in [0, 1): the same on every standard library.
       const double draw = static_cast<double>(draws_() >> 11) * 0x1.0p-53;
@@ -42,9 +44,15 @@ bool DesktopAdNetwork::ready(Type type) {
   return false;
 }
 
-bool DesktopAdNetwork::interstitialAvailable() { return !service_.fullscreenAdShown() && ready(kInterstitial); }
-bool DesktopAdNetwork::bannerAvailable() { return ready(kBanner); }
-bool DesktopAdNetwork::rewardedAvailable() { return !service_.fullscreenAdShown() && ready(kRewarded); }
+bool DesktopAdNetwork::interstitialAvailable() {
+  return !service_.fullscreenAdShown() && ready(kInterstitial);
+}
+bool DesktopAdNetwork::bannerAvailable() {
+  return ready(kBanner);
+}
+bool DesktopAdNetwork::rewardedAvailable() {
+  return !service_.fullscreenAdShown() && ready(kRewarded);
+}
 
 void DesktopAdNetwork::showInterstitial(std::function<void(const std::string&)> closed) {
   if (service_.fullscreenAdShown() || !ready(kInterstitial)) {
@@ -58,7 +66,8 @@ void DesktopAdNetwork::showInterstitial(std::function<void(const std::string&)> 
 
 void DesktopAdNetwork::showBanner() {
   if (!ready(kBanner)) {
-    service_.context_->trace("platform.ad.refused", {{"type", "banner"}, {"network", name_}, {"why", "not ready"}});
+    service_.context_->trace("platform.ad.refused",
+                             {{"type", "banner"}, {"network", name_}, {"why", "not ready"}});
     return;
   }
   loaded_[kBanner] = false;
@@ -67,14 +76,16 @@ void DesktopAdNetwork::showBanner() {
 
 void DesktopAdNetwork::showRewarded(std::function<void(bool)> completed) {
   if (service_.fullscreenAdShown() || !ready(kRewarded)) {
-    service_.context_->trace("platform.ad.refused", {{"type", "rewarded"}, {"network", name_}, {"why", "not ready"}});
+    service_.context_->trace("platform.ad.refused",
+                             {{"type", "rewarded"}, {"network", name_}, {"why", "not ready"}});
     return;
   }
   loaded_[kRewarded] = false;
   service_.openRewarded(*this, std::move(completed));
 }
 
-DesktopAdService::DesktopAdService(std::shared_ptr<DesktopContext> context) : context_(std::move(context)) {}
+DesktopAdService::DesktopAdService(std::shared_ptr<DesktopContext> context)
+    : context_(std::move(context)) {}
 
 void DesktopAdService::initialise() {
   if (initialised_) {
@@ -86,21 +97,23 @@ void DesktopAdService::initialise() {
   AdConfigLoad load = loadAdConfig(file);
   if (!load.warning.empty()) context_->runtime.log().warn(load.warning);
   config_ = std::move(load.config);
-  const std::vector<std::string>* lists[3] = {&config_.interstitial, &config_.banner, &config_.rewarded};
+  const std::vector<std::string>* lists[3] = {&config_.interstitial, &config_.banner,
+                                              &config_.rewarded};
   for (int l = 0; l < 3; ++l) {
     for (const std::string& name : *lists[l]) {
       auto& slot = networks_[name];
-      if (!slot) slot = std::make_unique<DesktopAdNetwork>(*this, name, config_.readiness(name), config_.seed);
+      if (!slot)
+        slot =
+            std::make_unique<DesktopAdNetwork>(*this, name, config_.readiness(name), config_.seed);
       lists_[l].push_back(slot.get());
     }
   }
-  context_->trace("platform.ads.initialise",
-                  {{"effect", true},
-                   {"source", load.fromFile ? "ads.json" : "defaults"},
-                   {"interstitial", config_.interstitial},
-                   {"banner", config_.banner},
-                   {"rewarded", config_.rewarded},
-                   {"debug", config_.debug}});
+  context_->trace("platform.ads.initialise", {{"effect", true},
+                                              {"source", load.fromFile ? "ads.json" : "defaults"},
+                                              {"interstitial", config_.interstitial},
+                                              {"banner", config_.banner},
+                                              {"rewarded", config_.rewarded},
+                                              {"debug", config_.debug}});
 }
 
 AdNetwork* DesktopAdService::network(AdList list, int position) {
@@ -115,10 +128,12 @@ void DesktopAdService::showInterstitialAnyNetwork() {
     n->showInterstitial(nullptr);
     return;
   }
-  context_->trace("platform.ad.refused", {{"type", "interstitial"}, {"why", "no network has one ready"}});
+  context_->trace("platform.ad.refused",
+                  {{"type", "interstitial"}, {"why", "no network has one ready"}});
 }
 
-void DesktopAdService::openInterstitial(DesktopAdNetwork& network, std::function<void(const std::string&)> closed) {
+void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
+                                        std::function<void(const std::string&)> closed) {
   Overlays& ui = context_->overlays;
   engine::SceneObject& o = ui.open("Interstitial", true, kAdBackdrop);
   fullscreen_ = &o;
@@ -146,7 +161,8 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network, std::function
     closeRef->text = "Close";
     if (headless) finish();
   });
-  context_->trace("platform.ad.shown", {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}});
+  context_->trace("platform.ad.shown",
+                  {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}});
 }
 
 void DesktopAdService::openBanner(DesktopAdNetwork& network) {
@@ -178,7 +194,8 @@ void DesktopAdService::hideBanners() {
   context_->trace("platform.banners.hidden", {{"count", hidden}});
 }
 
-void DesktopAdService::openRewarded(DesktopAdNetwork& network, std::function<void(bool)> completed) {
+void DesktopAdService::openRewarded(DesktopAdNetwork& network,
+                                    std::function<void(bool)> completed) {
   Overlays& ui = context_->overlays;
   engine::SceneObject& o = ui.open("RewardedVideo", true, kAdBackdrop);
   fullscreen_ = &o;
@@ -186,8 +203,8 @@ void DesktopAdService::openRewarded(DesktopAdNetwork& network, std::function<voi
   const int seconds = std::max(1, static_cast<int>(context_->settings().rewardedSeconds + 0.5));
   ui.label(o, "Caption", "Rewarded video", {0, 120, 800, 40}, 22.0f);
   ui.label(o, "Network", name, {0, 180, 800, 80}, 56.0f);
-  engine::Label& countdown =
-      ui.label(o, "Countdown", "Reward in " + std::to_string(seconds) + " s", {0, 280, 800, 40}, 26.0f);
+  engine::Label& countdown = ui.label(o, "Countdown", "Reward in " + std::to_string(seconds) + " s",
+                                      {0, 280, 800, 40}, 26.0f);
 
   auto done = std::make_shared<bool>(false);
   engine::Ref<engine::SceneObject> self(o);
@@ -196,7 +213,8 @@ void DesktopAdService::openRewarded(DesktopAdNetwork& network, std::function<voi
     *done = true;
     context_->overlays.close(*self);
     fullscreen_ = nullptr;
-    context_->trace("platform.ad.closed", {{"type", "rewarded"}, {"network", name}, {"completed", watched}});
+    context_->trace("platform.ad.closed",
+                    {{"type", "rewarded"}, {"network", name}, {"completed", watched}});
     if (completed) completed(watched);
   };
   ui.button(o, "Close", "Close", {676, 16, 108, 44}, [finish] { finish(false); });
@@ -219,7 +237,8 @@ void DesktopAdService::openRewarded(DesktopAdNetwork& network, std::function<voi
   if (context_->headless() && !context_->settings().headlessRewardedCompletes) {
     ui.afterRealtime(context_->settings().interstitialCloseDelay, [finish] { finish(false); });
   }
-  context_->trace("platform.ad.shown", {{"type", "rewarded"}, {"network", name}, {"show", ++shows_}});
+  context_->trace("platform.ad.shown",
+                  {{"type", "rewarded"}, {"network", name}, {"show", ++shows_}});
 }
 
 void DesktopAdService::debugLog(const std::string& text) {

@@ -2,11 +2,11 @@
 // The desktop ad mediation: networks configured in ads.json, each ready per ad type always,
 // never or at a seeded fill rate; ads shown as overlays the player can see and close.
 
-#include "platform/ad_config.hpp"
-#include "platform/desktop_context.hpp"
-
 #include <array>
 #include <random>
+
+#include "platform/ad_config.hpp"
+#include "platform/desktop_context.hpp"
 
 namespace platform {
 
@@ -14,7 +14,8 @@ class DesktopAdService;
 
 class DesktopAdNetwork : public AdNetwork {
  public:
-  DesktopAdNetwork(DesktopAdService& service, std::string name, NetworkReadiness readiness, uint64_t seed);
+  DesktopAdNetwork(DesktopAdService& service, std::string name, NetworkReadiness readiness,
+                   uint64_t seed);
 
   const std::string& name() const override { return name_; }
   bool interstitialAvailable() override;

@@ -1,15 +1,15 @@
 #pragma once
 // What the desktop stand-ins share: the runtime, the options, services.db and the overlays.
 
-#include "engine/runtime.hpp"
-#include "engine/store/database.hpp"
-#include "engine/widgets.hpp"
-#include "platform/desktop_platform.hpp"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/runtime.hpp"
+#include "engine/store/database.hpp"
+#include "engine/widgets.hpp"
+#include "platform/desktop_platform.hpp"
 
 namespace platform {
 
@@ -31,10 +31,11 @@ class Overlays {
   // Runs `step` after `seconds` of real time, also across scene loads and while paused.
   void afterRealtime(double seconds, std::function<void()> step);
 
-  engine::Label& label(engine::SceneObject& parent, const std::string& name, const std::string& text,
-                       engine::Rect rect, float fontSize = 24.0f, engine::Align align = engine::Align::Center);
-  engine::Button& button(engine::SceneObject& parent, const std::string& name, const std::string& text,
-                         engine::Rect rect, std::function<void()> onClick);
+  engine::Label& label(engine::SceneObject& parent, const std::string& name,
+                       const std::string& text, engine::Rect rect, float fontSize = 24.0f,
+                       engine::Align align = engine::Align::Center);
+  engine::Button& button(engine::SceneObject& parent, const std::string& name,
+                         const std::string& text, engine::Rect rect, std::function<void()> onClick);
 
  private:
   void refreshModal();
@@ -46,7 +47,8 @@ class Overlays {
 };
 
 struct DesktopContext {
-  DesktopContext(engine::Runtime& rt, DesktopOptions opts) : runtime(rt), options(std::move(opts)), overlays(rt) {}
+  DesktopContext(engine::Runtime& rt, DesktopOptions opts)
+      : runtime(rt), options(std::move(opts)), overlays(rt) {}
 
   engine::Runtime& runtime;
   DesktopOptions options;

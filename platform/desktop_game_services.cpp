@@ -19,7 +19,8 @@ const engine::Color kViewBackdrop{0.08f, 0.12f, 0.18f, 0.97f};
 
 }  // namespace
 
-DesktopGameServices::DesktopGameServices(std::shared_ptr<DesktopContext> context) : context_(std::move(context)) {
+DesktopGameServices::DesktopGameServices(std::shared_ptr<DesktopContext> context)
+    : context_(std::move(context)) {
   auto& db = *context_->db;
   if (!db.exec("CREATE TABLE IF NOT EXISTS achievements("
                "id TEXT PRIMARY KEY NOT NULL, unlocked_at INTEGER NOT NULL)") ||
@@ -37,7 +38,8 @@ void DesktopGameServices::logIn(std::function<void(bool)> result) {
 
 bool DesktopGameServices::loggedIn(const char* what, const std::string& id) {
   if (loggedIn_) return true;
-  context_->trace("platform.submission.lost", {{"what", what}, {"id", id}, {"why", "not logged in"}});
+  context_->trace("platform.submission.lost",
+                  {{"what", what}, {"id", id}, {"why", "not logged in"}});
   return false;
 }
 
@@ -47,8 +49,9 @@ void DesktopGameServices::submitAchievement(const std::string& achievementId) {
   bool fresh = true;
   context_->db->run("SELECT 1 FROM achievements WHERE id = ?1", {achievementId},
                     [&](const engine::SqlRow&) { fresh = false; });
-  if (!context_->db->run("INSERT INTO achievements(id, unlocked_at) VALUES(?1, ?2) ON CONFLICT(id) DO NOTHING",
-                         {achievementId, context_->now()})) {
+  if (!context_->db->run(
+          "INSERT INTO achievements(id, unlocked_at) VALUES(?1, ?2) ON CONFLICT(id) DO NOTHING",
+          {achievementId, context_->now()})) {
     context_->storeFailed("store an achievement");
     return;
   }
@@ -57,8 +60,9 @@ void DesktopGameServices::submitAchievement(const std::string& achievementId) {
 
 void DesktopGameServices::submitScore(int64_t score, const std::string& leaderboardId) {
   if (!loggedIn("score", leaderboardId)) return;
-  if (!context_->db->run("INSERT INTO leaderboard_entries(board, score, submitted_at) VALUES(?1, ?2, ?3)",
-                         {leaderboardId, score, context_->now()})) {
+  if (!context_->db->run(
+          "INSERT INTO leaderboard_entries(board, score, submitted_at) VALUES(?1, ?2, ?3)",
+          {leaderboardId, score, context_->now()})) {
     context_->storeFailed("store a leaderboard entry");
     return;
   }
@@ -68,25 +72,29 @@ void DesktopGameServices::submitScore(int64_t score, const std::string& leaderbo
 std::vector<DesktopGameServices::Unlocked> DesktopGameServices::unlocked() const {
   std::vector<Unlocked> out;
   if (!context_->db->run("SELECT id, unlocked_at FROM achievements ORDER BY unlocked_at, id", {},
-                         [&](const engine::SqlRow& r) { out.push_back({r.text(0), r.integer(1)}); })) {
+                         [&](const engine::SqlRow& r) {
+                           out.push_back({r.text(0), r.integer(1)});
+                         })) {
     context_->storeFailed("read the achievements");
   }
   return out;
 }
 
-std::vector<DesktopGameServices::Entry> DesktopGameServices::entries(const std::string& leaderboardId,
-                                                                     int limit) const {
+std::vector<DesktopGameServices::Entry> DesktopGameServices::entries(
+    const std::string& leaderboardId, int limit) const {
   std::vector<Entry> out;
   if (!context_->db->run("SELECT score, submitted_at FROM leaderboard_entries WHERE board = ?1 "
                          "ORDER BY score DESC, submitted_at LIMIT ?2",
-                         {leaderboardId, int64_t{limit}},
-                         [&](const engine::SqlRow& r) { out.push_back({r.integer(0), r.integer(1)}); })) {
+                         {leaderboardId, int64_t{limit}}, [&](const engine::SqlRow& r) {
+                           out.push_back({r.integer(0), r.integer(1)});
+                         })) {
     context_->storeFailed("read the leaderboard");
   }
   return out;
 }
 
-engine::SceneObject& DesktopGameServices::openView(const std::string& name, const std::string& title) {
+engine::SceneObject& DesktopGameServices::openView(const std::string& name,
+                                                   const std::string& title) {
   Overlays& ui = context_->overlays;
   engine::SceneObject& o = ui.open(name, true, kViewBackdrop);
   ui.label(o, "Title", title, {0, 24, 800, 50}, 36.0f);
@@ -125,7 +133,8 @@ void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
   float y = 110.0f;
   for (size_t i = 0; i < list.size(); ++i, y += 34.0f) {
     ui.label(o, "Row" + std::to_string(i),
-             std::to_string(i + 1) + ".  " + std::to_string(list[i].score) + "   " + date(list[i].submittedAt),
+             std::to_string(i + 1) + ".  " + std::to_string(list[i].score) + "   " +
+                 date(list[i].submittedAt),
              {160, y, 480, 32}, 22.0f, engine::Align::Left);
   }
   context_->trace("platform.view.shown",

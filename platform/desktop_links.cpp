@@ -20,7 +20,8 @@ bool startsWith(const std::string& s, std::string_view prefix) {
 }
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -42,7 +43,9 @@ std::string printable(const std::string& address) {
 
 }  // namespace
 
-DesktopLinks::~DesktopLinks() { reap(); }
+DesktopLinks::~DesktopLinks() {
+  reap();
+}
 
 std::string DesktopLinks::refusal(const std::string& address) const {
   if (address.empty()) return "empty address";
@@ -59,7 +62,8 @@ std::string DesktopLinks::refusal(const std::string& address) const {
   for (std::string_view web : {"http://", "https://"}) {
     if (!startsWith(l, web)) continue;
     const size_t host = web.size();
-    if (host >= l.size() || l[host] == '/' || l[host] == '?' || l[host] == '#') return "web address without a host";
+    if (host >= l.size() || l[host] == '/' || l[host] == '?' || l[host] == '#')
+      return "web address without a host";
     return {};
   }
   for (const auto& store : s.storePrefixes) {
@@ -80,7 +84,8 @@ bool DesktopLinks::open(const std::string& address) {
     return true;
   }
   const std::string& opener = context_->settings().opener;
-  std::vector<char*> argv{const_cast<char*>(opener.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(opener.c_str()), const_cast<char*>(address.c_str()),
+                          nullptr};
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {

@@ -3,9 +3,9 @@
 // Only http and https addresses and the configured store addresses are opened; anything
 // else is refused and logged. Headless, a link is recorded in the trace and not opened.
 
-#include "platform/desktop_context.hpp"
-
 #include <sys/types.h>
+
+#include "platform/desktop_context.hpp"
 
 namespace platform {
 

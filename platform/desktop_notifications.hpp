@@ -12,7 +12,8 @@ class DesktopNotifications : public LocalNotifications {
 
   void initialise(bool cancelPending) override;
   void schedule(const std::string& title, const std::string& text, int64_t delaySeconds,
-                const std::string& smallIcon, const std::string& largeIcon, const std::string& data) override;
+                const std::string& smallIcon, const std::string& largeIcon,
+                const std::string& data) override;
   std::vector<Notification> pending() const override;
 
  private:

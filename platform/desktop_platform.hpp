@@ -10,14 +10,14 @@
 // the runtime's modal() object while shown: presses on the game's buttons underneath,
 // scripted through Runtime::press or from the pointer, are refused and traced as covered.
 
-#include "platform/services.hpp"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/services.hpp"
 
 namespace platform {
 
@@ -53,11 +53,13 @@ struct DesktopOptions {
   std::function<int64_t()> now;
 };
 
-std::unique_ptr<Platform> makeDesktopPlatform(engine::Runtime& runtime, const DesktopOptions& options);
+std::unique_ptr<Platform> makeDesktopPlatform(engine::Runtime& runtime,
+                                              const DesktopOptions& options);
 
 // The notification schedule kept in `saveDir`, for `gatecrash notifications`. Reads only;
 // never creates the save directory or its database.
 std::string describePendingNotifications(const std::filesystem::path& saveDir);
-std::string describePendingNotifications(const std::filesystem::path& saveDir, int64_t nowUnixSeconds);
+std::string describePendingNotifications(const std::filesystem::path& saveDir,
+                                         int64_t nowUnixSeconds);
 
 }  // namespace platform

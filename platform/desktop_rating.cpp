@@ -41,7 +41,8 @@ void DesktopRatingPrompt::countCustomEvent() {
 
 bool DesktopRatingPrompt::due() const {
   if (answer() != Answer::None) return false;
-  const int64_t from = std::max<int64_t>(context_->settings().ratingMinLaunches, value("remind_at_launch"));
+  const int64_t from =
+      std::max<int64_t>(context_->settings().ratingMinLaunches, value("remind_at_launch"));
   return launches() >= from && customEvents() >= context_->settings().ratingMinCustomEvents;
 }
 
@@ -57,8 +58,10 @@ void DesktopRatingPrompt::showIfDue() {
   card.rect = {170, 110, 460, 260};
   card.color = {0.95f, 0.95f, 0.97f, 1.0f};
   engine::SceneObject& c = card.object();
-  ui.label(c, "Question", "Enjoying Gatecrash?", {0, 24, 460, 40}, 30.0f).color = {0.1f, 0.1f, 0.15f, 1.0f};
-  ui.label(c, "Text", "Would you rate it on the store?", {0, 72, 460, 32}, 22.0f).color = {0.2f, 0.2f, 0.25f, 1.0f};
+  ui.label(c, "Question", "Enjoying Gatecrash?", {0, 24, 460, 40}, 30.0f).color = {0.1f, 0.1f,
+                                                                                   0.15f, 1.0f};
+  ui.label(c, "Text", "Would you rate it on the store?", {0, 72, 460, 32}, 22.0f).color = {
+      0.2f, 0.2f, 0.25f, 1.0f};
   ui.button(c, "RateNow", "Rate now", {20, 180, 130, 52}, [this] { answered("rate"); });
   ui.button(c, "Later", "Later", {165, 180, 130, 52}, [this] { answered("later"); });
   ui.button(c, "Never", "Never", {310, 180, 130, 52}, [this] { answered("never"); });
@@ -81,7 +84,8 @@ void DesktopRatingPrompt::answered(const std::string& choice) {
     setValue("remind_at_launch", launches() + std::max(1, context_->settings().ratingMinLaunches));
   }
   context_->trace("platform.rating.answer", {{"answer", choice}});
-  if (choice == "rate" && !context_->settings().rateAddress.empty()) links_.open(context_->settings().rateAddress);
+  if (choice == "rate" && !context_->settings().rateAddress.empty())
+    links_.open(context_->settings().rateAddress);
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
-#include "platform/desktop_context.hpp"
-
 #include <algorithm>
 #include <chrono>
+
+#include "platform/desktop_context.hpp"
 
 namespace platform {
 
@@ -31,7 +31,8 @@ engine::SceneObject& Overlays::open(const std::string& name, bool modal, engine:
 void Overlays::close(engine::SceneObject& overlay) {
   overlay.setActive(false);
   runtime_.destroy(overlay);
-  std::erase_if(modalStack_, [&](const engine::Ref<engine::SceneObject>& r) { return r.get() == &overlay; });
+  std::erase_if(modalStack_,
+                [&](const engine::Ref<engine::SceneObject>& r) { return r.get() == &overlay; });
   refreshModal();
 }
 
@@ -45,8 +46,9 @@ void Overlays::afterRealtime(double seconds, std::function<void()> step) {
   runtime_.afterRealtime(seconds, *host_, std::move(step));
 }
 
-engine::Label& Overlays::label(engine::SceneObject& parent, const std::string& name, const std::string& text,
-                               engine::Rect rect, float fontSize, engine::Align align) {
+engine::Label& Overlays::label(engine::SceneObject& parent, const std::string& name,
+                               const std::string& text, engine::Rect rect, float fontSize,
+                               engine::Align align) {
   auto& l = runtime_.createObject(name, &parent).add<engine::Label>();
   l.rect = rect;
   l.text = text;
@@ -55,8 +57,9 @@ engine::Label& Overlays::label(engine::SceneObject& parent, const std::string& n
   return l;
 }
 
-engine::Button& Overlays::button(engine::SceneObject& parent, const std::string& name, const std::string& text,
-                                 engine::Rect rect, std::function<void()> onClick) {
+engine::Button& Overlays::button(engine::SceneObject& parent, const std::string& name,
+                                 const std::string& text, engine::Rect rect,
+                                 std::function<void()> onClick) {
   auto& b = runtime_.createObject(name, &parent).add<engine::Button>();
   b.rect = rect;
   b.text = text;
@@ -68,15 +71,18 @@ engine::Button& Overlays::button(engine::SceneObject& parent, const std::string&
 
 int64_t DesktopContext::now() const {
   if (options.now) return options.now();
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
 void DesktopContext::storeFailed(const std::string& what) {
   trace("platform.store.failed", {{"what", what}, {"error", db ? db->lastError() : std::string()}});
-  if (std::find(failuresLogged_.begin(), failuresLogged_.end(), what) != failuresLogged_.end()) return;
+  if (std::find(failuresLogged_.begin(), failuresLogged_.end(), what) != failuresLogged_.end())
+    return;
   failuresLogged_.push_back(what);
-  runtime.log().warn("services.db: could not " + what + (db ? ": " + db->lastError() : std::string()));
+  runtime.log().warn("services.db: could not " + what +
+                     (db ? ": " + db->lastError() : std::string()));
 }
 
 }  // namespace platform

@@ -1,11 +1,6 @@
 // What the platform stand-ins cost the main thread: a placement call, an interstitial's whole
 // life as an overlay, and a durable leaderboard submission, each beside a baseline.
 
-#include "engine/store/sqlite_store.hpp"
-#include "platform/desktop_platform.hpp"
-#include "platform/fakes.hpp"
-#include "services/ads_manager.hpp"
-
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,16 +9,24 @@
 #include <iostream>
 #include <map>
 
+#include "engine/store/sqlite_store.hpp"
+#include "platform/desktop_platform.hpp"
+#include "platform/fakes.hpp"
+#include "services/ads_manager.hpp"
+
 namespace {
 
 std::filesystem::path scratch(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("gatecrash-bench-" + name + "-" + std::to_string(getpid()));
+  auto dir = std::filesystem::temp_directory_path() /
+             ("gatecrash-bench-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-game::AdsManager& manager(engine::Runtime& rt) { return rt.createObject("AdsManager").add<game::AdsManager>(); }
+game::AdsManager& manager(engine::Runtime& rt) {
+  return rt.createObject("AdsManager").add<game::AdsManager>();
+}
 
 // Baseline: the waterfall on scripted fakes, neither network ready.
 void BM_WaterfallOnFakes(benchmark::State& state) {

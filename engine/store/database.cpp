@@ -1,18 +1,24 @@
 #include "engine/store/database.hpp"
 
-#include "engine/store/sqlite_store.hpp"
-
 #include <sqlite3.h>
 
 #include <cstring>
+
+#include "engine/store/sqlite_store.hpp"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-int64_t SqlRow::integer(int column) const { return sqlite3_column_int64(st_, column); }
-double SqlRow::real(int column) const { return sqlite3_column_double(st_, column); }
-bool SqlRow::isNull(int column) const { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
+int64_t SqlRow::integer(int column) const {
+  return sqlite3_column_int64(st_, column);
+}
+double SqlRow::real(int column) const {
+  return sqlite3_column_double(st_, column);
+}
+bool SqlRow::isNull(int column) const {
+  return sqlite3_column_type(st_, column) == SQLITE_NULL;
+}
 
 std::string SqlRow::text(int column) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
@@ -24,13 +30,17 @@ SqlStatement::SqlStatement(SqlStatement&& other) noexcept : db_(other.db_), st_(
   other.st_ = nullptr;
 }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(st_); }
+SqlStatement::~SqlStatement() {
+  sqlite3_finalize(st_);
+}
 
-bool SqlStatement::run(std::initializer_list<SqlValue> params, const std::function<void(const SqlRow&)>& row) {
+bool SqlStatement::run(std::initializer_list<SqlValue> params,
+                       const std::function<void(const SqlRow&)>& row) {
   return run(std::vector<SqlValue>(params), row);
 }
 
-bool SqlStatement::run(const std::vector<SqlValue>& params, const std::function<void(const SqlRow&)>& row) {
+bool SqlStatement::run(const std::vector<SqlValue>& params,
+                       const std::function<void(const SqlRow&)>& row) {
   if (!st_) return false;
   sqlite3_reset(st_);
   sqlite3_clear_bindings(st_);
@@ -83,8 +93,9 @@ sqlite3* openChecked(const fs::path& file, int flags, bool durable, std::string&
     return nullptr;
   }
   sqlite3_busy_timeout(db, 2000);
-  if (durable && (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-                  sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+  if (durable &&
+      (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+       sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)) {
     error = sqlite3_errmsg(db);
     sqlite3_close(db);
     return nullptr;
@@ -137,9 +148,13 @@ Database::Opened Database::openReadOnly(const fs::path& file) {
   return result;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  sqlite3_close(db_);
+}
 
-void Database::noteError() { lastError_ = sqlite3_errmsg(db_); }
+void Database::noteError() {
+  lastError_ = sqlite3_errmsg(db_);
+}
 
 bool Database::exec(std::string_view sql) {
   const std::string text(sql);
@@ -150,7 +165,8 @@ bool Database::exec(std::string_view sql) {
 
 SqlStatement Database::prepare(std::string_view sql) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st, nullptr) !=
+      SQLITE_OK) {
     noteError();
     sqlite3_finalize(st);
     st = nullptr;

@@ -46,7 +46,8 @@ class SqlStatement {
   explicit operator bool() const { return st_ != nullptr; }
   // Binds `params` to ?1, ?2, ... and steps through every row; false (with the database's
   // lastError set) when the statement fails.
-  bool run(std::initializer_list<SqlValue> params = {}, const std::function<void(const SqlRow&)>& row = {});
+  bool run(std::initializer_list<SqlValue> params = {},
+           const std::function<void(const SqlRow&)>& row = {});
   bool run(const std::vector<SqlValue>& params, const std::function<void(const SqlRow&)>& row = {});
 
  private:
@@ -59,9 +60,9 @@ class SqlStatement {
 class Database {
  public:
   struct Opened {
-    std::unique_ptr<Database> db;       // null when the file could not be opened at all
-    std::string error;                  // why, when db is null
-    std::filesystem::path movedAside;   // where an unreadable file was moved, if one was
+    std::unique_ptr<Database> db;      // null when the file could not be opened at all
+    std::string error;                 // why, when db is null
+    std::filesystem::path movedAside;  // where an unreadable file was moved, if one was
   };
 
   // Opens (or creates) the database at `file` with durable commits (WAL, synchronous=FULL).

@@ -1,10 +1,10 @@
 #include "engine/store/database.hpp"
 
-#include "temp_dir.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "temp_dir.hpp"
 
 namespace engine {
 namespace {

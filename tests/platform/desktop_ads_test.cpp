@@ -1,13 +1,12 @@
-#include "platform/desktop_platform.hpp"
-
-#include "engine/widgets.hpp"
-#include "platform/ad_config.hpp"
-#include "temp_dir.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "engine/widgets.hpp"
+#include "platform/ad_config.hpp"
+#include "platform/desktop_platform.hpp"
+#include "temp_dir.hpp"
 
 namespace platform {
 namespace {
@@ -53,7 +52,8 @@ class DesktopAdsTest : public ::testing::Test {
 
 TEST_F(DesktopAdsTest, DefaultListsMatchThePlacementTables) {
   start();
-  const std::vector<std::string> interstitial{"AdMob", "Vexa", "IronSource", "Facebook", "AppLovin"};
+  const std::vector<std::string> interstitial{"AdMob", "Vexa", "IronSource", "Facebook",
+                                              "AppLovin"};
   const std::vector<std::string> banner{"AdMob", "AppLovin", "IronSource"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(at(AdList::Interstitial, i).name(), interstitial[i]);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(at(AdList::Banner, i).name(), banner[i]);
@@ -76,7 +76,8 @@ TEST_F(DesktopAdsTest, HeadlessInterstitialCoversTheGameAndClosesItselfAfterItsD
   EXPECT_EQ(rt->overlayRoot(), rt->find("PlatformOverlays"));
   EXPECT_FALSE(rt->press("Menu")) << "the game underneath takes no presses";
   EXPECT_TRUE(rt->trace().find("ui.refused", {{"path", "Menu"}, {"why", "covered by an overlay"}}));
-  rt->click(*rt->find("Menu")->get<engine::Button>());  // a pointer press, as the UI backend sends it
+  rt->click(
+      *rt->find("Menu")->get<engine::Button>());  // a pointer press, as the UI backend sends it
   EXPECT_EQ(gamePresses, 0);
   EXPECT_FALSE(rt->press("PlatformOverlays/Interstitial/Close")) << "not closable before its delay";
   EXPECT_FALSE(vexa.interstitialAvailable()) << "one full-window ad at a time";
@@ -90,8 +91,10 @@ TEST_F(DesktopAdsTest, HeadlessInterstitialCoversTheGameAndClosesItselfAfterItsD
   EXPECT_EQ(rt->find("PlatformOverlays/Interstitial"), nullptr);
   EXPECT_TRUE(rt->press("Menu"));
   EXPECT_EQ(gamePresses, 1);
-  EXPECT_TRUE(rt->trace().find("platform.ad.shown", {{"type", "interstitial"}, {"network", "Vexa"}}));
-  EXPECT_TRUE(rt->trace().find("platform.ad.closed", {{"type", "interstitial"}, {"network", "Vexa"}}));
+  EXPECT_TRUE(
+      rt->trace().find("platform.ad.shown", {{"type", "interstitial"}, {"network", "Vexa"}}));
+  EXPECT_TRUE(
+      rt->trace().find("platform.ad.closed", {{"type", "interstitial"}, {"network", "Vexa"}}));
 }
 
 TEST_F(DesktopAdsTest, WindowedInterstitialWaitsForThePlayerAcrossSceneLoadsAndPause) {
@@ -179,7 +182,8 @@ TEST_F(DesktopAdsTest, AdsJsonSetsListsReadinessAndDebugMode) {
 
   p->ads->debugLog("Interstitial closed from: AdMob -> Resume Game ");
   ASSERT_TRUE(shown("PlatformOverlays/DebugLog"));
-  EXPECT_EQ(label("PlatformOverlays/DebugLog/Lines")->text, "Interstitial closed from: AdMob -> Resume Game ");
+  EXPECT_EQ(label("PlatformOverlays/DebugLog/Lines")->text,
+            "Interstitial closed from: AdMob -> Resume Game ");
   EXPECT_EQ(rt->trace().count("warning"), 0u);
 }
 

@@ -1,13 +1,13 @@
 #include "platform/desktop_links.hpp"
 
-#include "temp_dir.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "temp_dir.hpp"
 
 namespace platform {
 namespace {
@@ -77,14 +77,15 @@ TEST_F(DesktopLinksTest, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   const auto marker = dir.path() / "injected";
   {
     std::ofstream f(script);
-    f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << out.string() << ".tmp\" && mv \"" << out.string()
-      << ".tmp\" \"" << out.string() << "\"\n";
+    f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << out.string() << ".tmp\" && mv \""
+      << out.string() << ".tmp\" \"" << out.string() << "\"\n";
   }
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   DesktopSettings s;
   s.opener = script.string();
   Links& links = start(false, s);
-  const std::string address = "https://example.com/?q=$(touch${IFS}" + marker.string() + ")&x=`id`;|";
+  const std::string address =
+      "https://example.com/?q=$(touch${IFS}" + marker.string() + ")&x=`id`;|";
   ASSERT_TRUE(links.open(address));
   for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

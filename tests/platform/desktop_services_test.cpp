@@ -1,15 +1,14 @@
+#include <gtest/gtest.h>
+
 #include "platform/desktop_game_services.hpp"
 #include "platform/desktop_notifications.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_rating.hpp"
-
 #include "progress/progress_keys.hpp"
 #include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"
 #include "services/service_objects.hpp"
 #include "temp_dir.hpp"
-
-#include <gtest/gtest.h>
 
 namespace platform {
 namespace {
@@ -66,7 +65,8 @@ TEST_F(DesktopServicesTest, LeaderboardEntriesAndAchievementsSurviveReopeningThe
   EXPECT_EQ(unlocked[0].id, "Level1");
   EXPECT_EQ(unlocked[0].unlockedAt, kNow) << "a repeated unlock keeps the first date";
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "services.db"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "progress.db")) << "kept apart from the progress keys";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "progress.db"))
+      << "kept apart from the progress keys";
 }
 
 TEST_F(DesktopServicesTest, FailedLogInLosesSubmissions) {
@@ -153,7 +153,8 @@ TEST_F(DesktopServicesTest, RatingPromptWaitsForCustomEventsAndRateNowOpensTheSt
   EXPECT_EQ(rating().customEvents(), 2);
   p->rating->showIfDue();
   EXPECT_TRUE(rt->press("PlatformOverlays/RateDialog/Card/RateNow"));
-  EXPECT_TRUE(rt->trace().find("platform.link.recorded", {{"address", "https://example.com/store/gatecrash"}}));
+  EXPECT_TRUE(rt->trace().find("platform.link.recorded",
+                               {{"address", "https://example.com/store/gatecrash"}}));
   EXPECT_EQ(rating().answer(), DesktopRatingPrompt::Answer::Rated);
 }
 
@@ -169,7 +170,9 @@ TEST_F(DesktopServicesTest, NotificationScheduleIsKeptAndCancelledOnInitialise) 
 
   const std::string text = describePendingNotifications(dir.path(), kNow + 60);
   EXPECT_NE(text.find("1 notification scheduled"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"Gatecrash\" due 2027-01-16 08:00:00 UTC (in 23 h 59 min)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Gatecrash\" due 2027-01-16 08:00:00 UTC (in 23 h 59 min)"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("icon_0 (small), icon_1 (large)"), std::string::npos) << text;
 
   p->notifications->initialise(true);

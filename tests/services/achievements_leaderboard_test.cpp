@@ -1,10 +1,10 @@
 #include "services/achievements_leaderboard.hpp"
 
+#include <gtest/gtest.h>
+
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/service_objects.hpp"
-
-#include <gtest/gtest.h>
 
 namespace game {
 namespace {
@@ -15,12 +15,15 @@ class AchievementsTest : public ::testing::Test {
 
   AchievementsLeaderboard& make(const std::string& name = "AchievementsLeaderboard") {
     auto& a = rt.createObject(name).add<AchievementsLeaderboard>();
-    a.allAchievements = {AchievementId::Level1, AchievementId::Level5, AchievementId::AllCarsUnlocked};
+    a.allAchievements = {AchievementId::Level1, AchievementId::Level5,
+                         AchievementId::AllCarsUnlocked};
     a.allLeaderboards = {LeaderboardId::Score};
     return a;
   }
 
-  bool logged(const std::string& text) { return rt.trace().find("log", {{"text", text}}).has_value(); }
+  bool logged(const std::string& text) {
+    return rt.trace().find("log", {{"text", text}}).has_value();
+  }
 
   engine::Runtime rt;
   platform::FakePlatform fakes;
@@ -34,7 +37,8 @@ TEST_F(AchievementsTest, ScoreGrowsBy150PerSubmissionAndTheTotalIsSubmitted) {
   a.SubmitLeaderboard(0);
   EXPECT_EQ(progress::get(rt.prefs(), progress::Score), 450);
   using Sub = std::pair<int64_t, std::string>;
-  EXPECT_EQ(fakes.games->scores, (std::vector<Sub>{{150, "Score"}, {300, "Score"}, {450, "Score"}}));
+  EXPECT_EQ(fakes.games->scores,
+            (std::vector<Sub>{{150, "Score"}, {300, "Score"}, {450, "Score"}}));
 }
 
 TEST_F(AchievementsTest, AchievementsAreSubmittedByIndexEveryTime) {

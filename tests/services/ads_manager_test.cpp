@@ -1,9 +1,9 @@
 #include "services/ads_manager.hpp"
 
+#include <gtest/gtest.h>
+
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
-
-#include <gtest/gtest.h>
 
 namespace game {
 namespace {
@@ -90,13 +90,15 @@ TEST_F(AdsManagerTest, EachWaterfallShowsTheFirstReadyNetworkOnly) {
 TEST_F(AdsManagerTest, SingleNetworkInterstitialsUseTheirPosition) {
   AdsManager& m = makeManager();
   const std::vector<std::function<void()>> ops = {
-      [&] { m.AdmobInterstitial(); }, [&] { m.VexaInterstitial(); }, [&] { m.IronSourceInterstitial(); },
-      [&] { m.FacebookInterstitial(); }, [&] { m.ApplovinInterstitial(); }};
+      [&] { m.AdmobInterstitial(); }, [&] { m.VexaInterstitial(); },
+      [&] { m.IronSourceInterstitial(); }, [&] { m.FacebookInterstitial(); },
+      [&] { m.ApplovinInterstitial(); }};
   for (int p = 0; p < 5; ++p) {
     SCOPED_TRACE(p);
     interstitialsReady({0, 1, 2, 3, 4});
     ops[p]();
-    for (int q = 0; q < 5; ++q) EXPECT_EQ(fakes.ads->interstitial(q).interstitialsShown, q == p ? 1 : 0);
+    for (int q = 0; q < 5; ++q)
+      EXPECT_EQ(fakes.ads->interstitial(q).interstitialsShown, q == p ? 1 : 0);
     fakes.ads->interstitial(p).interstitialsShown = 0;
 
     interstitialsReady({});
@@ -163,7 +165,8 @@ TEST_F(AdsManagerTest, RewardedVideoTriesPositionsInOrder) {
   fakes.ads->rewarded(4).rewardedReady = false;
   m.ShowRewardedVideo();
   EXPECT_EQ(fakes.ads->rewarded(4).rewardedShown, 1);
-  EXPECT_EQ(progress::get(rt.prefs(), progress::TotalEarning), 100) << "nothing ready: nothing paid";
+  EXPECT_EQ(progress::get(rt.prefs(), progress::TotalEarning), 100)
+      << "nothing ready: nothing paid";
   EXPECT_EQ(warnings(), 0u);
 }
 
@@ -180,7 +183,8 @@ TEST_F(AdsManagerTest, CreationStartsTheServicesAndSchedulesTheReminderOnce) {
   EXPECT_EQ(fakes.ads->initialiseCalls, 1);
   EXPECT_EQ(fakes.notifications->initialised, 1);
   EXPECT_EQ(fakes.rating->asked, 1);
-  EXPECT_TRUE(fakes.notifications->scheduled.empty()) << "scheduled before the first frame, not at creation";
+  EXPECT_TRUE(fakes.notifications->scheduled.empty())
+      << "scheduled before the first frame, not at creation";
 
   rt.frame(1.0 / 60);
   ASSERT_EQ(fakes.notifications->scheduled.size(), 1u);
@@ -202,7 +206,8 @@ TEST_F(AdsManagerTest, DuplicateManagerCancelsTheReminderAndGoesAtTheEndOfTheFra
 
   makeManager("AdsManager (copy)");
   EXPECT_EQ(AdsManager::Instance.get(), &first);
-  EXPECT_TRUE(fakes.notifications->scheduled.empty()) << "the copy's initialise cancels the pending reminder";
+  EXPECT_TRUE(fakes.notifications->scheduled.empty())
+      << "the copy's initialise cancels the pending reminder";
   EXPECT_EQ(fakes.ads->initialiseCalls, 2);
   EXPECT_EQ(fakes.rating->asked, 2);
   EXPECT_NE(rt.find("AdsManager (copy)"), nullptr);
@@ -250,8 +255,9 @@ TEST_F(AdsManagerTest, PositionsBeyondTheConfiguredListsAreLoggedAndSkipped) {
   m.ShowRewardedVideo();
   rt.frame(1.0 / 60);
   EXPECT_GE(warnings(), 4u);
-  EXPECT_TRUE(rt.trace().find("warning", {{"text", "ads: no interstitial network at position 2 in the ad "
-                                                    "configuration; skipped"}}));
+  EXPECT_TRUE(rt.trace().find("warning", {{"text",
+                                           "ads: no interstitial network at position 2 in the ad "
+                                           "configuration; skipped"}}));
   EXPECT_EQ(progress::get(rt.prefs(), progress::TotalEarning), 0);
 
   interstitialsReady({1});
