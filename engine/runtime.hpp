@@ -146,6 +146,9 @@ class Runtime {
   // a full-window ad covers the game underneath. nullptr lets presses through again.
   void setModal(SceneObject* object) { modal_ = object; }
   SceneObject* modal() const { return modal_.get(); }
+  // False while a modal object covers `object`; UI backends check it before delivering drags
+  // and held buttons, which do not go through click().
+  bool reachable(const SceneObject& object) const;
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -208,9 +211,6 @@ class Runtime {
   bool quitRequested_ = false;
   Ref<SceneObject> overlayRoot_;
   Ref<SceneObject> modal_;
-
-  // False when a modal object is set and `object` is not inside it.
-  bool reachable(const SceneObject& object) const;
 };
 
 template <class T>

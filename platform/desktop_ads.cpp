@@ -170,7 +170,7 @@ void DesktopAdService::openBanner(DesktopAdNetwork& network) {
   auto& slot = banners_[name];
   if (!slot) {
     Overlays& ui = context_->overlays;
-    engine::SceneObject& o = context_->runtime.createObject("Banner " + name, &ui.root());
+    engine::SceneObject& o = context_->runtime.createObject("Banner " + name, &ui.banners());
     auto& panel = o.add<engine::Panel>();
     // The standard banner size, centred at the top edge.
     panel.rect = {240, 0, 320, 50};

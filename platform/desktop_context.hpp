@@ -24,6 +24,8 @@ class Overlays {
 
   // The root, created on first use (and again if something destroyed it).
   engine::SceneObject& root();
+  // The banners' layer: the root's first child, so full-window overlays cover banners.
+  engine::SceneObject& banners();
   // A full-window panel named `name` under the root; `modal` blocks presses underneath.
   engine::SceneObject& open(const std::string& name, bool modal, engine::Color color);
   // Hides the overlay at once and removes it at the end of the frame.

@@ -11,8 +11,13 @@ engine::SceneObject& Overlays::root() {
   runtime_.dontDestroyOnLoad(r);
   host_ = &r.add<OverlayHost>();
   root_ = &r;
+  runtime_.createObject("Banners", &r);
   runtime_.setOverlayRoot(&r);
   return r;
+}
+
+engine::SceneObject& Overlays::banners() {
+  return *root().find("Banners");
 }
 
 engine::SceneObject& Overlays::open(const std::string& name, bool modal, engine::Color color) {

@@ -153,9 +153,15 @@ TEST_F(DesktopAdsTest, RewardedVideoCompletesWhenWatchedAndNotWhenClosedEarly) {
 
 TEST_F(DesktopAdsTest, BannersStripAtTheTopUntilHidden) {
   start();
+  at(AdList::Interstitial, 0).showInterstitial(nullptr);
   for (int i = 0; i < 3; ++i) at(AdList::Banner, i).showBanner();
+  // Children draw in order: a banner shown during an interstitial stays beneath it.
+  const engine::SceneObject& root = *rt->find("PlatformOverlays");
+  EXPECT_EQ(root.child(0).name(), "Banners");
+  EXPECT_EQ(root.child(1).name(), "Interstitial");
+  rt->runFor(2.1);
   for (const char* name : {"AdMob", "AppLovin", "IronSource"}) {
-    engine::SceneObject* b = rt->find(std::string("PlatformOverlays/Banner ") + name);
+    engine::SceneObject* b = rt->find(std::string("PlatformOverlays/Banners/Banner ") + name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_EQ(b->get<engine::Panel>()->rect.y, 0.0f);
   }
@@ -163,7 +169,7 @@ TEST_F(DesktopAdsTest, BannersStripAtTheTopUntilHidden) {
   EXPECT_TRUE(rt->press("Menu"));
   p->ads->hideBanners();
   rt->frame(1.0 / 60);
-  EXPECT_EQ(rt->find("PlatformOverlays/Banner AdMob"), nullptr);
+  EXPECT_EQ(rt->find("PlatformOverlays/Banners/Banner AdMob"), nullptr);
   EXPECT_TRUE(rt->trace().find("platform.banners.hidden", {{"count", 3}}));
 }
 
@@ -256,7 +262,7 @@ TEST_F(DesktopAdsTest, FilledRequestStaysReadyUntilShown) {
   ASSERT_LT(asks, 100);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(admob.bannerAvailable());
   admob.showBanner();
-  EXPECT_TRUE(shown("PlatformOverlays/Banner AdMob"));
+  EXPECT_TRUE(shown("PlatformOverlays/Banners/Banner AdMob"));
 }
 
 }  // namespace
