@@ -6,8 +6,7 @@ FakeAdService::FakeAdService() {
   for (const char* n : {"AdMob", "Vexa", "IronSource", "Facebook", "AppLovin"}) {
     lists[0].push_back(std::make_unique<FakeAdNetwork>(n));
   }
-  for (const char* n : {"AdMob", "AppLovin", "IronSource"})
-    lists[1].push_back(std::make_unique<FakeAdNetwork>(n));
+  for (const char* n : {"AdMob", "AppLovin", "IronSource"}) lists[1].push_back(std::make_unique<FakeAdNetwork>(n));
   for (const char* n : {"AdMob", "Vexa", "IronSource", "Facebook", "AppLovin"}) {
     lists[2].push_back(std::make_unique<FakeAdNetwork>(n));
   }
