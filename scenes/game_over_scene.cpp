@@ -3,7 +3,6 @@
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/final_game_over.hpp"
-#include "services/service_objects.hpp"
 
 namespace game::scenes {
 
@@ -51,7 +50,6 @@ engine::Label& stat(engine::Runtime& rt, SceneObject& stats, const std::string& 
 }  // namespace
 
 void buildGameOver(engine::Runtime& rt) {
-  createServiceObjects(rt);
   SceneObject& canvas = rt.createObject("Canvas");
   auto& background = widget<engine::Panel>(rt, "Background", &canvas, {0, 0, 800, 480});
   background.color = {0.08f, 0.12f, 0.22f, 1.0f};

@@ -8,7 +8,6 @@
 #include "gameplay/timer.hpp"
 #include "scenes/course_builder.hpp"
 #include "scenes/shapes.hpp"
-#include "services/service_objects.hpp"
 
 namespace game::scenes {
 
@@ -174,7 +173,6 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles) {
-  createServiceObjects(rt);
 
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag("Concrete");

@@ -7,6 +7,7 @@
 #include "scenes/game_over_scene.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "services/service_objects.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ class GameScenes : public ::testing::Test {
 
   void SetUp() override {
     game::registerGameScenes(rt);
+    // The app makes the service singletons before the first scene.
+    game::createServiceObjects(rt);
     rt.registerScene("Main Menu", [](engine::Runtime& r) { r.createObject("Menu"); });
   }
   void play(int level, int vehicle = 1, int mode = 1) {
