@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace game {
 
@@ -15,13 +16,17 @@ constexpr double kFlippedAfter = 2.0;
 constexpr float kStuckSpeed = 1.0f;
 constexpr double kResultWait = 1.0;
 
-const engine::SceneObject* finishOf(const engine::SceneObject& endPoint) {
-  const engine::SceneObject* group = endPoint.parent();
-  if (!group) return nullptr;
-  for (const auto& child : group->children()) {
-    if (child->compareTag("Finish")) return child.get();
+const engine::SceneObject* taggedChild(const engine::SceneObject& o, std::string_view tag) {
+  for (const auto& child : o.children()) {
+    if (child->compareTag(tag)) return child.get();
   }
   return nullptr;
+}
+
+// The finish volume that belongs to an end point: carried by it, or beside it in the group.
+const engine::SceneObject* finishOf(const engine::SceneObject& endPoint) {
+  if (const auto* own = taggedChild(endPoint, "Finish")) return own;
+  return endPoint.parent() ? taggedChild(*endPoint.parent(), "Finish") : nullptr;
 }
 }  // namespace
 
