@@ -1,0 +1,35 @@
+#pragma once
+// Picks a bounded set of points whose convex hull stands in for a body's meshes: the extreme
+// vertex along each of a fixed set of axes, in both directions. The buffers are kept between
+// uses, so picking again allocates nothing.
+
+#include "engine/math.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+class HullPointPicker {
+ public:
+  // Prepares for at most `maxPoints` points (at least 6: the extremes along x, y and z).
+  void reset(int maxPoints);
+  // Considers `vertices` placed into the hull's space by the affine `toHull`.
+  void add(const std::vector<engine::Vec3>& vertices, const engine::Mat4& toHull);
+  // The distinct extreme points of everything added since reset, in the hull's space.
+  void points(std::vector<engine::Vec3>& out) const;
+  size_t axisCount() const { return axes_.size(); }
+
+ private:
+  struct Extreme {
+    float value;
+    engine::Vec3 point;
+  };
+  std::vector<engine::Vec3> axes_;
+  std::vector<float> bx_, by_, bz_, offset_;
+  std::vector<Extreme> max_, min_;
+  int preparedFor_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,159 @@
+#include "vehicle/mesh_damage.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "engine/runtime.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace game {
+
+namespace {
+
+engine::Vec3 pushDirection(const engine::Vec3& away, const engine::Vec3& inward, float blend) {
+  if (blend <= 0.0f) return engine::normalizeOrZero(away);
+  if (blend >= 1.0f) return engine::normalizeOrZero(inward);
+  return engine::normalizeOrZero(engine::slerpVector(away, inward, blend));
+}
+
+engine::Mat4 worldMatrix(const engine::SceneObject& o) {
+  engine::Mat4 m = glm::mat4_cast(o.rotation());
+  m = glm::scale(m, o.lossyScale());
+  m[3] = engine::Vec4(o.position(), 1.0f);
+  return m;
+}
+
+}  // namespace
+
+void MeshDamage::onStart() { chooseMeshes(); }
+
+void MeshDamage::onCollisionEnter(const engine::Collision& collision) {
+  if (const engine::SceneObject* other = collision.other.get(); other && other->compareTag("Concrete")) return;
+  runtime().log().info("Collision Entered");
+  // Without a contact there is no point to dent around.
+  if (collision.contacts.empty()) return;
+
+  engine::Vec3 v = collision.relativeVelocity;
+  v.y *= YforceDamp;
+  const engine::ContactPoint& contact = collision.contacts.front();
+  const engine::Vec3 toBody = object().position() - contact.point;
+  const float strength = glm::length(v) * glm::dot(contact.normal, engine::normalizeOrZero(toBody));
+  const float force = engine::clamp01(strength / maxCollisionStrength);
+  OnMeshForce(contact.point, force);
+  playCrashSound(force);
+}
+
+void MeshDamage::OnMeshForce(const engine::Vec3& originPos, float force) {
+  if (!prepared_) chooseMeshes();
+  // NaN would otherwise spread into every vertex in range.
+  force = std::isnan(force) ? 0.0f : engine::clamp01(force);
+  if (force > 0.0f) {
+    for (const auto& ref : meshfilters) {
+      if (engine::MeshFilter* filter = ref.get()) deform(*filter, originPos, force);
+    }
+  }
+  replaceCollider();
+}
+
+void MeshDamage::OnMeshForce(const engine::Vec4& originPosAndForce) {
+  OnMeshForce(engine::Vec3(originPosAndForce), originPosAndForce.w);
+}
+
+void MeshDamage::chooseMeshes() {
+  prepared_ = true;
+  meshfilters.clear();
+  if (!optionalMeshList.empty()) {
+    meshfilters = optionalMeshList;
+  } else {
+    std::vector<engine::MeshFilter*> found;
+    object().getAllInChildren(found);
+    for (engine::MeshFilter* f : found) {
+      if (f->enabled()) meshfilters.emplace_back(f);
+    }
+  }
+  // Each filter gets its own instance now, so a dent never touches a shared mesh and the
+  // first collision does not pay for the copy.
+  for (const auto& ref : meshfilters) {
+    if (engine::MeshFilter* f = ref.get()) f->mesh();
+  }
+  sqrDemRange = demolutionRange * demolutionRange;
+}
+
+// The vertex is seen at f's world placement scaled by the body's own local scale (not f's);
+// the range test is made in f's rotated frame, where it needs no per-vertex rotation.
+void MeshDamage::deform(engine::MeshFilter& filter, const engine::Vec3& originPos, float force) {
+  const engine::SceneObject& body = object();
+  const engine::SceneObject& owner = filter.object();
+  const engine::Vec3 bodyScale = body.localScale();
+  const engine::Vec3 bodyPosition = body.position();
+  const engine::Quat toBodyFrame = glm::inverse(body.rotation());
+  const engine::Quat filterRotation = owner.rotation();
+  const engine::Vec3 filterPosition = owner.position();
+  const engine::Vec3 originInFilter = glm::inverse(filterRotation) * (originPos - filterPosition);
+  const float range = sqrDemRange;
+  const float blend = impactDirManipulator;
+  const float scale = maxMoveDelta * force;
+
+  engine::Mesh& mesh = filter.mesh();
+  const float inf = std::numeric_limits<float>::infinity();
+  engine::Bounds box{engine::Vec3(inf), engine::Vec3(-inf)};
+  for (engine::Vec3& vertex : mesh.vertices) {
+    const engine::Vec3 s = vertex * bodyScale;
+    const engine::Vec3 offset = s - originInFilter;
+    const float sqr = glm::dot(offset, offset);
+    if (sqr < range) {
+      const engine::Vec3 world = filterPosition + filterRotation * s;
+      const engine::Vec3 diff = world - originPos;
+      engine::Vec3 inward = bodyPosition - world;
+      inward.y = 0.0f;
+      const float falloff = 1.0f - engine::clamp01(sqr / range);
+      const engine::Vec3 displacement = pushDirection(diff, inward, blend) * (scale * falloff);
+      vertex += toBodyFrame * displacement;
+    }
+    box.min = glm::min(box.min, vertex);
+    box.max = glm::max(box.max, vertex);
+  }
+  if (mesh.vertices.empty()) box = {};
+  mesh.setBounds(box);
+  mesh.markChanged();
+}
+
+// Removes every mesh collider of the body (also one added earlier this frame) and adds one
+// convex collider over a bounded set of the dented meshes' points.
+void MeshDamage::replaceCollider() {
+  engine::SceneObject& body = object();
+  for (const auto& component : body.components()) {
+    if (auto* collider = dynamic_cast<engine::MeshCollider*>(component.get())) runtime().destroy(*collider);
+  }
+
+  auto collider = std::make_unique<engine::MeshCollider>();
+  collider->convex = true;
+  hull_.reset(collider->maxHullPoints);
+  const engine::Mat4 worldToBody = glm::inverse(worldMatrix(body));
+  for (const auto& ref : meshfilters) {
+    engine::MeshFilter* filter = ref.get();
+    if (!filter || !filter->hasInstance()) continue;
+    const engine::SceneObject& owner = filter->object();
+    const engine::Mat4 toBody = &owner == &body ? engine::Mat4(1.0f) : worldToBody * worldMatrix(owner);
+    hull_.add(filter->mesh().vertices, toBody);
+  }
+  hull_.points(hullPoints_);
+  if (!hullPoints_.empty()) {
+    auto shape = std::make_shared<engine::Mesh>();
+    shape->vertices = hullPoints_;
+    shape->recalculateBounds();
+    collider->mesh = std::move(shape);
+  }
+  body.adopt(std::move(collider));
+}
+
+void MeshDamage::playCrashSound(float force) {
+  if (force <= 0.0f) return;
+  engine::AudioSource* source = force >= kHardCrashForce ? hardCrashSound.get() : lowCrashSound.get();
+  if (source) source->play();
+}
+
+}  // namespace game
