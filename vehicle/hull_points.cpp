@@ -1,10 +1,42 @@
 #include "vehicle/hull_points.hpp"
 
+#include "vehicle/dent.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace game {
+
+namespace {
+
+constexpr size_t kBlock = 64;
+constexpr size_t kPart = 16;  // a block is looked at again in four parts before it is scanned
+
+// The largest value of dot(v, axis) over a box, and the smallest.
+float supportMax(const engine::Bounds& box, const engine::Vec3& axis) {
+  return std::max(box.min.x * axis.x, box.max.x * axis.x) + std::max(box.min.y * axis.y, box.max.y * axis.y) +
+         std::max(box.min.z * axis.z, box.max.z * axis.z);
+}
+
+float supportMin(const engine::Bounds& box, const engine::Vec3& axis) {
+  return std::min(box.min.x * axis.x, box.max.x * axis.x) + std::min(box.min.y * axis.y, box.max.y * axis.y) +
+         std::min(box.min.z * axis.z, box.max.z * axis.z);
+}
+
+// Index of the vertex in [begin, end) farthest along `axis` (sign +1) or against it (-1).
+void scanBlock(const std::vector<engine::Vec3>& vertices, size_t begin, size_t end, const engine::Vec3& axis,
+               float sign, float& best, size_t& bestAt) {
+  for (size_t i = begin; i < end; ++i) {
+    const float d = sign * glm::dot(vertices[i], axis);
+    if (d > best) {
+      best = d;
+      bestAt = i;
+    }
+  }
+}
+
+}  // namespace
 
 void HullPointPicker::reset(int maxPoints) {
   maxPoints = std::max(maxPoints, 6);
@@ -16,15 +48,11 @@ void HullPointPicker::reset(int maxPoints) {
     const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
     const size_t extra = count - axes_.size();
     for (size_t i = 0; i < extra; ++i) {
-      const float yy = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(extra);
-      const float r = std::sqrt(std::max(0.0f, 1.0f - yy * yy));
+      const float y = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(extra);
+      const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
       const float a = golden * static_cast<float>(i);
-      axes_.push_back(glm::normalize(engine::Vec3(r * std::cos(a), yy, r * std::sin(a))));
+      axes_.push_back(glm::normalize(engine::Vec3(r * std::cos(a), y, r * std::sin(a))));
     }
-    bx_.resize(count);
-    by_.resize(count);
-    bz_.resize(count);
-    offset_.resize(count);
     max_.resize(count);
     min_.resize(count);
   }
@@ -33,39 +61,61 @@ void HullPointPicker::reset(int maxPoints) {
   std::fill(min_.begin(), min_.end(), Extreme{inf, engine::Vec3(0.0f)});
 }
 
+// Blocks of vertices are bounded by boxes; along each axis the block whose box reaches
+// farthest is scanned first, and any other block (part by part) only when its box could still
+// beat the best vertex found, which is rarely more than a few.
 void HullPointPicker::add(const std::vector<engine::Vec3>& vertices, const engine::Mat4& toHull) {
-  if (vertices.empty()) return;
+  const size_t n = vertices.size();
+  if (n == 0) return;
+  const size_t blockCount = (n + kBlock - 1) / kBlock;
+  const size_t partCount = (n + kPart - 1) / kPart;
+  parts_.resize(partCount);
+  for (size_t p = 0; p < partCount; ++p) parts_[p] = vertexBounds(vertices, p * kPart, std::min(n, (p + 1) * kPart));
+  blocks_.resize(blockCount);
+  for (size_t b = 0; b < blockCount; ++b) {
+    engine::Bounds box = parts_[b * (kBlock / kPart)];
+    for (size_t p = b * (kBlock / kPart) + 1; p < std::min(partCount, (b + 1) * (kBlock / kPart)); ++p) {
+      box.min = glm::min(box.min, parts_[p].min);
+      box.max = glm::max(box.max, parts_[p].max);
+    }
+    blocks_[b] = box;
+  }
+  reach_.resize(blockCount);
+
   const glm::mat3 linear(toHull);
   const engine::Vec3 shift(toHull[3]);
-  const size_t count = axes_.size();
-  // dot(A v + t, axis) = dot(v, A^T axis) + dot(t, axis): turn the axes, not every vertex.
-  for (size_t j = 0; j < count; ++j) {
-    const engine::Vec3 b = glm::transpose(linear) * axes_[j];
-    bx_[j] = b.x;
-    by_[j] = b.y;
-    bz_[j] = b.z;
-    offset_[j] = glm::dot(shift, axes_[j]);
-  }
-  const size_t n = vertices.size();
-  for (size_t j = 0; j < count; ++j) {
-    const float ax = bx_[j], ay = by_[j], az = bz_[j];
-    float hi = -std::numeric_limits<float>::infinity();
-    float lo = std::numeric_limits<float>::infinity();
-    size_t hiAt = 0, loAt = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const engine::Vec3& v = vertices[i];
-      const float d = v.x * ax + v.y * ay + v.z * az;
-      if (d > hi) {
-        hi = d;
-        hiAt = i;
+  const glm::mat3 turn = glm::transpose(linear);
+  for (size_t j = 0; j < axes_.size(); ++j) {
+    // dot(A v + t, axis) = dot(v, A^T axis) + dot(t, axis): turn the axis, not every vertex.
+    const engine::Vec3 axis = turn * axes_[j];
+    const float offset = glm::dot(shift, axes_[j]);
+    for (const float sign : {1.0f, -1.0f}) {
+      const auto reach = [&](const engine::Bounds& box) {
+        return sign > 0.0f ? supportMax(box, axis) : -supportMin(box, axis);
+      };
+      size_t first = 0;
+      for (size_t b = 0; b < blockCount; ++b) {
+        reach_[b] = reach(blocks_[b]);
+        if (reach_[b] > reach_[first]) first = b;
       }
-      if (d < lo) {
-        lo = d;
-        loAt = i;
+      float best = -std::numeric_limits<float>::infinity();
+      size_t bestAt = first * kBlock;
+      const auto visit = [&](size_t b) {
+        for (size_t p = b * (kBlock / kPart); p < std::min(partCount, (b + 1) * (kBlock / kPart)); ++p) {
+          // The small margin covers rounding in the box reach.
+          if (reach(parts_[p]) + 1e-5f * (std::abs(best) + 1.0f) < best) continue;
+          scanBlock(vertices, p * kPart, std::min(n, (p + 1) * kPart), axis, sign, best, bestAt);
+        }
+      };
+      visit(first);
+      for (size_t b = 0; b < blockCount; ++b) {
+        if (b != first && reach_[b] + 1e-5f * (std::abs(best) + 1.0f) >= best) visit(b);
       }
+      const float value = sign * best + offset;
+      const engine::Vec3 point(toHull * engine::Vec4(vertices[bestAt], 1.0f));
+      if (sign > 0.0f && value > max_[j].value) max_[j] = {value, point};
+      if (sign < 0.0f && value < min_[j].value) min_[j] = {value, point};
     }
-    if (hi + offset_[j] > max_[j].value) max_[j] = {hi + offset_[j], engine::Vec3(toHull * engine::Vec4(vertices[hiAt], 1.0f))};
-    if (lo + offset_[j] < min_[j].value) min_[j] = {lo + offset_[j], engine::Vec3(toHull * engine::Vec4(vertices[loAt], 1.0f))};
   }
 }
 

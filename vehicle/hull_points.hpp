@@ -1,9 +1,9 @@
 #pragma once
 // Picks a bounded set of points whose convex hull stands in for a body's meshes: the extreme
 // vertex along each of a fixed set of axes, in both directions. The buffers are kept between
-// uses, so picking again allocates nothing.
+// uses, so picking again for meshes of the same size allocates nothing.
 
-#include "engine/math.hpp"
+#include "engine/mesh.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +27,9 @@ class HullPointPicker {
     engine::Vec3 point;
   };
   std::vector<engine::Vec3> axes_;
-  std::vector<float> bx_, by_, bz_, offset_;
   std::vector<Extreme> max_, min_;
+  std::vector<engine::Bounds> blocks_, parts_;
+  std::vector<float> reach_;
   int preparedFor_ = 0;
 };
 

@@ -2,22 +2,16 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
+#include "vehicle/dent.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace game {
 
 namespace {
-
-engine::Vec3 pushDirection(const engine::Vec3& away, const engine::Vec3& inward, float blend) {
-  if (blend <= 0.0f) return engine::normalizeOrZero(away);
-  if (blend >= 1.0f) return engine::normalizeOrZero(inward);
-  return engine::normalizeOrZero(engine::slerpVector(away, inward, blend));
-}
 
 engine::Mat4 worldMatrix(const engine::SceneObject& o) {
   engine::Mat4 m = glm::mat4_cast(o.rotation());
@@ -82,43 +76,13 @@ void MeshDamage::chooseMeshes() {
   sqrDemRange = demolutionRange * demolutionRange;
 }
 
-// The vertex is seen at f's world placement scaled by the body's own local scale (not f's);
-// the range test is made in f's rotated frame, where it needs no per-vertex rotation.
+// The vertex is seen at f's world placement scaled by the body's own local scale, not f's.
 void MeshDamage::deform(engine::MeshFilter& filter, const engine::Vec3& originPos, float force) {
   const engine::SceneObject& body = object();
   const engine::SceneObject& owner = filter.object();
-  const engine::Vec3 bodyScale = body.localScale();
-  const engine::Vec3 bodyPosition = body.position();
-  const engine::Quat toBodyFrame = glm::inverse(body.rotation());
-  const engine::Quat filterRotation = owner.rotation();
-  const engine::Vec3 filterPosition = owner.position();
-  const engine::Vec3 originInFilter = glm::inverse(filterRotation) * (originPos - filterPosition);
-  const float range = sqrDemRange;
-  const float blend = impactDirManipulator;
-  const float scale = maxMoveDelta * force;
-
-  engine::Mesh& mesh = filter.mesh();
-  const float inf = std::numeric_limits<float>::infinity();
-  engine::Bounds box{engine::Vec3(inf), engine::Vec3(-inf)};
-  for (engine::Vec3& vertex : mesh.vertices) {
-    const engine::Vec3 s = vertex * bodyScale;
-    const engine::Vec3 offset = s - originInFilter;
-    const float sqr = glm::dot(offset, offset);
-    if (sqr < range) {
-      const engine::Vec3 world = filterPosition + filterRotation * s;
-      const engine::Vec3 diff = world - originPos;
-      engine::Vec3 inward = bodyPosition - world;
-      inward.y = 0.0f;
-      const float falloff = 1.0f - engine::clamp01(sqr / range);
-      const engine::Vec3 displacement = pushDirection(diff, inward, blend) * (scale * falloff);
-      vertex += toBodyFrame * displacement;
-    }
-    box.min = glm::min(box.min, vertex);
-    box.max = glm::max(box.max, vertex);
-  }
-  if (mesh.vertices.empty()) box = {};
-  mesh.setBounds(box);
-  mesh.markChanged();
+  const DentPlacement placement{body.localScale(), body.position(), body.rotation(), owner.position(),
+                                owner.rotation()};
+  dentVertices(filter.mesh(), placement, {maxMoveDelta, sqrDemRange, impactDirManipulator}, originPos, force);
 }
 
 // Removes every mesh collider of the body (also one added earlier this frame) and adds one
