@@ -27,7 +27,9 @@ struct Box {
   __m128 hi;
 };
 
-__m128 lanes(const engine::Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, v.z); }
+__m128 lanes(const engine::Vec3& v) {
+  return _mm_setr_ps(v.x, v.y, v.z, v.z);
+}
 
 // Four packed vertices fill three registers as x y z x | y z x y | z x y z; this brings the
 // four values of each axis together and keeps the smallest (or largest).
@@ -40,8 +42,12 @@ __m128 fold(__m128 r0, __m128 r1, __m128 r2) {
   return Pick(Pick(r0, b), Pick(c, d));
 }
 
-__m128 pickMin(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
-__m128 pickMax(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+__m128 pickMin(__m128 a, __m128 b) {
+  return _mm_min_ps(a, b);
+}
+__m128 pickMax(__m128 a, __m128 b) {
+  return _mm_max_ps(a, b);
+}
 
 // Box of vertices [begin, end), four vertices (twelve floats) at a time.
 Box blockBox(const std::vector<engine::Vec3>& vertices, size_t begin, size_t end) {
@@ -120,12 +126,15 @@ void include(Box& total, const Box& box) {
   total.hi = glm::max(total.hi, box.hi);
 }
 
-engine::Bounds toBounds(const Box& box) { return {box.lo, box.hi}; }
+engine::Bounds toBounds(const Box& box) {
+  return {box.lo, box.hi};
+}
 
 float scaledBoxDistanceSqr(const Box& box, const engine::Vec3& scale, const engine::Vec3& p) {
   const engine::Vec3 a = box.lo * scale;
   const engine::Vec3 b = box.hi * scale;
-  const engine::Vec3 d = glm::max(glm::max(glm::min(a, b) - p, p - glm::max(a, b)), engine::Vec3(0.0f));
+  const engine::Vec3 d =
+      glm::max(glm::max(glm::min(a, b) - p, p - glm::max(a, b)), engine::Vec3(0.0f));
   return glm::dot(d, d);
 }
 
@@ -150,7 +159,8 @@ struct Push {
 
   // `offset` is the scaled vertex minus the impact point, in the mesh's rotated frame, so the
   // world-space push straight away from the impact is meshRotation x offset.
-  void apply(engine::Vec3& vertex, const engine::Vec3& scaled, const engine::Vec3& offset, float sqr) const {
+  void apply(engine::Vec3& vertex, const engine::Vec3& scaled, const engine::Vec3& offset,
+             float sqr) const {
     const float falloff = 1.0f - engine::clamp01(sqr * inverseRange);
     const float length = amount * falloff;
     if (blend <= 0.0f) {
@@ -160,8 +170,10 @@ struct Push {
     const engine::Vec3 world = meshPosition + meshRotation * scaled;
     engine::Vec3 inward = bodyPosition - world;
     inward.y = 0.0f;
-    const engine::Vec3 dir = blend >= 1.0f ? normalizedOrZero(inward)
-                                           : engine::normalizeOrZero(engine::slerpVector(world - originPos, inward, blend));
+    const engine::Vec3 dir =
+        blend >= 1.0f
+            ? normalizedOrZero(inward)
+            : engine::normalizeOrZero(engine::slerpVector(world - originPos, inward, blend));
     vertex += toBodyFrame * (dir * length);
   }
 };
@@ -180,7 +192,8 @@ void dentVertices(engine::Mesh& mesh, const DentPlacement& placement, const Dent
     return;
   }
   const engine::Vec3 scale = placement.bodyScale;
-  const engine::Vec3 originInMesh = glm::inverse(placement.meshRotation) * (originPos - placement.meshPosition);
+  const engine::Vec3 originInMesh =
+      glm::inverse(placement.meshRotation) * (originPos - placement.meshPosition);
   const float range = tuning.sqrRange;
   const glm::mat3 meshRotation = glm::mat3_cast(placement.meshRotation);
   const glm::mat3 toBodyFrame = glm::mat3_cast(glm::inverse(placement.bodyRotation));
@@ -194,7 +207,9 @@ void dentVertices(engine::Mesh& mesh, const DentPlacement& placement, const Dent
                   tuning.impactDirManipulator,
                   tuning.maxMoveDelta * force};
 
-  const auto inRange = [&](const Box& box) { return scaledBoxDistanceSqr(box, scale, originInMesh) < range; };
+  const auto inRange = [&](const Box& box) {
+    return scaledBoxDistanceSqr(box, scale, originInMesh) < range;
+  };
   Box total = blockBox(vertices, 0, 1);
   for (size_t begin = 0; begin < n; begin += kBlock) {
     const size_t end = std::min(n, begin + kBlock);

@@ -13,7 +13,7 @@ struct FollowTuning {
   float rotationDamping;
 };
 
-void followBehind(engine::SceneObject& self, const engine::SceneObject& target, const FollowTuning& tuning,
-                  float dt);
+void followBehind(engine::SceneObject& self, const engine::SceneObject& target,
+                  const FollowTuning& tuning, float dt);
 
 }  // namespace game

@@ -5,7 +5,9 @@
 namespace game {
 
 // The end point is looked up once: one activated later is not seen.
-void FollowTarget::onStart() { target = runtime().findWithTag("EndPoint"); }
+void FollowTarget::onStart() {
+  target = runtime().findWithTag("EndPoint");
+}
 
 void FollowTarget::onUpdate() {
   engine::SceneObject* endPoint = target.get();

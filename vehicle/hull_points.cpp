@@ -15,18 +15,20 @@ constexpr size_t kPart = 16;  // a block is looked at again in four parts before
 
 // The largest value of dot(v, axis) over a box, and the smallest.
 float supportMax(const engine::Bounds& box, const engine::Vec3& axis) {
-  return std::max(box.min.x * axis.x, box.max.x * axis.x) + std::max(box.min.y * axis.y, box.max.y * axis.y) +
+  return std::max(box.min.x * axis.x, box.max.x * axis.x) +
+         std::max(box.min.y * axis.y, box.max.y * axis.y) +
          std::max(box.min.z * axis.z, box.max.z * axis.z);
 }
 
 float supportMin(const engine::Bounds& box, const engine::Vec3& axis) {
-  return std::min(box.min.x * axis.x, box.max.x * axis.x) + std::min(box.min.y * axis.y, box.max.y * axis.y) +
+  return std::min(box.min.x * axis.x, box.max.x * axis.x) +
+         std::min(box.min.y * axis.y, box.max.y * axis.y) +
          std::min(box.min.z * axis.z, box.max.z * axis.z);
 }
 
 // Index of the vertex in [begin, end) farthest along `axis` (sign +1) or against it (-1).
-void scanBlock(const std::vector<engine::Vec3>& vertices, size_t begin, size_t end, const engine::Vec3& axis,
-               float sign, float& best, size_t& bestAt) {
+void scanBlock(const std::vector<engine::Vec3>& vertices, size_t begin, size_t end,
+               const engine::Vec3& axis, float sign, float& best, size_t& bestAt) {
   for (size_t i = begin; i < end; ++i) {
     const float d = sign * glm::dot(vertices[i], axis);
     if (d > best) {
@@ -70,11 +72,13 @@ void HullPointPicker::add(const std::vector<engine::Vec3>& vertices, const engin
   const size_t blockCount = (n + kBlock - 1) / kBlock;
   const size_t partCount = (n + kPart - 1) / kPart;
   parts_.resize(partCount);
-  for (size_t p = 0; p < partCount; ++p) parts_[p] = vertexBounds(vertices, p * kPart, std::min(n, (p + 1) * kPart));
+  for (size_t p = 0; p < partCount; ++p)
+    parts_[p] = vertexBounds(vertices, p * kPart, std::min(n, (p + 1) * kPart));
   blocks_.resize(blockCount);
   for (size_t b = 0; b < blockCount; ++b) {
     engine::Bounds box = parts_[b * (kBlock / kPart)];
-    for (size_t p = b * (kBlock / kPart) + 1; p < std::min(partCount, (b + 1) * (kBlock / kPart)); ++p) {
+    for (size_t p = b * (kBlock / kPart) + 1; p < std::min(partCount, (b + 1) * (kBlock / kPart));
+         ++p) {
       box.min = glm::min(box.min, parts_[p].min);
       box.max = glm::max(box.max, parts_[p].max);
     }
@@ -101,7 +105,8 @@ void HullPointPicker::add(const std::vector<engine::Vec3>& vertices, const engin
       float best = -std::numeric_limits<float>::infinity();
       size_t bestAt = first * kBlock;
       const auto visit = [&](size_t b) {
-        for (size_t p = b * (kBlock / kPart); p < std::min(partCount, (b + 1) * (kBlock / kPart)); ++p) {
+        for (size_t p = b * (kBlock / kPart); p < std::min(partCount, (b + 1) * (kBlock / kPart));
+             ++p) {
           // The small margin covers rounding in the box reach.
           if (reach(parts_[p]) + 1e-5f * (std::abs(best) + 1.0f) < best) continue;
           scanBlock(vertices, p * kPart, std::min(n, (p + 1) * kPart), axis, sign, best, bestAt);

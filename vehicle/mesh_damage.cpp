@@ -22,10 +22,14 @@ engine::Mat4 worldMatrix(const engine::SceneObject& o) {
 
 }  // namespace
 
-void MeshDamage::onStart() { chooseMeshes(); }
+void MeshDamage::onStart() {
+  chooseMeshes();
+}
 
 void MeshDamage::onCollisionEnter(const engine::Collision& collision) {
-  if (const engine::SceneObject* other = collision.other.get(); other && other->compareTag("Concrete")) return;
+  if (const engine::SceneObject* other = collision.other.get();
+      other && other->compareTag("Concrete"))
+    return;
   runtime().log().info("Collision Entered");
   // Without a contact there is no point to dent around.
   if (collision.contacts.empty()) return;
@@ -80,9 +84,10 @@ void MeshDamage::chooseMeshes() {
 void MeshDamage::deform(engine::MeshFilter& filter, const engine::Vec3& originPos, float force) {
   const engine::SceneObject& body = object();
   const engine::SceneObject& owner = filter.object();
-  const DentPlacement placement{body.localScale(), body.position(), body.rotation(), owner.position(),
-                                owner.rotation()};
-  dentVertices(filter.mesh(), placement, {maxMoveDelta, sqrDemRange, impactDirManipulator}, originPos, force);
+  const DentPlacement placement{body.localScale(), body.position(), body.rotation(),
+                                owner.position(), owner.rotation()};
+  dentVertices(filter.mesh(), placement, {maxMoveDelta, sqrDemRange, impactDirManipulator},
+               originPos, force);
 }
 
 // Removes every mesh collider of the body (also one added earlier this frame) and adds one
@@ -90,7 +95,8 @@ void MeshDamage::deform(engine::MeshFilter& filter, const engine::Vec3& originPo
 void MeshDamage::replaceCollider() {
   engine::SceneObject& body = object();
   for (const auto& component : body.components()) {
-    if (auto* collider = dynamic_cast<engine::MeshCollider*>(component.get())) runtime().destroy(*collider);
+    if (auto* collider = dynamic_cast<engine::MeshCollider*>(component.get()))
+      runtime().destroy(*collider);
   }
 
   auto collider = std::make_unique<engine::MeshCollider>();
@@ -101,7 +107,8 @@ void MeshDamage::replaceCollider() {
     engine::MeshFilter* filter = ref.get();
     if (!filter || !filter->hasInstance()) continue;
     const engine::SceneObject& owner = filter->object();
-    const engine::Mat4 toBody = &owner == &body ? engine::Mat4(1.0f) : worldToBody * worldMatrix(owner);
+    const engine::Mat4 toBody =
+        &owner == &body ? engine::Mat4(1.0f) : worldToBody * worldMatrix(owner);
     hull_.add(filter->mesh().vertices, toBody);
   }
   hull_.points(hullPoints_);
@@ -116,7 +123,8 @@ void MeshDamage::replaceCollider() {
 
 void MeshDamage::playCrashSound(float force) {
   if (force <= 0.0f) return;
-  engine::AudioSource* source = force >= kHardCrashForce ? hardCrashSound.get() : lowCrashSound.get();
+  engine::AudioSource* source =
+      force >= kHardCrashForce ? hardCrashSound.get() : lowCrashSound.get();
   if (source) source->play();
 }
 

@@ -53,6 +53,8 @@ void MouseOrbitScript::OnDrag() {
   isDrag = true;
 }
 
-void MouseOrbitScript::OnEndDrag() { isDrag = false; }
+void MouseOrbitScript::OnEndDrag() {
+  isDrag = false;
+}
 
 }  // namespace game

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void SmoothFollowArrow::onStart() { SwitchTarget(1); }
+void SmoothFollowArrow::onStart() {
+  SwitchTarget(1);
+}
 
 void SmoothFollowArrow::onLateUpdate() {
   engine::SceneObject* followed = target.get();

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void SmoothFollowCSharp::onCreate() { instance = this; }
+void SmoothFollowCSharp::onCreate() {
+  instance = this;
+}
 
 void SmoothFollowCSharp::onStart() {
   const int32_t vehicle = progress::get(runtime().prefs(), progress::Vehicle);

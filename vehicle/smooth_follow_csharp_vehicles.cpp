@@ -5,7 +5,9 @@
 
 namespace game {
 
-void SmoothFollowCSharpVehicles::onStart() { SwitchCameraTarget(1); }
+void SmoothFollowCSharpVehicles::onStart() {
+  SwitchCameraTarget(1);
+}
 
 void SmoothFollowCSharpVehicles::onLateUpdate() {
   engine::SceneObject* followed = target.get();

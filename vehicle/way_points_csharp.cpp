@@ -16,7 +16,9 @@ bool isObstacle(const engine::RaycastHit& hit) {
 
 }  // namespace
 
-void WayPointsCSharp::onStart() { functionState = 0; }
+void WayPointsCSharp::onStart() {
+  functionState = 0;
+}
 
 void WayPointsCSharp::onUpdate() {
   const float dt = runtime().clock().deltaTime();

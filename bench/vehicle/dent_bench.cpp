@@ -38,14 +38,17 @@ const std::vector<Vec3>& bodyVertices() {
   return vertices;
 }
 
-const game::DentPlacement kPlacement{Vec3(1.0f), Vec3(3.0f, 0.5f, -2.0f), engine::fromEuler(0, 35, 0),
-                                     Vec3(3.0f, 0.5f, -2.0f), engine::fromEuler(0, 35, 0)};
+const game::DentPlacement kPlacement{Vec3(1.0f), Vec3(3.0f, 0.5f, -2.0f),
+                                     engine::fromEuler(0, 35, 0), Vec3(3.0f, 0.5f, -2.0f),
+                                     engine::fromEuler(0, 35, 0)};
 
 // Impact points spread over the side, front and roof of the body, in world space.
 std::vector<Vec3> impactPoints() {
-  const Vec3 local[] = {{0.9f, 0.0f, 0.0f}, {-0.9f, 0.1f, 1.0f}, {0.0f, 0.0f, 2.0f}, {0.3f, 0.58f, -0.5f}};
+  const Vec3 local[] = {
+      {0.9f, 0.0f, 0.0f}, {-0.9f, 0.1f, 1.0f}, {0.0f, 0.0f, 2.0f}, {0.3f, 0.58f, -0.5f}};
   std::vector<Vec3> world;
-  for (const Vec3& p : local) world.push_back(kPlacement.meshPosition + kPlacement.meshRotation * p);
+  for (const Vec3& p : local)
+    world.push_back(kPlacement.meshPosition + kPlacement.meshRotation * p);
   return world;
 }
 
@@ -115,8 +118,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        nanos[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                      (run.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+        nanos[run.benchmark_name()] =
+            run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
   const auto dent = reporter.nanos.find("BM_Dent");
   const auto plain = reporter.nanos.find("BM_PlainCopyTransform");
   if (dent != reporter.nanos.end() && plain != reporter.nanos.end() && plain->second > 0.0) {
-    std::printf("dent / plain copy-and-transform pass: %.2fx (goal: within 1.5x)\n", dent->second / plain->second);
+    std::printf("dent / plain copy-and-transform pass: %.2fx (goal: within 1.5x)\n",
+                dent->second / plain->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -22,7 +22,8 @@ TEST(AnimationCurve, HitsKeysAndFollowsTangents) {
   EXPECT_LT(ease.evaluate(0.1f), 0.1f);  // flat start
 
   // Keys given out of order are sorted; a middle key is passed through exactly.
-  const AnimationCurve three{{2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f}};
+  const AnimationCurve three{
+      {2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f}};
   EXPECT_FLOAT_EQ(three.evaluate(1.0f), 5.0f);
   EXPECT_FLOAT_EQ(three.evaluate(0.5f), 2.5f);
 }
@@ -51,7 +52,8 @@ TEST(AnimationCurve, WrapModes) {
     AnimationCurve curve = AnimationCurve::linear(1.0f, 0.0f, 3.0f, 2.0f);
     curve.preWrapMode = c.mode;
     curve.postWrapMode = c.mode;
-    EXPECT_NEAR(curve.evaluate(c.time), c.expected, 1e-5f) << "mode " << static_cast<int>(c.mode) << " t " << c.time;
+    EXPECT_NEAR(curve.evaluate(c.time), c.expected, 1e-5f)
+        << "mode " << static_cast<int>(c.mode) << " t " << c.time;
   }
 }
 

@@ -15,10 +15,14 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-float yawOf(const engine::SceneObject& o) { return o.eulerAngles().y; }
+float yawOf(const engine::SceneObject& o) {
+  return o.eulerAngles().y;
+}
 
 // Signed short-way difference, so 359.99 and 0 compare equal.
-float angleGap(float a, float b) { return std::abs(engine::deltaAngle(a, b)); }
+float angleGap(float a, float b) {
+  return std::abs(engine::deltaAngle(a, b));
+}
 
 Vec3 behind(const Vec3& target, float yaw, float distance, float y) {
   Vec3 p = target - engine::angleAxis(yaw, engine::kUp) * engine::kForward * distance;

@@ -13,8 +13,8 @@ namespace {
 using engine::Vec3;
 
 // The dent written out step by step, one vertex at a time, as the game describes it.
-void referenceDent(std::vector<Vec3>& vertices, const DentPlacement& p, const DentTuning& t, const Vec3& origin,
-                   float force) {
+void referenceDent(std::vector<Vec3>& vertices, const DentPlacement& p, const DentTuning& t,
+                   const Vec3& origin, float force) {
   for (Vec3& v : vertices) {
     const Vec3 s = v * p.bodyScale;
     const Vec3 w = p.meshPosition + p.meshRotation * s;
@@ -44,12 +44,17 @@ TEST(DentVertices, MatchesTheStepByStepForm) {
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
   for (int round = 0; round < 12; ++round) {
     std::vector<Vec3> vertices = cloud(rng, 1000 + static_cast<size_t>(round) * 37, 1.5f);
-    if (round % 2) std::sort(vertices.begin(), vertices.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
-    const DentPlacement placement{Vec3(1.0f + 0.5f * u(rng), 1.0f, 1.0f - 0.3f * u(rng)), Vec3(u(rng), u(rng), u(rng)),
-                                  engine::fromEuler(20 * u(rng), 180 * u(rng), 10 * u(rng)),
-                                  Vec3(u(rng), u(rng), u(rng)), engine::fromEuler(0, 90 * u(rng), 0)};
+    if (round % 2)
+      std::sort(vertices.begin(), vertices.end(),
+                [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
+    const DentPlacement placement{
+        Vec3(1.0f + 0.5f * u(rng), 1.0f, 1.0f - 0.3f * u(rng)), Vec3(u(rng), u(rng), u(rng)),
+        engine::fromEuler(20 * u(rng), 180 * u(rng), 10 * u(rng)), Vec3(u(rng), u(rng), u(rng)),
+        engine::fromEuler(0, 90 * u(rng), 0)};
     const DentTuning tuning{0.3f, 0.36f, round % 3 == 0 ? 0.0f : (round % 3 == 1 ? 1.0f : 0.4f)};
-    const Vec3 origin = placement.meshPosition + placement.meshRotation * (vertices[vertices.size() / 3] * placement.bodyScale);
+    const Vec3 origin =
+        placement.meshPosition +
+        placement.meshRotation * (vertices[vertices.size() / 3] * placement.bodyScale);
 
     engine::Mesh mesh;
     mesh.vertices = vertices;
@@ -60,7 +65,8 @@ TEST(DentVertices, MatchesTheStepByStepForm) {
     size_t moved = 0;
     for (size_t i = 0; i < vertices.size(); ++i) {
       moved += expected[i] != vertices[i];
-      ASSERT_NEAR(glm::length(mesh.vertices[i] - expected[i]), 0.0f, 2e-5f) << "round " << round << " vertex " << i;
+      ASSERT_NEAR(glm::length(mesh.vertices[i] - expected[i]), 0.0f, 2e-5f)
+          << "round " << round << " vertex " << i;
     }
     EXPECT_GT(moved, 5u) << "round " << round;
     engine::Mesh recount = mesh;
@@ -73,9 +79,11 @@ TEST(DentVertices, MatchesTheStepByStepForm) {
 TEST(HullPointPicker, FindsTheSameExtremesAsAFullScan) {
   std::mt19937 rng(11);
   std::vector<Vec3> vertices = cloud(rng, 5000, 2.0f);
-  std::sort(vertices.begin(), vertices.end(), [](const Vec3& a, const Vec3& b) { return a.z < b.z; });
-  const engine::Mat4 toHull = glm::scale(glm::rotate(glm::translate(engine::Mat4(1.0f), Vec3(1, 2, 3)), 0.7f, Vec3(0, 1, 0)),
-                                         Vec3(1.0f, 0.5f, 2.0f));
+  std::sort(vertices.begin(), vertices.end(),
+            [](const Vec3& a, const Vec3& b) { return a.z < b.z; });
+  const engine::Mat4 toHull = glm::scale(
+      glm::rotate(glm::translate(engine::Mat4(1.0f), Vec3(1, 2, 3)), 0.7f, Vec3(0, 1, 0)),
+      Vec3(1.0f, 0.5f, 2.0f));
   HullPointPicker picker;
   picker.reset(40);
   picker.add(vertices, toHull);

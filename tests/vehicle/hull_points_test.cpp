@@ -13,7 +13,8 @@ using engine::Vec3;
 
 TEST(HullPointPicker, KeepsCornersDropsInsideAndStaysBounded) {
   std::vector<Vec3> vertices;
-  for (int i = 0; i < 8; ++i) vertices.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+  for (int i = 0; i < 8; ++i)
+    vertices.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
   for (int i = 0; i < 500; ++i) {
     const float a = static_cast<float>(i);
     vertices.push_back({0.9f * std::sin(a), 0.9f * std::cos(a * 1.3f), 0.9f * std::sin(a * 0.7f)});
@@ -26,7 +27,9 @@ TEST(HullPointPicker, KeepsCornersDropsInsideAndStaysBounded) {
   picker.points(points);
   ASSERT_EQ(points.size(), 8u);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_NE(std::find(points.begin(), points.end(), vertices[static_cast<size_t>(i)] + Vec3(5, 0, 0)), points.end());
+    EXPECT_NE(
+        std::find(points.begin(), points.end(), vertices[static_cast<size_t>(i)] + Vec3(5, 0, 0)),
+        points.end());
   }
 
   // A round mesh has many extremes, but never more than asked for.

@@ -38,7 +38,8 @@ struct Car {
 class MeshDamageTest : public ::testing::Test {
  protected:
   // A body at the origin whose one mesh holds `vertices`, with a collider and crash sounds.
-  Car addCar(engine::Runtime& rt, const std::string& name, std::shared_ptr<const engine::Mesh> mesh) {
+  Car addCar(engine::Runtime& rt, const std::string& name,
+             std::shared_ptr<const engine::Mesh> mesh) {
     Car car;
     car.body = &rt.createObject(name);
     car.filter = &car.body->add<engine::MeshFilter>();
@@ -94,9 +95,9 @@ TEST_F(MeshDamageTest, FalloffOverSquaredDistance) {
     float expectedMove;
   };
   const Case cases[] = {
-      {0.5f, 0.0f},                        // exactly at the range: untouched
-      {0.6f, 0.0f},                        // outside
-      {0.05f, 0.99f * 0.8f},               // a tenth of the range
+      {0.5f, 0.0f},                             // exactly at the range: untouched
+      {0.6f, 0.0f},                             // outside
+      {0.05f, 0.99f * 0.8f},                    // a tenth of the range
       {std::sqrt(0.75f) * 0.5f, 0.25f * 0.8f},  // squared distance 0.75 x range: a quarter
   };
   std::vector<Vec3> vertices;
@@ -105,7 +106,8 @@ TEST_F(MeshDamageTest, FalloffOverSquaredDistance) {
   car.damage->OnMeshForce(Vec3(1, 0, 0), 0.8f);
   const auto& moved = car.filter->mesh().vertices;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_NEAR(moved[i].x - vertices[i].x, cases[i].expectedMove, 1e-5f) << "offset " << cases[i].offset;
+    EXPECT_NEAR(moved[i].x - vertices[i].x, cases[i].expectedMove, 1e-5f)
+        << "offset " << cases[i].offset;
     EXPECT_EQ(moved[i].y, 0.0f);
     EXPECT_EQ(moved[i].z, 0.0f);
   }
@@ -154,7 +156,8 @@ TEST_F(MeshDamageTest, ImpactDirManipulatorBlendsThePush) {
     car.damage->OnMeshForce(contact, 1.0f);
     const Vec3 move = car.filter->mesh().vertices[0] - vertex;
     const Vec3 expected = blend == 0.0f ? vertex - contact : Vec3(-vertex.x, 0.0f, -vertex.z);
-    EXPECT_NEAR(glm::dot(glm::normalize(move), glm::normalize(expected)), 1.0f, 1e-5f) << "blend " << blend;
+    EXPECT_NEAR(glm::dot(glm::normalize(move), glm::normalize(expected)), 1.0f, 1e-5f)
+        << "blend " << blend;
     if (blend == 1.0f) {
       EXPECT_EQ(move.y, 0.0f);
     }

@@ -20,7 +20,9 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-float angleGap(float a, float b) { return std::abs(engine::deltaAngle(a, b)); }
+float angleGap(float a, float b) {
+  return std::abs(engine::deltaAngle(a, b));
+}
 
 // Builds a one-scene runtime from `build` and enters it.
 void enter(engine::Runtime& rt, std::function<void(engine::Runtime&)> build) {
@@ -91,7 +93,8 @@ TEST(RotateCameraTest, CirclesThePointLookingAtItAndHoldsWhilePaused) {
   const Vec3 offset = camera->position() - rc->point;
   EXPECT_NEAR(offset.y, 2.0f, 1e-4f);
   EXPECT_NEAR(std::atan2(offset.x, offset.z) * 180.0f / 3.14159265f, -180.0f + 40.0f, 0.05f);
-  EXPECT_NEAR(glm::dot(camera->forward(), glm::normalize(rc->point - camera->position())), 1.0f, 1e-4f);
+  EXPECT_NEAR(glm::dot(camera->forward(), glm::normalize(rc->point - camera->position())), 1.0f,
+              1e-4f);
 
   const Vec3 held = camera->position();
   rt.setTimeScale(0.0f);
@@ -159,7 +162,8 @@ TEST_F(OrbitTest, StartsFromItsAnglesAndSpinsSlowly) {
   for (int i = 0; i < 10; ++i) rt_.frame(kFrame);
   EXPECT_NEAR(orbit_->x, 30.44f, 1e-3f);
   // Closing on the wanted placement: 15 / 60 of the way each frame.
-  EXPECT_GT(glm::dot(camera_->rotation() * engine::kForward, orbit_->rotation * engine::kForward), 0.99f);
+  EXPECT_GT(glm::dot(camera_->rotation() * engine::kForward, orbit_->rotation * engine::kForward),
+            0.99f);
 }
 
 TEST_F(OrbitTest, DragMovesAndThePitchIsClamped) {
@@ -201,7 +205,8 @@ class TablePhysics : public engine::Physics {
                                             float maxDistance) const override {
     asked.push_back({origin, direction * maxDistance});
     for (const Entry& e : table) {
-      if (glm::length(e.origin - origin) < 1e-4f) return engine::RaycastHit{e.object, origin, {}, 1.0f};
+      if (glm::length(e.origin - origin) < 1e-4f)
+        return engine::RaycastHit{e.object, origin, {}, 1.0f};
     }
     return std::nullopt;
   }
@@ -311,10 +316,8 @@ TEST_F(WayPointsTest, ObstaclesAheadStartASlowDownUnlessTheThirdRayIsClear) {
   };
   // The third ray has the last word: when it meets nothing, the car accelerates.
   const Case cases[] = {
-      {{truck_, nullptr, wall_}, 1},
-      {{nullptr, truck_, wall_}, 1},
-      {{nullptr, nullptr, truck_}, 1},
-      {{truck_, truck_, nullptr}, 0},
+      {{truck_, nullptr, wall_}, 1},   {{nullptr, truck_, wall_}, 1},
+      {{nullptr, nullptr, truck_}, 1}, {{truck_, truck_, nullptr}, 0},
       {{wall_, wall_, wall_}, 0},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
