@@ -26,6 +26,26 @@ float supportMin(const engine::Bounds& box, const engine::Vec3& axis) {
          std::min(box.min.z * axis.z, box.max.z * axis.z);
 }
 
+// Reach of every block along one axis, from the blocks' boxes kept coordinate by coordinate,
+// written so the compiler keeps it in vector registers.
+void blockReaches(const HullPointPicker::BlockBoxes& boxes, const engine::Vec3& axis,
+                  float* __restrict high, float* __restrict low) {
+  const float* __restrict lx = boxes.lowX.data();
+  const float* __restrict ly = boxes.lowY.data();
+  const float* __restrict lz = boxes.lowZ.data();
+  const float* __restrict hx = boxes.highX.data();
+  const float* __restrict hy = boxes.highY.data();
+  const float* __restrict hz = boxes.highZ.data();
+  const size_t count = boxes.lowX.size();
+  for (size_t b = 0; b < count; ++b) {
+    const float x0 = lx[b] * axis.x, x1 = hx[b] * axis.x;
+    const float y0 = ly[b] * axis.y, y1 = hy[b] * axis.y;
+    const float z0 = lz[b] * axis.z, z1 = hz[b] * axis.z;
+    high[b] = (x0 > x1 ? x0 : x1) + (y0 > y1 ? y0 : y1) + (z0 > z1 ? z0 : z1);
+    low[b] = (x0 < x1 ? x0 : x1) + (y0 < y1 ? y0 : y1) + (z0 < z1 ? z0 : z1);
+  }
+}
+
 // Index of the vertex in [begin, end) farthest along `axis` (sign +1) or against it (-1).
 void scanBlock(const std::vector<engine::Vec3>& vertices, size_t begin, size_t end,
                const engine::Vec3& axis, float sign, float& best, size_t& bestAt) {
@@ -82,9 +102,10 @@ void HullPointPicker::add(const std::vector<engine::Vec3>& vertices, const engin
       box.min = glm::min(box.min, parts_[p].min);
       box.max = glm::max(box.max, parts_[p].max);
     }
-    blocks_[b] = box;
+    blocks_.set(b, box);
   }
-  reach_.resize(blockCount);
+  reachHigh_.resize(blockCount);
+  reachLow_.resize(blockCount);
 
   const glm::mat3 linear(toHull);
   const engine::Vec3 shift(toHull[3]);
@@ -93,28 +114,37 @@ void HullPointPicker::add(const std::vector<engine::Vec3>& vertices, const engin
     // dot(A v + t, axis) = dot(v, A^T axis) + dot(t, axis): turn the axis, not every vertex.
     const engine::Vec3 axis = turn * axes_[j];
     const float offset = glm::dot(shift, axes_[j]);
+    blockReaches(blocks_, axis, reachHigh_.data(), reachLow_.data());
     for (const float sign : {1.0f, -1.0f}) {
-      const auto reach = [&](const engine::Bounds& box) {
+      const auto blockReach = [&](size_t b) { return sign > 0.0f ? reachHigh_[b] : -reachLow_[b]; };
+      const auto partReach = [&](const engine::Bounds& box) {
         return sign > 0.0f ? supportMax(box, axis) : -supportMin(box, axis);
       };
       size_t first = 0;
-      for (size_t b = 0; b < blockCount; ++b) {
-        reach_[b] = reach(blocks_[b]);
-        if (reach_[b] > reach_[first]) first = b;
+      float firstReach = blockReach(0);
+      for (size_t b = 1; b < blockCount; ++b) {
+        const float r = blockReach(b);
+        if (r > firstReach) {
+          firstReach = r;
+          first = b;
+        }
       }
       float best = -std::numeric_limits<float>::infinity();
       size_t bestAt = first * kBlock;
+      // The small margin covers rounding in the box reach.
+      const auto mayBeat = [&best](float reach) {
+        return reach + 1e-5f * (std::abs(best) + 1.0f) >= best;
+      };
       const auto visit = [&](size_t b) {
         for (size_t p = b * (kBlock / kPart); p < std::min(partCount, (b + 1) * (kBlock / kPart));
              ++p) {
-          // The small margin covers rounding in the box reach.
-          if (reach(parts_[p]) + 1e-5f * (std::abs(best) + 1.0f) < best) continue;
+          if (!mayBeat(partReach(parts_[p]))) continue;
           scanBlock(vertices, p * kPart, std::min(n, (p + 1) * kPart), axis, sign, best, bestAt);
         }
       };
       visit(first);
       for (size_t b = 0; b < blockCount; ++b) {
-        if (b != first && reach_[b] + 1e-5f * (std::abs(best) + 1.0f) >= best) visit(b);
+        if (b != first && mayBeat(blockReach(b))) visit(b);
       }
       const float value = sign * best + offset;
       const engine::Vec3 point(toHull * engine::Vec4(vertices[bestAt], 1.0f));

@@ -21,6 +21,22 @@ class HullPointPicker {
   void points(std::vector<engine::Vec3>& out) const;
   size_t axisCount() const { return axes_.size(); }
 
+  // Boxes of blocks of vertices, one array per coordinate so they can be read in vectors.
+  struct BlockBoxes {
+    std::vector<float> lowX, lowY, lowZ, highX, highY, highZ;
+    void resize(size_t n) {
+      for (auto* v : {&lowX, &lowY, &lowZ, &highX, &highY, &highZ}) v->resize(n);
+    }
+    void set(size_t i, const engine::Bounds& b) {
+      lowX[i] = b.min.x;
+      lowY[i] = b.min.y;
+      lowZ[i] = b.min.z;
+      highX[i] = b.max.x;
+      highY[i] = b.max.y;
+      highZ[i] = b.max.z;
+    }
+  };
+
  private:
   struct Extreme {
     float value;
@@ -28,8 +44,9 @@ class HullPointPicker {
   };
   std::vector<engine::Vec3> axes_;
   std::vector<Extreme> max_, min_;
-  std::vector<engine::Bounds> blocks_, parts_;
-  std::vector<float> reach_;
+  BlockBoxes blocks_;
+  std::vector<engine::Bounds> parts_;
+  std::vector<float> reachHigh_, reachLow_;
   int preparedFor_ = 0;
 };
 

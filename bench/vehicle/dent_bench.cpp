@@ -2,6 +2,9 @@
 // vertices, and the collider's hull point set on its own. Prints the dent-to-plain ratio.
 
 #include "vehicle/dent.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/runtime.hpp"
+#include "vehicle/mesh_damage.hpp"
 #include "vehicle/hull_points.hpp"
 
 #include <benchmark/benchmark.h>
@@ -110,6 +113,42 @@ void BM_ColliderHullPoints(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points.size());
 }
 BENCHMARK(BM_ColliderHullPoints)->Unit(benchmark::kMicrosecond);
+
+// A whole collision as a running level sees it: the handler on a 20,000-vertex car body (dent,
+// hull points, collider swap) and the end of the frame that removes the old collider.
+void BM_CollisionOnCarBody(benchmark::State& state) {
+  engine::Runtime rt;
+  auto source = std::make_shared<engine::Mesh>();
+  source->vertices = bodyVertices();
+  engine::SceneObject* body = nullptr;
+  engine::MeshFilter* filter = nullptr;
+  rt.registerScene("Bench", [&](engine::Runtime& r) {
+    body = &r.createObject("Car");
+    body->setPosition(kPlacement.bodyPosition);
+    body->setRotation(kPlacement.bodyRotation);
+    filter = &body->add<engine::MeshFilter>();
+    filter->sharedMesh = source;
+    body->add<engine::MeshCollider>();
+    body->add<game::MeshDamage>();
+  });
+  rt.startScene("Bench");
+  rt.frame(1.0 / 60.0);
+  rt.trace().setRecording(false);
+  const std::vector<Vec3> impacts = impactPoints();
+  size_t hit = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    filter->mesh().vertices = bodyVertices();
+    engine::Collision collision;
+    collision.relativeVelocity = Vec3(0.0f, 0.0f, -25.0f);
+    const Vec3 at = impacts[hit++ % impacts.size()];
+    collision.contacts.push_back({at, glm::normalize(kPlacement.bodyPosition - at)});
+    state.ResumeTiming();
+    body->sendCollisionEnter(collision);
+    rt.frame(1.0 / 60.0);
+  }
+}
+BENCHMARK(BM_CollisionOnCarBody)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's time per iteration so the ratio can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
