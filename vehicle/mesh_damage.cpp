@@ -27,9 +27,8 @@ void MeshDamage::onStart() {
 }
 
 void MeshDamage::onCollisionEnter(const engine::Collision& collision) {
-  if (const engine::SceneObject* other = collision.other.get();
-      other && other->compareTag("Concrete"))
-    return;
+  const engine::SceneObject* other = collision.other.get();
+  if (other && other->compareTag("Concrete")) return;
   runtime().log().info("Collision Entered");
   // Without a contact there is no point to dent around.
   if (collision.contacts.empty()) return;
@@ -95,8 +94,8 @@ void MeshDamage::deform(engine::MeshFilter& filter, const engine::Vec3& originPo
 void MeshDamage::replaceCollider() {
   engine::SceneObject& body = object();
   for (const auto& component : body.components()) {
-    if (auto* collider = dynamic_cast<engine::MeshCollider*>(component.get()))
-      runtime().destroy(*collider);
+    auto* collider = dynamic_cast<engine::MeshCollider*>(component.get());
+    if (collider) runtime().destroy(*collider);
   }
 
   auto collider = std::make_unique<engine::MeshCollider>();
