@@ -51,9 +51,9 @@ void Runtime::frame(double realDt) {
   inputPhase();
   physicsPhase();
   startPhase();
-  runHooks(kUpdateList, &Component::onUpdate);
+  runHooks(kUpdateList, [](Component& c) { c.onUpdate(); });
   timers_.runDue(clock_.time(), clock_.realtime());
-  runHooks(kLateList, &Component::onLateUpdate);
+  runHooks(kLateList, [](Component& c) { c.onLateUpdate(); });
   for (auto& s : systems_) s->onDraw(*this);
   endOfFrame();
 }
@@ -73,7 +73,7 @@ void Runtime::physicsPhase() {
   while (physicsAccumulator_ >= step - 1e-9) {
     physicsAccumulator_ -= step;
     clock_.inFixedStep_ = true;
-    runHooks(kFixedList, &Component::onFixedUpdate);
+    runHooks(kFixedList, [](Component& c) { c.onFixedUpdate(); });
     for (auto& s : systems_) s->onFixedStep(*this, step);
     clock_.inFixedStep_ = false;
   }
@@ -92,11 +92,12 @@ void Runtime::startPhase() {
   }
 }
 
-void Runtime::runHooks(int list, void (Component::*hook)()) {
+template <class Hook>
+void Runtime::runHooks(int list, Hook hook) {
   auto& hooks = hookLists_[list];
   const size_t n = hooks.size();
   for (size_t i = 0; i < n; ++i) {
-    if (Component* c = hooks[i]) (c->*hook)();
+    if (Component* c = hooks[i]) hook(*c);
   }
   if (!hookListsDirty_[list]) return;
   size_t out = 0;
@@ -447,11 +448,28 @@ bool Runtime::press(std::string_view path) {
     trace_.emit("ui.refused", {{"path", path}, {"why", "hidden or not interactable"}});
     return false;
   }
+  if (!reachable(button->object())) {
+    trace_.emit("ui.refused", {{"path", path}, {"why", "covered by an overlay"}});
+    return false;
+  }
   click(*button);
   return true;
 }
 
+bool Runtime::reachable(const SceneObject& object) const {
+  const SceneObject* cover = modal_.get();
+  if (!cover) return true;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    if (o == cover) return true;
+  }
+  return false;
+}
+
 void Runtime::click(Button& button) {
+  if (!reachable(button.object())) {
+    trace_.emit("ui.refused", {{"path", button.object().path()}, {"why", "covered by an overlay"}});
+    return;
+  }
   trace_.emit("ui.press", {{"path", button.object().path()}});
   if (button.onClick) button.onClick();
 }
@@ -461,6 +479,10 @@ bool Runtime::setToggle(std::string_view path, bool on) {
   Toggle* toggle = o ? o->get<Toggle>() : nullptr;
   if (!toggle || !toggle->isLive()) {
     trace_.emit("ui.refused", {{"path", path}, {"why", "no live toggle"}});
+    return false;
+  }
+  if (!reachable(toggle->object())) {
+    trace_.emit("ui.refused", {{"path", path}, {"why", "covered by an overlay"}});
     return false;
   }
   trace_.emit("ui.toggle", {{"path", path}, {"on", on}});

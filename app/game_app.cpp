@@ -1,0 +1,156 @@
+#include "app/game_app.hpp"
+
+#include "engine/runtime.hpp"
+#include "engine/script.hpp"
+#include "engine/store/sqlite_store.hpp"
+#include "platform/desktop_platform.hpp"
+#include "platform/desktop_settings.hpp"
+#include "progress/progress_keys.hpp"
+#include "services/service_objects.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSaveFile = "progress.db";
+volatile std::sig_atomic_t gStop = 0;
+
+fs::path saveDirectory(const Options& o) {
+  return o.dataDir.empty() ? engine::defaultSaveDirectory() : fs::path(o.dataDir);
+}
+
+// Opens the save, telling the player where an unreadable one went.
+std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
+  auto opened = engine::SqliteStore::open(dir / kSaveFile);
+  if (!opened.movedAside.empty()) {
+    std::cerr << "gatecrash: the save " << (dir / kSaveFile).string() << " could not be read; it was moved to "
+              << opened.movedAside.string() << " and the game starts with a fresh save\n";
+  }
+  for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
+  if (!opened.store) std::cerr << "gatecrash: " << opened.error << '\n';
+  return std::move(opened.store);
+}
+
+int showProgress(const fs::path& dir) {
+  std::string error;
+  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
+  if (!lock) {
+    std::cerr << "gatecrash: " << error << '\n';
+    return 1;
+  }
+  auto store = openSave(dir);
+  if (!store) return 1;
+  std::cout << "Progress in " << (dir / kSaveFile).string() << ":\n";
+  for (const auto& key : game::progress::allKeys()) {
+    std::cout << "  " << key.name << " (" << key.type << ") = " << game::progress::describe(*store, key) << '\n';
+  }
+  return 0;
+}
+
+int resetProgress(const fs::path& dir) {
+  std::string error;
+  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
+  if (!lock) {
+    std::cerr << "gatecrash: " << error << '\n';
+    return 1;
+  }
+  const fs::path moved = engine::SqliteStore::moveAside(dir / kSaveFile, "reset");
+  if (moved.empty()) {
+    std::cout << "There is no saved progress in " << dir.string() << "; nothing to reset.\n";
+  } else {
+    std::cout << "The save was moved to " << moved.string() << "; the next game starts fresh.\n";
+  }
+  return 0;
+}
+
+void registerScenes(engine::Runtime& rt) {
+  // Stands in until the game's scenes are registered: every option can run against it.
+  rt.registerScene("Empty", [](engine::Runtime&) {});
+}
+
+int play(const Options& o) {
+  const fs::path dir = saveDirectory(o);
+  std::string error;
+  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
+  if (!lock) {
+    std::cerr << "gatecrash: " << error << '\n';
+    return 1;
+  }
+  auto store = openSave(dir);
+  if (!store) return 1;
+
+  engine::Runtime rt(std::move(store));
+  rt.log().setEcho(o.verbose);
+  if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
+    std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
+    return 2;
+  }
+  if (!o.scriptPath.empty()) {
+    try {
+      rt.addSystem(std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
+    } catch (const std::exception& e) {
+      std::cerr << "gatecrash: " << e.what() << '\n';
+      return 2;
+    }
+  }
+  std::vector<std::string> warnings;
+  platform::DesktopOptions desktop{dir, o.headless, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+  for (const auto& w : warnings) rt.log().warn(w);
+  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
+  registerScenes(rt);
+
+  const std::string scene = o.scene.empty() ? "Empty" : o.scene;
+  if (!rt.hasScene(scene)) {
+    std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
+    return 2;
+  }
+  if (!o.headless) std::cerr << "gatecrash: no display could be opened; running headless\n";
+
+  std::signal(SIGINT, [](int) { gStop = 1; });
+  std::signal(SIGTERM, [](int) { gStop = 1; });
+  rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
+  // The service singletons exist before any scene, so every caller finds their Instance.
+  game::createServiceObjects(rt);
+  rt.startScene(scene);
+
+  // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
+  const double dt = o.frameDt.value_or(1.0 / 60.0);
+  auto last = std::chrono::steady_clock::now();
+  while (!rt.quitRequested() && !gStop) {
+    if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
+    double step = dt;
+    if (!o.frameDt) {
+      std::this_thread::sleep_until(last + std::chrono::duration<double>(dt));
+      const auto now = std::chrono::steady_clock::now();
+      step = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    rt.frame(step);
+  }
+  rt.trace().emit("app.stop", {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
+  return 0;
+}
+
+}  // namespace
+
+int run(const Options& o) {
+  switch (o.command) {
+    case Options::Command::ProgressShow: return showProgress(saveDirectory(o));
+    case Options::Command::ProgressReset: return resetProgress(saveDirectory(o));
+    case Options::Command::Notifications:
+      std::cout << platform::describePendingNotifications(saveDirectory(o));
+      return 0;
+    case Options::Command::Play: return play(o);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace app {
+
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
+  Options o;
+  CLI::App cli{"Gatecrash: a stunt-driving game. Drive through the gates in order, beat the clock, "
+               "reach the finish.",
+               "gatecrash"};
+  cli.option_defaults()->always_capture_default();
+  double seconds = 0.0;
+  double frameDt = 0.0;
+  int level = 0, vehicle = 0, mode = 0;
+  auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")
+                         ->check(CLI::PositiveNumber);
+  auto* dtOpt = cli.add_option("--frame-dt", frameDt, "Run frames of a fixed step DT seconds (reproducible runs)")
+                    ->check(CLI::Range(0.0001, 1.0));
+  cli.add_flag("--headless", o.headless, "Run without a window, sound or input devices");
+  cli.add_option("--scene", o.scene, "Start at the scene NAME instead of the first scene");
+  cli.add_option("--data-dir", o.dataDir, "Keep the save in DIR instead of the default save directory");
+  cli.add_option("--trace", o.tracePath, "Write the event trace to FILE as JSON lines");
+  cli.add_option("--script", o.scriptPath, "Play timed input from FILE (see the README)")->check(CLI::ExistingFile);
+  cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE");
+  cli.add_flag("--verbose", o.verbose, "Echo the game's diagnostic log to the console");
+  cli.add_flag("--autopilot", o.autopilot, "Let the autopilot drive the chosen vehicle");
+  auto* levelOpt = cli.add_option("--level", level, "Start level N (1-10) straight away")->check(CLI::Range(1, 10));
+  auto* vehicleOpt = cli.add_option("--vehicle", vehicle, "Drive vehicle V (1-6)")->check(CLI::Range(1, 6));
+  auto* modeOpt = cli.add_option("--mode", mode, "Play mode: 1 level mode, 2 free mode")->check(CLI::Range(1, 2));
+
+  auto* progress = cli.add_subcommand("progress", "Show or reset the saved progress");
+  progress->require_subcommand(1);
+  auto* show = progress->add_subcommand("show", "List every progress key with its value, or its default");
+  auto* reset = progress->add_subcommand("reset", "Move the save aside (it is never deleted) and start fresh");
+  auto* notifications = cli.add_subcommand("notifications", "List the reminders that are pending");
+  // Options such as --data-dir may follow a subcommand.
+  for (auto* sub : {progress, show, reset, notifications}) sub->fallthrough();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    exitCode = cli.exit(e);
+    return std::nullopt;
+  } catch (const CLI::CallForAllHelp& e) {
+    exitCode = cli.exit(e);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "gatecrash: " << e.what() << " (see gatecrash --help)\n";
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (*secondsOpt) o.seconds = seconds;
+  if (*dtOpt) o.frameDt = frameDt;
+  if (*levelOpt) o.level = level;
+  if (*vehicleOpt) o.vehicle = vehicle;
+  if (*modeOpt) o.mode = mode;
+  if (show->parsed()) o.command = Options::Command::ProgressShow;
+  if (reset->parsed()) o.command = Options::Command::ProgressReset;
+  if (notifications->parsed()) o.command = Options::Command::Notifications;
+  return o;
+}
+
+}  // namespace app

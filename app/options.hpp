@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the gatecrash executable.
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  enum class Command { Play, ProgressShow, ProgressReset, Notifications };
+  Command command = Command::Play;
+  bool headless = false;
+  std::optional<double> seconds;   // stop after this much game time (real seconds)
+  std::optional<double> frameDt;   // fixed frame step for reproducible runs
+  std::string scene;               // empty: the first scene
+  std::string dataDir;             // empty: the default save directory
+  std::string tracePath;
+  std::string scriptPath;
+  std::string screenshotPath;
+  bool verbose = false;
+  bool autopilot = false;
+  std::optional<int> level;
+  std::optional<int> vehicle;
+  std::optional<int> mode;
+};
+
+// Parses argv. Returns the options, or sets `exitCode` (0 after --help, 2 for a bad command
+// line, with the one-line message already printed) and returns nullopt.
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace app
