@@ -6,6 +6,7 @@
 #include "gameplay/items.hpp"
 #include "gameplay/next_position.hpp"
 #include "scenes/shapes.hpp"
+#include "vehicle/rotator.hpp"
 
 #include <algorithm>
 #include <array>
@@ -104,7 +105,11 @@ void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
   SceneObject& o = placed(rt, "Coin" + std::to_string(i), group, at);
   o.setTag("coin");
   addTrigger(o, {1.8f, 2.0f, 1.8f}, {0.0f, 1.2f, 0.0f});
-  SceneObject& disc = rt.createObject("Disc", &o);
+  SceneObject& spin = rt.createObject("Spin", &o);
+  auto& rotator = spin.add<Rotator>();
+  rotator.curve = engine::AnimationCurve::constant(0.0f, 1.0f, 1.0f);
+  rotator.speed = 3.0f;
+  SceneObject& disc = rt.createObject("Disc", &spin);
   disc.setLocalPosition({0.0f, 1.2f, 0.0f});
   disc.setLocalRotation(engine::fromEuler(90.0f, 0.0f, 0.0f));
   addMesh(disc, cylinderMesh(0.6f, 0.15f), rgb(1.0f, 0.8f, 0.1f));
@@ -252,6 +257,10 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
     gate.setActive(i == 0);
     info.checkPoints.emplace_back(gate);
   }
+
+  // Always shown, so the direction arrow finds where the course ends from the start.
+  SceneObject& marker = placed(rt, "EndMarker", group, course.endPoint);
+  marker.setTag("EndPoint");
 
   SceneObject& end = placed(rt, "EndPoint", group, course.endPoint);
   end.setTag("EndPoint");

@@ -8,6 +8,9 @@
 #include "gameplay/timer.hpp"
 #include "scenes/course_builder.hpp"
 #include "scenes/shapes.hpp"
+#include "vehicle/follow_target.hpp"
+#include "vehicle/mesh_damage.hpp"
+#include "vehicle/smooth_follow_csharp.hpp"
 
 namespace game::scenes {
 
@@ -141,6 +144,14 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   SceneObject& bodyMesh = rt.createObject("Body", &car);
   bodyMesh.setLocalPosition({0.0f, -profile.chassisSize.y * 0.5f - 0.3f, 0.0f});
   addMesh(bodyMesh, carMesh(profile), profile.color);
+  auto& damage = car.add<MeshDamage>();
+  damage.optionalMeshList = {bodyMesh.get<engine::MeshFilter>()};
+  auto& hard = car.add<engine::AudioSource>();
+  hard.clip = {"crash"};
+  auto& soft = car.add<engine::AudioSource>();
+  soft.clip = {"thud"};
+  damage.hardCrashSound = hard;
+  damage.lowCrashSound = soft;
 
   const float top = profile.chassisSize.y * 0.5f + 0.9f;
   auto& handler = car.add<checkp>();
@@ -186,6 +197,12 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   camera.setTag("MainCamera");
   camera.setPosition({0.0f, 6.0f, -10.0f});
   camera.add<engine::Camera>();
+  auto& chase = camera.add<SmoothFollowCSharp>();
+  SceneObject& arrow = rt.createObject("Arrow", &camera);
+  arrow.setLocalPosition({0.0f, 1.1f, 4.0f});
+  arrow.add<FollowTarget>();
+  SceneObject& shaft = rt.createObject("Shaft", &arrow);
+  addMesh(shaft, boxMesh({0.25f, 0.12f, 1.2f}), rgb(1.0f, 0.85f, 0.1f));
 
   // A hit on a target leaves a copy of this marker where the target stood.
   SceneObject& marker = rt.createObject("TargetMarker");
@@ -198,6 +215,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   for (size_t v = 0; v < vehicles.size(); ++v) {
     cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], hud, camera, marker));
   }
+  chase.vehicles = cars;
 
   SceneObject& spawns = rt.createObject("SpawnPoints");
   std::vector<LevelInfo> records;
