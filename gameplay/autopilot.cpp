@@ -15,6 +15,9 @@ constexpr double kReverseFor = 1.5;
 constexpr double kFlippedAfter = 2.0;
 constexpr float kStuckSpeed = 1.0f;
 constexpr double kResultWait = 1.0;
+// Less progress than this over the watch period means the vehicle is caught on something.
+constexpr double kWatchPeriod = 6.0;
+constexpr float kWatchDistance = 3.0f;
 
 const engine::SceneObject* taggedChild(const engine::SceneObject& o, std::string_view tag) {
   for (const auto& child : o.children()) {
@@ -31,7 +34,7 @@ const engine::SceneObject* finishOf(const engine::SceneObject& endPoint) {
 }  // namespace
 
 void Autopilot::onSceneLoaded(engine::Runtime& rt) {
-  slowSince_ = reverseUntil_ = flippedSince_ = -1.0;
+  slowSince_ = reverseUntil_ = flippedSince_ = watchSince_ = -1.0;
   nearEnd_ = false;
   answered_ = false;
   sceneStart_ = rt.clock().realtime();
@@ -82,7 +85,7 @@ void Autopilot::drive(engine::Runtime& rt) {
   const float angle = glm::degrees(std::atan2(local.x, local.z));
   float steer = std::clamp(angle / settings_.fullLockAngle, -1.0f, 1.0f);
 
-  // Upside down or on its side: the player's reset button puts it back on its wheels.
+  // Upside down, on its side or caught on something: the player's reset button lifts it clear.
   if (car->up().y < 0.3f) {
     if (flippedSince_ < 0.0) flippedSince_ = now;
     if (now - flippedSince_ > kFlippedAfter) {
@@ -91,6 +94,13 @@ void Autopilot::drive(engine::Runtime& rt) {
     }
   } else {
     flippedSince_ = -1.0;
+  }
+  if (watchSince_ < 0.0 || now - watchSince_ > kWatchPeriod) {
+    if (watchSince_ >= 0.0 && glm::length(car->position() - watchedAt_) < kWatchDistance) {
+      rt.press(settings_.resetButton);
+    }
+    watchSince_ = now;
+    watchedAt_ = car->position();
   }
 
   if (now < reverseUntil_) {

@@ -36,6 +36,8 @@ class Autopilot : public engine::System {
   double reverseUntil_ = -1.0;
   double flippedSince_ = -1.0;
   double sceneStart_ = 0.0;
+  double watchSince_ = -1.0;
+  engine::Vec3 watchedAt_{0.0f};
   bool nearEnd_ = false;
   bool answered_ = false;
 };

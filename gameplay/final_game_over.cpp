@@ -46,7 +46,10 @@ void FinalGameOver::onStart() {
   auto& prefs = runtime().prefs();
   runtime().audio().setPaused(false);
   totalEarning = progress::add(prefs, progress::TotalEarning, progress::get(prefs, progress::Earning));
-  setText(timeTxt, " " + std::to_string(progress::get(prefs, progress::Time)) + " Sec");
+  std::string time = " ";
+  time += std::to_string(progress::get(prefs, progress::Time));
+  time += " Sec";
+  setText(timeTxt, std::move(time));
   setText(earningTxt, std::to_string(progress::get(prefs, progress::Earning)));
   // The coin total after the payout, so the player sees what the run brought in.
   setText(totalEarningTxt, std::to_string(totalEarning));

@@ -47,7 +47,9 @@ void HudCameraScript::onCreate() {
   if (!setUp_) {
     std::string problem = storedChoiceProblem(prefs);
     if (problem.empty()) problem = "the scene has no vehicle, level record or spawn point for the stored choice";
-    runtime().log().warn("GamePlay: " + problem + "; going back to the main menu");
+    problem.insert(0, "GamePlay: ");
+    problem += "; going back to the main menu";
+    runtime().log().warn(problem);
     runtime().loadScene("Main Menu");
   }
 }
@@ -128,7 +130,11 @@ void HudCameraScript::TimeCalcultion() {
 
 std::string HudCameraScript::clockText(float seconds) {
   const auto s = static_cast<int64_t>(std::trunc(seconds));
-  if (seconds < 60.0f) return std::to_string(s) + "Sec";
+  if (seconds < 60.0f) {
+    std::string text = std::to_string(s);
+    text += "Sec";
+    return text;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
   return text;

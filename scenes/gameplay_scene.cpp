@@ -21,6 +21,7 @@ using engine::Vec3;
 
 constexpr float kGroundSize = 3000.0f;
 constexpr float kGroundCentreZ = 1100.0f;
+constexpr float kGroundTile = 250.0f;
 
 template <class W>
 W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {
@@ -187,11 +188,19 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
 
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag("Concrete");
-  ground.setPosition({0.0f, -0.5f, kGroundCentreZ});
-  ground.add<engine::BoxCollider>().size = {kGroundSize, 1.0f, kGroundSize};
-  SceneObject& groundMeshObject = rt.createObject("Surface", &ground);
-  groundMeshObject.setLocalPosition({0.0f, 0.5f, 0.0f});
-  addMesh(groundMeshObject, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
+  ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
+  addMesh(ground, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
+  // Tiles, not one slab: wheel rays against a box kilometres wide miss it.
+  const int tiles = static_cast<int>(kGroundSize / kGroundTile);
+  for (int i = 0; i < tiles; ++i) {
+    for (int k = 0; k < tiles; ++k) {
+      SceneObject& tile = rt.createObject("Tile", &ground);
+      tile.setTag("Concrete");
+      tile.setLocalPosition({(static_cast<float>(i) + 0.5f) * kGroundTile - kGroundSize * 0.5f, -0.5f,
+                             (static_cast<float>(k) + 0.5f) * kGroundTile - kGroundSize * 0.5f});
+      tile.add<engine::BoxCollider>().size = {kGroundTile, 1.0f, kGroundTile};
+    }
+  }
 
   SceneObject& camera = rt.createObject("MainCamera");
   camera.setTag("MainCamera");

@@ -50,7 +50,13 @@ std::shared_ptr<engine::Mesh> rampMesh(float width, float length, float height) 
 #ifdef GATECRASH_HAVE_MESH_BUILDERS
   return engine::meshes::ramp(width, length, height);
 #else
-  return plainBox({width, height, length}, {0.0f, height * 0.5f, length * 0.5f});
+  auto m = std::make_shared<engine::Mesh>();
+  const float w = width * 0.5f;
+  m->vertices = {{-w, 0, 0}, {w, 0, 0}, {w, 0, length}, {-w, 0, length}, {-w, height, length}, {w, height, length}};
+  m->indices = {0, 4, 5, 0, 5, 1, 0, 1, 2, 0, 2, 3, 3, 2, 5, 3, 5, 4, 0, 3, 4, 1, 5, 2};
+  m->recalculateNormals();
+  m->recalculateBounds();
+  return m;
 #endif
 }
 

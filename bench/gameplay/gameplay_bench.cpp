@@ -1,0 +1,41 @@
+// A whole level headless at a fixed step with the autopilot driving, against real time: the
+// figure is simulated seconds per wall second. Each level of the ten is one benchmark, so the
+// run also shows the autopilot finishing every course.
+#include "headless_game.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+void BM_WholeLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double simulated = 0.0;
+  double wall = 0.0;
+  int completed = 0;
+  int timeLeft = 0;
+  for (auto _ : state) {
+    gameplaytest::HeadlessGame game;
+    game.rt.trace().setRecording(false);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = game.play(level, 1, 600.0);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    simulated += result.simulated;
+    completed += result.outcome == "LevelComplete";
+    timeLeft = result.timeLeft;
+    if (result.outcome != "LevelComplete") {
+      std::fprintf(stderr, "level %d ended \"%s\" after %.1f s\n", level, result.outcome.c_str(), result.simulated);
+    }
+  }
+  state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
+  state.counters["completed"] = completed;
+  state.counters["time_left_s"] = timeLeft;
+}
+BENCHMARK(BM_WholeLevel)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
