@@ -21,7 +21,7 @@ using engine::Vec3;
 
 constexpr float kGroundSize = 3000.0f;
 constexpr float kGroundCentreZ = 1100.0f;
-constexpr float kGroundTile = 250.0f;
+constexpr float kGroundTile = 500.0f;
 
 template <class W>
 W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {

@@ -1,6 +1,7 @@
 // A whole level headless at a fixed step with the autopilot driving, against real time: the
-// figure is simulated seconds per wall second. Each level of the ten is one benchmark, so the
-// run also shows the autopilot finishing every course.
+// figure is simulated seconds per wall second (goal: at least 200). Each of the ten levels is
+// one benchmark, so the run also shows the autopilot finishing every course; the program
+// exits with 1 when one of them was not completed.
 #include "headless_game.hpp"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 
 namespace {
+
+int gNotCompleted = 0;
 
 void BM_WholeLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -23,9 +26,11 @@ void BM_WholeLevel(benchmark::State& state) {
     const auto result = game.play(level, 1, 600.0);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += result.simulated;
-    completed += result.outcome == "LevelComplete";
     timeLeft = result.timeLeft;
-    if (result.outcome != "LevelComplete") {
+    if (result.outcome == "LevelComplete") {
+      ++completed;
+    } else {
+      ++gNotCompleted;
       std::fprintf(stderr, "level %d ended \"%s\" after %.1f s\n", level, result.outcome.c_str(), result.simulated);
     }
   }
@@ -34,8 +39,13 @@ void BM_WholeLevel(benchmark::State& state) {
   state.counters["completed"] = completed;
   state.counters["time_left_s"] = timeLeft;
 }
-BENCHMARK(BM_WholeLevel)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeLevel)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return gNotCompleted == 0 ? 0 : 1;
+}
