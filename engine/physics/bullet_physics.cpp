@@ -226,6 +226,7 @@ struct BulletPhysics::World {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<VehicleRec>> vehicles;
   std::map<const SceneObject*, BodyRec*> bodyByObject;  // lookups only, never iterated
+  std::map<const Component*, void*> records;            // lookups only, never iterated
   std::vector<std::unique_ptr<Shape>> retired;          // shapes a compound may still point at
   bool topologyDirty = true;
   std::vector<uint64_t> triggerKeys;  // sorted, touching after the last substep
@@ -251,12 +252,22 @@ struct BulletPhysics::World {
 
   // ---- Records ---------------------------------------------------------------------------
 
-  ColliderRec* find(const Collider& c) const { return static_cast<ColliderRec*>(c.handle); }
-  BodyRec* find(const Rigidbody& b) const { return static_cast<BodyRec*>(b.handle); }
-  VehicleRec* find(const VehicleController& v) const { return static_cast<VehicleRec*>(v.handle); }
+  // Records are found by component address, never through the components' handle fields:
+  // a component copied by instantiate carries its original's handle.
+  template <class Rec>
+  Rec* lookup(const Component& c) const {
+    auto it = records.find(&c);
+    return it == records.end() ? nullptr : static_cast<Rec*>(it->second);
+  }
+  ColliderRec* find(const Collider& c) const { return lookup<ColliderRec>(c); }
+  BodyRec* find(const Rigidbody& b) const { return lookup<BodyRec>(b); }
+  VehicleRec* find(const VehicleController& v) const { return lookup<VehicleRec>(v); }
 
   void addBody(Rigidbody& rb) {
-    if (find(rb)) return;
+    if (BodyRec* old = find(rb)) {
+      if (old->ref) return;
+      removeBody(*old);  // a dead component's record at a reused address
+    }
     auto rec = std::make_unique<BodyRec>();
     rec->id = nextId++;
     rec->ref = Ref<Rigidbody>(rb);
@@ -267,7 +278,7 @@ struct BulletPhysics::World {
     rec->body = std::make_unique<btRigidBody>(info);
     rec->body->setUserIndex(kBody);
     rec->body->setUserPointer(rec.get());
-    rb.handle = rec.get();
+    records[&rb] = rec.get();
     bodyByObject[rec->object] = rec.get();
     bodies.push_back(std::move(rec));
     topologyDirty = true;
@@ -287,7 +298,7 @@ struct BulletPhysics::World {
       c->placed = false;
     }
     if (b.inWorld) world.removeRigidBody(b.body.get());
-    if (Rigidbody* rb = b.ref.get()) rb->handle = nullptr;
+    records.erase(b.rb);
     auto it = bodyByObject.find(b.object);
     if (it != bodyByObject.end() && it->second == &b) bodyByObject.erase(it);
     std::erase_if(bodies, [&](const auto& p) { return p.get() == &b; });
@@ -295,7 +306,10 @@ struct BulletPhysics::World {
   }
 
   void addCollider(Collider& c) {
-    if (find(c)) return;
+    if (ColliderRec* old = find(c)) {
+      if (old->ref) return;
+      removeCollider(*old);
+    }
     auto rec = std::make_unique<ColliderRec>();
     rec->id = nextId++;
     rec->ref = Ref<Collider>(c);
@@ -306,31 +320,40 @@ struct BulletPhysics::World {
     if (dynamic_cast<CapsuleCollider*>(&c)) rec->kind = ShapeKind::Capsule;
     if (dynamic_cast<MeshCollider*>(&c)) {
       rec->kind = ShapeKind::Mesh;
-      if (auto* filter = c.object().get<MeshFilter>()) {
-        if (const Mesh* m = filter->current()) rec->filterMesh = std::make_shared<const Mesh>(*m);
-      }
+      snapshotFilterMesh(*rec);
     }
-    c.handle = rec.get();
+    records[&c] = rec.get();
     colliders.push_back(std::move(rec));
     topologyDirty = true;
+  }
+
+  // A mesh collider without a mesh of its own takes its mesh filter's mesh as it is now.
+  static void snapshotFilterMesh(ColliderRec& c) {
+    if (c.filterMesh) return;
+    if (auto* filter = c.object->get<MeshFilter>()) {
+      if (const Mesh* m = filter->current()) c.filterMesh = std::make_shared<const Mesh>(*m);
+    }
   }
 
   void removeCollider(ColliderRec& c) {
     unplace(c);
     if (c.shape) retired.push_back(std::move(c.shape));
-    if (Collider* col = c.ref.get()) col->handle = nullptr;
+    records.erase(c.collider);
     std::erase_if(colliders, [&](const auto& p) { return p.get() == &c; });
     rebuildDirtyBodies();
   }
 
   void addVehicle(VehicleController& vc) {
-    if (find(vc)) return;
+    if (VehicleRec* old = find(vc)) {
+      if (old->ref) return;
+      removeVehicle(*old);
+    }
     auto rec = std::make_unique<VehicleRec>();
     rec->id = nextId++;
     rec->ref = Ref<VehicleController>(vc);
     rec->vc = &vc;
     rec->object = &vc.object();
-    vc.handle = rec.get();
+    records[&vc] = rec.get();
     vehicles.push_back(std::move(rec));
     topologyDirty = true;
   }
@@ -343,7 +366,7 @@ struct BulletPhysics::World {
       v.body->shapeDirty = true;
       v.body->stamp = 0;
     }
-    if (VehicleController* vc = v.ref.get()) vc->handle = nullptr;
+    records.erase(v.vc);
     std::erase_if(vehicles, [&](const auto& p) { return p.get() == &v; });
   }
 
@@ -489,6 +512,9 @@ struct BulletPhysics::World {
 
   // Brings one collider up to date with its component and its object's placement.
   void refreshCollider(ColliderRec& c) {
+    if (c.kind == ShapeKind::Mesh && !c.filterMesh && !static_cast<const MeshCollider*>(c.collider)->mesh) {
+      snapshotFilterMesh(c);
+    }
     const uint64_t stamp = placementStamp(*c.object);
     const bool moved = stamp != c.stamp;
     BodyRec* host = c.host;

@@ -248,6 +248,22 @@ TEST_F(PhysicsWorld, FrozenRotationKeepsABodyUpright) {
   EXPECT_NEAR(glm::dot(box.up(), kUp), 1.0f, 1e-4f);
 }
 
+TEST_F(PhysicsWorld, InstantiatedCopiesAreSimulatedOnTheirOwn) {
+  addGround();
+  SceneObject& prefab = addBall("Ball", {0, 3, 0}, 0.5f, false);
+  SceneObject& copy = runtime.instantiate(prefab, {5, 6, 0}, kIdentity);
+  run(0.5);
+  EXPECT_LT(prefab.position().y, 2.5f);
+  EXPECT_LT(copy.position().y, 5.5f);
+  EXPECT_NEAR(copy.position().x, 5.0f, 1e-3f);
+  runtime.destroy(prefab);
+  run(3.0);
+  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "the copy keeps its own body after the original is gone";
+  const auto hit = physics.raycast({5, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, &copy);
+}
+
 TEST(HullTest, SimplifiedHullKeepsAtMostTheLimitAndTheExtremes) {
   std::vector<btVector3> points;
   for (int i = 0; i < 2000; ++i) {

@@ -38,19 +38,40 @@ TEST_F(VehicleWorld, ProfileFileHoldsSixDistinctVehicles) {
   EXPECT_GT(byName("Hopper").suspensionTravel, byName("Roadster").suspensionTravel * 2.0f);
 }
 
+// At rest, and braking at a standstill, the ray-cast vehicle must neither creep nor jitter,
+// whether its chassis is the profile's box or colliders of its own.
 TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
-  addGround();
-  SceneObject& car = addVehicle(profiles().front());
-  run(2.0);
-  const Vec3 settled = car.position();
-  run(3.0);
-  EXPECT_LT(glm::length(car.position() - settled), 0.01f);
-  const auto& wheels = car.get<VehicleController>()->wheels();
-  ASSERT_EQ(wheels.size(), 4u);
-  for (const WheelPose& w : wheels) EXPECT_TRUE(w.grounded);
-  EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
-  EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
-  EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
+  for (bool ownCollider : {false, true}) {
+    SCOPED_TRACE(ownCollider ? "own collider" : "profile chassis");
+    Runtime rt;
+    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    rt.createObject("Ground").add<MeshCollider>().mesh = groundMesh(100.0f, 8);
+    const VehicleProfile& p = profiles().front();
+    SceneObject& car = rt.createObject("Car");
+    car.setPosition({0, 1.5f, 0});
+    if (ownCollider) car.add<BoxCollider>().size = p.chassisSize;
+    car.add<Rigidbody>();
+    car.add<VehicleController>().profile = p;
+    rt.runFor(2.0);
+    const Vec3 settled = car.position();
+    rt.runFor(2.0);
+    rt.input().setAnalog(0, 0, 1);
+    rt.runFor(2.0);
+    EXPECT_LT(glm::length(car.position() - settled), 0.01f);
+    // The vertical velocity holds the suspension's push for the next substep; only the
+    // pose and the ground speed say whether the car creeps.
+    EXPECT_LT(std::abs(car.get<VehicleController>()->speed()), 0.01f);
+    const auto& wheels = car.get<VehicleController>()->wheels();
+    ASSERT_EQ(wheels.size(), 4u);
+    for (const WheelPose& w : wheels) EXPECT_TRUE(w.grounded);
+    EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
+    EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
+    EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
+    EXPECT_EQ(physics.stats().vehicles, 1u);
+    const auto down = physics.raycast(settled + Vec3(0, 3, 0), {0, -1, 0}, 10);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->object, &car) << "the chassis is solid";
+  }
 }
 
 TEST_F(VehicleWorld, SteeringRightTurnsTowardPositiveX) {
