@@ -498,8 +498,8 @@ struct BulletPhysics::World {
     c.trigger->setUserIndex(kTrigger);
     c.trigger->setUserPointer(&c);
     world.addCollisionObject(c.trigger.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
-    // A trigger carried by a body stays awake so it notices sleeping bodies it moves into.
-    c.trigger->forceActivationState(hosted ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // A trigger carried by a body is awake while its body is (see followHost).
+    c.trigger->forceActivationState(hosted ? ACTIVE_TAG : ISLAND_SLEEPING);
   }
 
   void rebuildShape(ColliderRec& c, const ShapeKey& key) {
@@ -674,6 +674,20 @@ struct BulletPhysics::World {
   void placeHostedTrigger(ColliderRec& c) {
     if (!c.trigger || !c.host) return;
     c.trigger->setWorldTransform(c.host->body->getWorldTransform() * c.local);
+    world.updateSingleAabb(c.trigger.get());
+  }
+
+  // A carried trigger moves with its body and sleeps with it, so triggers on resting props
+  // cost nothing; while awake it also notices sleeping bodies it moves into.
+  void followHost(ColliderRec& c) {
+    if (!c.trigger || !c.host) return;
+    if (c.host->body->isActive()) {
+      c.trigger->setActivationState(ACTIVE_TAG);
+      c.trigger->setWorldTransform(c.host->body->getWorldTransform() * c.local);
+    } else if (c.trigger->isActive()) {
+      placeHostedTrigger(c);
+      c.trigger->forceActivationState(ISLAND_SLEEPING);
+    }
   }
 
   void bindVehicles() {
@@ -989,7 +1003,7 @@ struct BulletPhysics::World {
       b->before = b->body->getWorldTransform();
       b->velocityBefore = b->body->getLinearVelocity();
       b->spinBefore = b->body->getAngularVelocity();
-      for (ColliderRec* c : b->triggers) placeHostedTrigger(*c);
+      for (ColliderRec* c : b->triggers) followHost(*c);
     }
     world.stepSimulation(h, 0, h);
     ++substeps;

@@ -49,6 +49,36 @@ TEST_F(PhysicsWorld, ColliderOnChildReportsToItsObjectAndTheBodyOnce) {
   EXPECT_EQ(gateLog.triggers[0], "Front");
 }
 
+TEST_F(PhysicsWorld, TriggerCarriedByABodyMovesWithIt) {
+  addGround();
+  SceneObject& crate = runtime.createObject("Crate");
+  crate.setPosition({0, 0.5f, 0});
+  crate.add<BoxCollider>();
+  crate.add<Rigidbody>();
+  auto& crateLog = crate.add<Recorder>();
+  // A kinematic prop whose sensing zone sits on a child, as a pickup's would.
+  SceneObject& prop = runtime.createObject("Prop");
+  prop.setPosition({10, 1, 0});
+  prop.add<Rigidbody>().setKinematic(true);
+  auto& propLog = prop.add<Recorder>();
+  SceneObject& zone = runtime.createObject("Zone", &prop);
+  auto& sphere = zone.add<SphereCollider>();
+  sphere.radius = 2.0f;
+  sphere.isTrigger = true;
+  run(3.0);  // everything at rest and asleep
+  EXPECT_TRUE(crateLog.triggers.empty());
+
+  prop.setPosition({0.5f, 1, 0});
+  run(0.5);
+  prop.setPosition({10, 1, 0});
+  run(0.5);
+  prop.setPosition({-0.5f, 1, 0});
+  run(0.5);
+  EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
+  EXPECT_EQ(propLog.triggers, (std::vector<std::string>{"Crate", "Crate"})) << "the body's object hears its child's trigger";
+  EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "a trigger pushes nothing";
+}
+
 TEST_F(PhysicsWorld, KinematicBallSwitchedToDynamicFalls) {
   addGround();
   SceneObject& ball = addBall("Ball", {0, 5, 0}, 0.5f, true);
