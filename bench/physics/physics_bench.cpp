@@ -89,7 +89,7 @@ std::map<std::string, double> secondsPerStep;
 void step(benchmark::State& state, bool props) {
   Course course(props);
   for (auto _ : state) course.physics->onFixedStep(course.runtime, kStep);
-  state.counters["realtime_x"] = benchmark::Counter(
+  state.counters["x_realtime"] = benchmark::Counter(
       kStep * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

@@ -520,7 +520,8 @@ struct BulletPhysics::World {
     BodyRec* host = c.host;
     if (moved || topologyDirty || !c.placed) host = hostOf(*c.object);
     const Vec3 scale = (moved || !c.keyed) ? c.object->lossyScale() : c.key.scale;
-    const ShapeKey key = keyOf(c, scale, host != nullptr);
+    const bool convex = c.kind == ShapeKind::Mesh && static_cast<const MeshCollider*>(c.collider)->convex;
+    const ShapeKey key = keyOf(c, scale, host != nullptr || convex);
     if (!c.keyed || !(key == c.key) || host != c.host || !c.placed) {
       unplace(c);
       rebuildShape(c, key);
@@ -699,6 +700,7 @@ struct BulletPhysics::World {
       if (b.vehicle) continue;
       v->body = &b;
       b.vehicle = v.get();
+      b.rb->mass = v->vc->profile.mass;
       b.com = v->vc->profile.centerOfMass;
       b.shapeDirty = true;
       b.stamp = 0;
@@ -744,6 +746,7 @@ struct BulletPhysics::World {
     for (auto& v : vehicles) {
       if (!v->body || sameTuning(v->built, v->vc->profile)) continue;
       v->built = v->vc->profile;
+      v->body->rb->mass = v->built.mass;
       v->body->com = v->built.centerOfMass;
       v->body->shapeDirty = true;
       v->body->stamp = 0;

@@ -171,7 +171,9 @@ struct WheelPose {
 };
 
 // Drives the vehicle on its object's rigid body from the driving input. Disabled: no input
-// reaches it and the vehicle rolls freely; while the body is kinematic it stays still.
+// reaches it and the vehicle rolls freely; while the body is kinematic it stays still. The
+// profile sets the body's mass and centre of mass; the chassis is the body's own colliders,
+// or a box of profile.chassisSize when it has none.
 class VehicleController : public Component {
  public:
   VehicleProfile profile;

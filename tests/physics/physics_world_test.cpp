@@ -178,7 +178,7 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
 }
 
 TEST_F(PhysicsWorld, FastSmallBodyNeverCrossesThinTriggerUnseen) {
-  SceneObject& gate = addBox("Gate", {0, 1, 10}, {4, 4, 0.2f}, true);
+  SceneObject& gate = addBox("Gate", {0, 1, 10.25f}, {4, 4, 0.2f}, true);
   auto& gateLog = gate.add<Recorder>();
   // 60 m/s moves the ball 0.5 m a substep: more than its own size plus the gate's.
   SceneObject& ball = addBall("Bullet", {0, 1, 0}, 0.1f, false);
