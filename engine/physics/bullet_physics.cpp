@@ -149,6 +149,7 @@ struct BulletPhysics::World {
     btTransform local = btTransform::getIdentity();  // in the host body's frame
     uint64_t stamp = 0;
     uint64_t localStamp = 0;
+    int wakeSteps = 0;  // a static trigger stays awake this many steps after it appeared or moved
   };
 
   struct BodyRec {
@@ -498,8 +499,10 @@ struct BulletPhysics::World {
     c.trigger->setUserIndex(kTrigger);
     c.trigger->setUserPointer(&c);
     world.addCollisionObject(c.trigger.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
-    // A trigger carried by a body is awake while its body is (see followHost).
-    c.trigger->forceActivationState(hosted ? ACTIVE_TAG : ISLAND_SLEEPING);
+    // A trigger carried by a body is awake while its body is (see followHost). A static one
+    // sleeps, but wakes for a moment when it appears or moves, to find sleeping bodies it covers.
+    c.trigger->forceActivationState(ACTIVE_TAG);
+    if (!hosted) c.wakeSteps = 2;
   }
 
   void rebuildShape(ColliderRec& c, const ShapeKey& key) {
@@ -542,6 +545,18 @@ struct BulletPhysics::World {
     if (!co) return;
     co->setWorldTransform(colliderTransform(c));
     world.updateSingleAabb(co);
+    if (c.trigger) {
+      c.trigger->forceActivationState(ACTIVE_TAG);
+      c.wakeSteps = 2;
+    }
+  }
+
+  void settleStaticTriggers() {
+    for (auto& c : colliders) {
+      if (c->wakeSteps > 0 && --c->wakeSteps == 0 && c->trigger && !c->host) {
+        c->trigger->forceActivationState(ISLAND_SLEEPING);
+      }
+    }
   }
 
   void rebuildDirtyBodies() {
@@ -650,12 +665,14 @@ struct BulletPhysics::World {
   }
 
   // Moves the body to its object's placement when game code moved the object.
-  void pushPlacement(BodyRec& b) {
+  void pushPlacement(BodyRec& b, bool stepping) {
     const uint64_t stamp = placementStamp(*b.object);
     if (stamp == b.stamp) {
       // Bullet never puts a kinematic body to sleep; one left alone for a second needs no
       // bounds updates and no pair tests until it moves again.
-      if (b.kinematic && !b.vehicle && ++b.stillSteps == 60) b.body->forceActivationState(ISLAND_SLEEPING);
+      if (stepping && b.kinematic && !b.vehicle && ++b.stillSteps == 60) {
+        b.body->forceActivationState(ISLAND_SLEEPING);
+      }
       return;
     }
     b.stillSteps = 0;
@@ -740,7 +757,7 @@ struct BulletPhysics::World {
   }
 
   // Brings the world up to date with the components: built shapes, homes, modes, placements.
-  void prepare() {
+  void prepare(bool stepping) {
     pruneExpired();
     if (topologyDirty) bindVehicles();
     for (auto& v : vehicles) {
@@ -757,7 +774,7 @@ struct BulletPhysics::World {
     rebuildDirtyBodies();
     for (auto& b : bodies) {
       applySettings(*b);
-      pushPlacement(*b);
+      pushPlacement(*b, stepping);
     }
     for (auto& v : vehicles) {
       // Keep the non-tuning fields (engine, steering, ...) current; they need no rebuild.
@@ -1082,12 +1099,13 @@ struct BulletPhysics::World {
   }
 
   void step(double dt) {
-    prepare();
+    prepare(true);
     const int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-6)));
     const auto h = static_cast<float>(dt / n);
     driveVehicles(h);
     for (int i = 0; i < n; ++i) substep(h);
     writeBack();
+    settleStaticTriggers();
     deliver();
   }
 };
@@ -1103,7 +1121,7 @@ void BulletPhysics::onFixedStep(Runtime&, double dt) {
 std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance) const {
   const float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
-  world_->prepare();
+  world_->prepare(false);
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + direction / length * maxDistance);
   ClosestSolid cb(from, to);

@@ -190,6 +190,28 @@ TEST_F(PhysicsWorld, FastSmallBodyNeverCrossesThinTriggerUnseen) {
   EXPECT_EQ(gateLog.triggers, (std::vector<std::string>{"Bullet"}));
 }
 
+TEST_F(PhysicsWorld, TriggerShownOrMovedOverASleepingBodyFindsIt) {
+  addGround();
+  SceneObject& crate = runtime.createObject("Crate");
+  crate.setPosition({0, 0.5f, 0});
+  crate.add<BoxCollider>();
+  crate.add<Rigidbody>();
+  auto& crateLog = crate.add<Recorder>();
+  SceneObject& zone = addBox("Zone", {0, 1, 0}, {3, 3, 3}, true);
+  zone.setActive(false);
+  run(3.0);  // the crate is asleep
+
+  zone.setActive(true);
+  run(0.2);
+  EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone"}));
+  run(1.0);
+  zone.setPosition({20, 1, 0});
+  run(0.2);
+  zone.setPosition({0, 1, 0});
+  run(0.2);
+  EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
+}
+
 TEST_F(PhysicsWorld, TriggersIgnoreStaticGeometry) {
   addGround();
   SceneObject& zone = addBox("Zone", {0, 0, 0}, {10, 2, 10}, true);
