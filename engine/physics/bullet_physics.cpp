@@ -3,6 +3,7 @@
 #include "engine/physics/bullet_shapes.hpp"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
 
 #include <algorithm>
 #include <cmath>
@@ -108,14 +109,107 @@ class WheelRaycaster : public btVehicleRaycaster {
   const btCollisionObject& chassis_;
 };
 
-// A ray-cast vehicle that holds still while its body is kinematic.
+// A ray-cast vehicle that holds still while its body is kinematic, with its own tyre
+// friction: the stock one skips the grip limit of a wheel whose side impulse is exactly zero
+// (often -0 when rolling straight), so engine force then reaches the body with no grip to
+// carry it, and it cannot cope with an axle that lies along the ground normal.
 class HeldVehicle : public btRaycastVehicle {
  public:
   using btRaycastVehicle::btRaycastVehicle;
+
   void updateAction(btCollisionWorld* world, btScalar step) override {
     if (getRigidBody()->isKinematicObject()) return;
     btRaycastVehicle::updateAction(world, step);
   }
+
+  void updateFriction(btScalar dt) override {
+    const int n = getNumWheels();
+    axle_.assign(static_cast<size_t>(n), btVector3(0, 0, 0));
+    forward_.assign(static_cast<size_t>(n), btVector3(0, 0, 0));
+    side_.assign(static_cast<size_t>(n), 0.0f);
+    push_.assign(static_cast<size_t>(n), 0.0f);
+    ground_.assign(static_cast<size_t>(n), nullptr);
+    btRigidBody& chassis = *getRigidBody();
+    int onGround = 0;
+    for (int i = 0; i < n; ++i) {
+      btWheelInfo& wheel = m_wheelInfo[i];
+      wheel.m_skidInfo = 1.0f;
+      auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
+      if (!ground) continue;
+      const btMatrix3x3& basis = getWheelTransformWS(i).getBasis();
+      const int r = getRightAxis();
+      // The wheel frame's right axis points away from the axle direction the wheel was made with.
+      btVector3 axle(-basis[0][r], -basis[1][r], -basis[2][r]);
+      const btVector3& normal = wheel.m_raycastInfo.m_contactNormalWS;
+      axle -= normal * axle.dot(normal);
+      if (axle.length2() < 1e-8f) continue;  // the wheel stands on its rim: no tyre contact
+      const auto k = static_cast<size_t>(i);
+      axle_[k] = axle.normalized();
+      forward_[k] = normal.cross(axle_[k]).normalized();
+      ground_[k] = ground;
+      ++onGround;
+    }
+    if (onGround == 0) return;
+    for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<size_t>(i);
+      btRigidBody* ground = ground_[k];
+      if (!ground) continue;
+      btWheelInfo& wheel = m_wheelInfo[i];
+      const btVector3& at = wheel.m_raycastInfo.m_contactPointWS;
+      resolveSingleBilateral(chassis, at, *ground, at, 0.0f, axle_[k], side_[k], dt);
+      push_[k] = wheel.m_engineForce != 0.0f ? wheel.m_engineForce * dt
+                                             : rollingImpulse(chassis, *ground, at, forward_[k], wheel.m_brake, onGround);
+      // The tyre carries at most grip times its load; forward demand counts half, as in the
+      // stock model, so cornering and driving share one friction ellipse.
+      const btScalar limit = wheel.m_wheelsSuspensionForce * dt * wheel.m_frictionSlip;
+      const btScalar x = push_[k] * 0.5f;
+      const btScalar y = side_[k];
+      const btScalar demand = x * x + y * y;
+      if (demand > limit * limit) {
+        const btScalar skid = limit > 0.0f ? limit / std::sqrt(demand) : 0.0f;
+        wheel.m_skidInfo = skid;
+        push_[k] *= skid;
+        side_[k] *= skid;
+      }
+    }
+    const btVector3 up = chassis.getCenterOfMassTransform().getBasis().getColumn(getUpAxis());
+    for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<size_t>(i);
+      btRigidBody* ground = ground_[k];
+      if (!ground || !std::isfinite(push_[k]) || !std::isfinite(side_[k])) continue;
+      const btWheelInfo& wheel = m_wheelInfo[i];
+      const btVector3& at = wheel.m_raycastInfo.m_contactPointWS;
+      btVector3 arm = at - chassis.getCenterOfMassPosition();
+      if (push_[k] != 0.0f) chassis.applyImpulse(forward_[k] * push_[k], arm);
+      if (side_[k] == 0.0f) continue;
+      const btVector3 impulse = axle_[k] * side_[k];
+      // Side force acts nearer the centre of mass's height, by the roll influence, so the
+      // body leans less in turns.
+      arm -= up * (up.dot(arm) * (1.0f - wheel.m_rollInfluence));
+      chassis.applyImpulse(impulse, arm);
+      ground->applyImpulse(-impulse, at - ground->getCenterOfMassPosition());
+    }
+  }
+
+ private:
+  // The impulse along `direction` that stops the wheel rolling, at most `brake`.
+  static btScalar rollingImpulse(btRigidBody& chassis, btRigidBody& ground, const btVector3& at,
+                                 const btVector3& direction, btScalar brake, int onGround) {
+    if (brake <= 0.0f) return 0.0f;
+    const btScalar denominator = chassis.computeImpulseDenominator(at, direction) +
+                                 ground.computeImpulseDenominator(at, direction);
+    if (!(denominator > 0.0f)) return 0.0f;
+    const btVector3 v = chassis.getVelocityInLocalPoint(at - chassis.getCenterOfMassPosition()) -
+                        ground.getVelocityInLocalPoint(at - ground.getCenterOfMassPosition());
+    const btScalar j = -direction.dot(v) / denominator / static_cast<btScalar>(onGround);
+    return std::clamp(j, -brake, brake);
+  }
+
+  std::vector<btVector3> axle_;
+  std::vector<btVector3> forward_;
+  std::vector<btScalar> side_;
+  std::vector<btScalar> push_;
+  std::vector<btRigidBody*> ground_;
 };
 
 bool sameTuning(const VehicleProfile& a, const VehicleProfile& b) {

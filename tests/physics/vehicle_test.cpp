@@ -86,6 +86,30 @@ TEST_F(VehicleWorld, SteeringRightTurnsTowardPositiveX) {
   EXPECT_GT(car.forward().z, 0.0f);
 }
 
+// Driving straight from rest, side impulses are often exactly zero; the tyres must still
+// limit how much engine force reaches the ground in every frame.
+TEST_F(VehicleWorld, TyreGripLimitsAStandingStart) {
+  addGround(2000.0f);
+  VehicleProfile p = profiles().front();
+  p.engineForce = 200000.0f;
+  p.topSpeed = 200.0f;
+  SceneObject& car = addVehicle(p);
+  run(1.0);
+  drive(0, 1);
+  float last = 0, peak = 0;
+  for (int i = 0; i < 60; ++i) {
+    run(1.0 / 60.0);
+    const float v = car.get<VehicleController>()->speed();
+    peak = std::max(peak, v - last);
+    last = v;
+  }
+  // The friction model lets forward force reach twice grip times the load on a wheel.
+  const float limit = 2.0f * p.grip * 9.81f / 60.0f;
+  EXPECT_LT(peak, limit * 1.05f) << "a frame where the engine pushed past the tyres";
+  EXPECT_GT(last, 15.0f);
+  EXPECT_GT(car.up().y, 0.95f);
+}
+
 TEST_F(VehicleWorld, EveryProfileDrivesStraightForAHundredMetres) {
   for (const VehicleProfile& p : profiles()) {
     SCOPED_TRACE(p.name);
