@@ -1,0 +1,44 @@
+#pragma once
+// Keyboard and game controllers into the engine's Input: arrows and WASD drive and steer,
+// space brakes, Escape is the back key, R resets, P pauses, F11 asks for full screen; a
+// controller's left stick steers, its triggers are throttle and brake, and its buttons map to
+// the same keys.
+
+#include "engine/input.hpp"
+#include "engine/input/key_sources.hpp"
+
+#include <optional>
+#include <vector>
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace engine {
+
+// Which game key an SDL scancode stands for, if any.
+std::optional<Key> keyForScancode(int scancode);
+// Which game key an SDL game-controller button stands for, if any.
+std::optional<Key> keyForControllerButton(int button);
+
+class DeviceInput {
+ public:
+  DeviceInput();
+  ~DeviceInput();
+  DeviceInput(const DeviceInput&) = delete;
+  DeviceInput& operator=(const DeviceInput&) = delete;
+
+  // Takes one SDL event; returns true when it was a keyboard or controller event.
+  bool handle(const SDL_Event& event, KeySources& keys, Input& input);
+  // Reads the controllers' sticks and triggers into the analogue axes; once a frame.
+  void update(Input& input);
+  size_t controllers() const { return pads_.size(); }
+
+ private:
+  void open(int deviceIndex);
+  void close(int instanceId, KeySources& keys, Input& input);
+
+  std::vector<_SDL_GameController*> pads_;
+  bool analogActive_ = false;
+};
+
+}  // namespace engine
