@@ -6,8 +6,6 @@
 
 namespace engine {
 
-Runtime& Component::runtime() const { return object_->runtime(); }
-
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
@@ -143,6 +141,7 @@ void SceneObject::rotateAround(const Vec3& point, const Vec3& axis, float degree
 Component& SceneObject::attach(std::unique_ptr<Component> component, uint8_t hooks) {
   Component& c = *component;
   c.object_ = this;
+  c.runtime_ = runtime_;
   c.hooks_ = hooks;
   components_.push_back(std::move(component));
   runtime_->componentAttached(c);

@@ -45,7 +45,7 @@ class Component : public Lifetime {
   ~Component() override = default;
 
   SceneObject& object() const { return *object_; }
-  Runtime& runtime() const;
+  Runtime& runtime() const { return *runtime_; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
@@ -74,6 +74,7 @@ class Component : public Lifetime {
   enum Hook : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
 
   SceneObject* object_ = nullptr;
+  Runtime* runtime_ = nullptr;  // kept here so per-frame hooks reach the clock in one step
   uint8_t hooks_ = 0;
   bool enabled_ = true;
   bool created_ = false;

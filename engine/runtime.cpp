@@ -51,9 +51,9 @@ void Runtime::frame(double realDt) {
   inputPhase();
   physicsPhase();
   startPhase();
-  runHooks(kUpdateList, &Component::onUpdate);
+  runHooks(kUpdateList, [](Component& c) { c.onUpdate(); });
   timers_.runDue(clock_.time(), clock_.realtime());
-  runHooks(kLateList, &Component::onLateUpdate);
+  runHooks(kLateList, [](Component& c) { c.onLateUpdate(); });
   for (auto& s : systems_) s->onDraw(*this);
   endOfFrame();
 }
@@ -73,7 +73,7 @@ void Runtime::physicsPhase() {
   while (physicsAccumulator_ >= step - 1e-9) {
     physicsAccumulator_ -= step;
     clock_.inFixedStep_ = true;
-    runHooks(kFixedList, &Component::onFixedUpdate);
+    runHooks(kFixedList, [](Component& c) { c.onFixedUpdate(); });
     for (auto& s : systems_) s->onFixedStep(*this, step);
     clock_.inFixedStep_ = false;
   }
@@ -92,11 +92,12 @@ void Runtime::startPhase() {
   }
 }
 
-void Runtime::runHooks(int list, void (Component::*hook)()) {
+template <class Hook>
+void Runtime::runHooks(int list, Hook hook) {
   auto& hooks = hookLists_[list];
   const size_t n = hooks.size();
   for (size_t i = 0; i < n; ++i) {
-    if (Component* c = hooks[i]) (c->*hook)();
+    if (Component* c = hooks[i]) hook(*c);
   }
   if (!hookListsDirty_[list]) return;
   size_t out = 0;

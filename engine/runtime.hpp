@@ -147,7 +147,8 @@ class Runtime {
   void inputPhase();
   void physicsPhase();
   void startPhase();
-  void runHooks(int list, void (Component::*hook)());
+  template <class Hook>
+  void runHooks(int list, Hook hook);
   void endOfFrame();
 
   // Activation bookkeeping.
