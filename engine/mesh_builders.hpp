@@ -32,7 +32,7 @@ struct GroundOptions {
   Color colorA{0.36f, 0.55f, 0.30f, 1.0f};
   Color colorB{0.33f, 0.51f, 0.28f, 1.0f};
   Color lineColor{0.27f, 0.42f, 0.23f, 1.0f};
-  float lineWidth = 0.15f;  // fraction of a cell taken by its grid line
+  float lineWidth = 0.06f;  // fraction of a cell taken by its grid line
 };
 // A flat square on y = 0, centred on the origin, in two alternating tones with grid lines.
 std::shared_ptr<Mesh> ground(const GroundOptions& options = {});

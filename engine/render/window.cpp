@@ -142,6 +142,8 @@ bool Window::closeRequested() const { return display_->closeRequested; }
 
 void Window::present() { SDL_GL_SwapWindow(display_->window); }
 
+void Window::finish() const { glFinish(); }
+
 FrameImage Window::readFrame() const {
   FrameImage image;
   display_->drawableSize(image.width, image.height);

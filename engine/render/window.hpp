@@ -50,6 +50,8 @@ class Window {
   bool closeRequested() const;
   // Shows the frame drawn since the last present.
   void present();
+  // Waits until the GPU has finished the frame drawn so far (for timing it).
+  void finish() const;
   // The frame drawn since the last present, before it is shown.
   FrameImage readFrame() const;
   bool savePng(const std::string& path, std::string& error) const;

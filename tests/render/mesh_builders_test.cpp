@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -56,6 +57,8 @@ struct Shape {
   Vec3 size;      // expected bounds size
 };
 
+void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
+
 class MeshShapes : public testing::TestWithParam<Shape> {};
 
 TEST_P(MeshShapes, AreWellFormedFacingOutwardAndSized) {
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"cylinder", [] { return meshes::cylinder(1, 2, 64); }, true, kPi * 2.0 * 0.998, {2, 2, 2}},
         Shape{"sphere", [] { return meshes::sphere(1, 24, 48); }, true, 4.0 / 3.0 * kPi * 0.99, {2, 2, 2}},
         Shape{"gateArch", [] { return meshes::gateArch(8, 5, 1); }, true, 0.0, {10, 6, 1}},
-        Shape{"ground", [] { return meshes::ground({.size = 100, .cells = 10}); }, false, 0.0, {101.5f, 0.02f, 101.5f}},
+        Shape{"ground", [] { return meshes::ground({.size = 100, .cells = 10}); }, false, 0.0, {100.6f, 0.02f, 100.6f}},
         Shape{"carBody", [] { return meshes::carBody(); }, true, 0.0, {1.8f, 1.1f, 4.2f}}),
     [](const testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
