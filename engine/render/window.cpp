@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace engine {
@@ -197,8 +198,28 @@ std::string Window::glRenderer() const {
 }
 
 std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, std::string& error) {
+  // SDL turns the screen saver off for any window; here that is the game's choice
+  // (screen().neverSleep).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Left to itself SDL falls back to an invisible offscreen window when there is no display;
+  // a player would see nothing, so that only happens when it is asked for by name.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool named = asked && *asked;
+  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
+            "(SDL_VIDEODRIVER=offscreen draws without one)";
+    return nullptr;
+  }
+  // With only an X display there is nothing for the Wayland driver to find but complaints.
+  if (!named && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display could be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!named && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display could be opened: the display in DISPLAY or WAYLAND_DISPLAY cannot be reached";
     return nullptr;
   }
   auto display = std::make_shared<Display>();
