@@ -88,10 +88,22 @@ void DeviceInput::close(int instanceId, KeySources& keys, Input& input) {
   pads_.erase(it);
   // A controller pulled out mid-press must not leave its keys held.
   if (pads_.empty()) {
+    padHeld_.fill(0);
     for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
       keys.set(KeySource::Gamepad, static_cast<Key>(k), false, input);
     }
   }
+}
+
+void DeviceInput::press(std::array<uint8_t, size_t(Key::Count)>& held, KeySource source, Key key, bool down,
+                        KeySources& keys, Input& input) {
+  uint8_t& n = held[static_cast<size_t>(key)];
+  if (down) {
+    n = uint8_t(std::min(255, n + 1));
+  } else if (n > 0) {
+    --n;
+  }
+  keys.set(source, key, n > 0, input);
 }
 
 bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
@@ -100,14 +112,14 @@ bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
     case SDL_KEYUP: {
       if (e.key.repeat) return true;
       if (auto key = keyForScancode(e.key.keysym.scancode)) {
-        keys.set(KeySource::Keyboard, *key, e.type == SDL_KEYDOWN, input);
+        press(keyboardHeld_, KeySource::Keyboard, *key, e.type == SDL_KEYDOWN, keys, input);
       }
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (auto key = keyForControllerButton(e.cbutton.button)) {
-        keys.set(KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, input);
+        press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys, input);
       }
       return true;
     case SDL_CONTROLLERDEVICEADDED: open(e.cdevice.which); return true;

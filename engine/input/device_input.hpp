@@ -7,6 +7,8 @@
 #include "engine/input.hpp"
 #include "engine/input/key_sources.hpp"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -36,8 +38,14 @@ class DeviceInput {
  private:
   void open(int deviceIndex);
   void close(int instanceId, KeySources& keys, Input& input);
+  // Two keys of one device can stand for the same game key (W and the up arrow): the game key
+  // is held while either is.
+  void press(std::array<uint8_t, size_t(Key::Count)>& held, KeySource source, Key key, bool down,
+             KeySources& keys, Input& input);
 
   std::vector<_SDL_GameController*> pads_;
+  std::array<uint8_t, size_t(Key::Count)> keyboardHeld_{};
+  std::array<uint8_t, size_t(Key::Count)> padHeld_{};
   bool analogActive_ = false;
 };
 

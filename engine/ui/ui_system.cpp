@@ -226,8 +226,11 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
   if (auto* panel = dynamic_cast<Panel*>(item.widget)) {
     if (panel->color.a <= 0.0f) return;
     dl.AddRectFilled(a, b, rgba(panel->color), panel->rounding * s);
-    dl.AddRect(a, b, rgba(Color(1.0f, 1.0f, 1.0f, 0.12f * panel->color.a)), panel->rounding * s, 0,
-               std::max(1.0f, 1.5f * s));
+    // A faint rim sets a rounded card off from the scene; square backgrounds go without.
+    if (panel->rounding > 0.0f) {
+      dl.AddRect(a, b, rgba(Color(1.0f, 1.0f, 1.0f, 0.12f * panel->color.a)), panel->rounding * s, 0,
+                 std::max(1.0f, 1.5f * s));
+    }
     return;
   }
   if (dynamic_cast<ScrollView*>(item.widget)) return;  // a clipping region; its children draw

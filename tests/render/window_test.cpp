@@ -195,6 +195,21 @@ TEST_F(WindowTest, KeyboardReachesInputAndNeverSleepTurnsTheScreenSaverOff) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
+TEST_F(WindowTest, FullScreenFollowsF11AndTheGamesRequest) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  push(e);
+  frame();
+  EXPECT_TRUE(rt.input().key(engine::Key::Fullscreen));
+  EXPECT_TRUE(window->fullscreen());
+  EXPECT_TRUE(rt.screen().fullscreen);
+  rt.screen().fullscreen = false;
+  frame();
+  EXPECT_FALSE(window->fullscreen());
+  EXPECT_FALSE(rt.screen().fullscreen);
+}
+
 TEST_F(WindowTest, ChangedMeshIsUploadedAgainAndTheDeepestCameraDraws) {
   frame();
   const int uploads = window->renderer().stats().uploads;
