@@ -4,8 +4,11 @@
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
 #include "engine/store/sqlite_store.hpp"
+#include "platform/desktop_platform.hpp"
+#include "platform/desktop_settings.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/test_track.hpp"
+#include "services/service_objects.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -113,6 +116,10 @@ int play(const Options& o) {
       return 2;
     }
   }
+  std::vector<std::string> warnings;
+  platform::DesktopOptions desktop{dir, o.headless, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+  for (const auto& w : warnings) rt.log().warn(w);
+  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
   registerScenes(rt);
 
   const std::string scene = o.scene.empty() ? "Empty" : o.scene;
@@ -128,6 +135,8 @@ int play(const Options& o) {
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
   rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
+  // The service singletons exist before any scene, so every caller finds their Instance.
+  game::createServiceObjects(rt);
   rt.startScene(scene);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
@@ -144,7 +153,7 @@ int play(const Options& o) {
     }
     rt.frame(step);
     const bool stopping = rt.quitRequested() || gStop || (window && window->closeRequested()) ||
-                      (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
+                          (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
     if (!window) continue;
     // The screenshot is of the last frame drawn, taken before it is shown.
     if (stopping && !o.screenshotPath.empty() && !window->savePng(o.screenshotPath, error)) {
@@ -164,8 +173,8 @@ int run(const Options& o) {
     case Options::Command::ProgressShow: return showProgress(saveDirectory(o));
     case Options::Command::ProgressReset: return resetProgress(saveDirectory(o));
     case Options::Command::Notifications:
-      std::cerr << "gatecrash: notifications are not available in this build yet\n";
-      return 1;
+      std::cout << platform::describePendingNotifications(saveDirectory(o));
+      return 0;
     case Options::Command::Play: return play(o);
   }
   return 0;

@@ -448,11 +448,28 @@ bool Runtime::press(std::string_view path) {
     trace_.emit("ui.refused", {{"path", path}, {"why", "hidden or not interactable"}});
     return false;
   }
+  if (!reachable(button->object())) {
+    trace_.emit("ui.refused", {{"path", path}, {"why", "covered by an overlay"}});
+    return false;
+  }
   click(*button);
   return true;
 }
 
+bool Runtime::reachable(const SceneObject& object) const {
+  const SceneObject* cover = modal_.get();
+  if (!cover) return true;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    if (o == cover) return true;
+  }
+  return false;
+}
+
 void Runtime::click(Button& button) {
+  if (!reachable(button.object())) {
+    trace_.emit("ui.refused", {{"path", button.object().path()}, {"why", "covered by an overlay"}});
+    return;
+  }
   trace_.emit("ui.press", {{"path", button.object().path()}});
   if (button.onClick) button.onClick();
 }
@@ -462,6 +479,10 @@ bool Runtime::setToggle(std::string_view path, bool on) {
   Toggle* toggle = o ? o->get<Toggle>() : nullptr;
   if (!toggle || !toggle->isLive()) {
     trace_.emit("ui.refused", {{"path", path}, {"why", "no live toggle"}});
+    return false;
+  }
+  if (!reachable(toggle->object())) {
+    trace_.emit("ui.refused", {{"path", path}, {"why", "covered by an overlay"}});
     return false;
   }
   trace_.emit("ui.toggle", {{"path", path}, {"on", on}});

@@ -134,8 +134,21 @@ class Runtime {
   // traces why) when there is no such button or it is hidden or not interactable.
   bool press(std::string_view path);
   bool setToggle(std::string_view path, bool on);
-  // Runs a button's handler as a press; UI backends call this.
+  // Runs a button's handler as a press; UI backends call this. Refused (and traced) while a
+  // modal object covers the button.
   void click(class Button& button);
+
+  // The tree of the platform's overlays (ads, service dialogs): UI backends draw it after
+  // every other object, so it covers the game's own UI.
+  void setOverlayRoot(SceneObject* root) { overlayRoot_ = root; }
+  SceneObject* overlayRoot() const { return overlayRoot_.get(); }
+  // While set, only buttons inside this object take presses, scripted or pointer: a dialog or
+  // a full-window ad covers the game underneath. nullptr lets presses through again.
+  void setModal(SceneObject* object) { modal_ = object; }
+  SceneObject* modal() const { return modal_.get(); }
+  // False while a modal object covers `object`; UI backends check it before delivering drags
+  // and held buttons, which do not go through click().
+  bool reachable(const SceneObject& object) const;
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -197,6 +210,8 @@ class Runtime {
   std::vector<Ref<Component>> pendingRemove_;
   double physicsAccumulator_ = 0.0;
   bool quitRequested_ = false;
+  Ref<SceneObject> overlayRoot_;
+  Ref<SceneObject> modal_;
 };
 
 template <class T>

@@ -10,4 +10,9 @@ Platform& Platform::of(engine::Runtime& runtime) {
   return *p;
 }
 
+void Platform::quit(engine::Runtime& runtime) {
+  runtime.trace().emit("platform.quit");
+  runtime.quit();
+}
+
 }  // namespace platform

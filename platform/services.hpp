@@ -104,6 +104,8 @@ class Platform : public engine::System {
 
   // The runtime's platform; every runtime that runs game code has one.
   static Platform& of(engine::Runtime& runtime);
+  // Ends the game at the end of this frame, as the phone's quit does; menus call it.
+  static void quit(engine::Runtime& runtime);
 };
 
 }  // namespace platform

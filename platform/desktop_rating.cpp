@@ -1,0 +1,91 @@
+#include "platform/desktop_rating.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+DesktopRatingPrompt::DesktopRatingPrompt(std::shared_ptr<DesktopContext> context, Links& links)
+    : context_(std::move(context)), links_(links) {
+  if (!context_->db->exec("CREATE TABLE IF NOT EXISTS rating_prompt("
+                          "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
+    context_->storeFailed("create the rating table");
+  }
+}
+
+int64_t DesktopRatingPrompt::value(const char* key) const {
+  int64_t v = 0;
+  context_->db->run("SELECT value FROM rating_prompt WHERE key = ?1", {std::string(key)},
+                    [&](const engine::SqlRow& r) { v = r.integer(0); });
+  return v;
+}
+
+void DesktopRatingPrompt::setValue(const char* key, int64_t v) {
+  if (!context_->db->run("INSERT INTO rating_prompt(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                         {std::string(key), v})) {
+    context_->storeFailed("store the rating prompt's state");
+  }
+}
+
+void DesktopRatingPrompt::countLaunch() {
+  const int64_t n = launches() + 1;
+  setValue("launches", n);
+  context_->trace("platform.rating.launch", {{"launches", n}});
+}
+
+void DesktopRatingPrompt::countCustomEvent() {
+  const int64_t n = customEvents() + 1;
+  setValue("custom_events", n);
+  context_->trace("platform.rating.event", {{"events", n}});
+}
+
+bool DesktopRatingPrompt::due() const {
+  if (answer() != Answer::None) return false;
+  const int64_t from =
+      std::max<int64_t>(context_->settings().ratingMinLaunches, value("remind_at_launch"));
+  return launches() >= from && customEvents() >= context_->settings().ratingMinCustomEvents;
+}
+
+void DesktopRatingPrompt::showIfDue() {
+  if (shownThisRun_ || !due()) {
+    context_->trace("platform.rating.notDue");
+    return;
+  }
+  shownThisRun_ = true;
+  Overlays& ui = context_->overlays;
+  engine::SceneObject& o = ui.open("RateDialog", true, {0.0f, 0.0f, 0.0f, 0.6f});
+  auto& card = context_->runtime.createObject("Card", &o).add<engine::Panel>();
+  card.rect = {170, 110, 460, 260};
+  card.color = {0.95f, 0.95f, 0.97f, 1.0f};
+  engine::SceneObject& c = card.object();
+  ui.label(c, "Question", "Enjoying Gatecrash?", {0, 24, 460, 40}, 30.0f).color = {0.1f, 0.1f,
+                                                                                   0.15f, 1.0f};
+  ui.label(c, "Text", "Would you rate it on the store?", {0, 72, 460, 32}, 22.0f).color = {
+      0.2f, 0.2f, 0.25f, 1.0f};
+  ui.button(c, "RateNow", "Rate now", {20, 180, 130, 52}, [this] { answered("rate"); });
+  ui.button(c, "Later", "Later", {165, 180, 130, 52}, [this] { answered("later"); });
+  ui.button(c, "Never", "Never", {310, 180, 130, 52}, [this] { answered("never"); });
+  dialog_ = &o;
+  if (context_->headless()) {
+    ui.afterRealtime(context_->settings().headlessDialogSeconds, [this] { answered("later"); });
+  }
+  context_->trace("platform.rating.shown", {{"launches", launches()}, {"events", customEvents()}});
+}
+
+void DesktopRatingPrompt::answered(const std::string& choice) {
+  if (!dialog_) return;
+  context_->overlays.close(*dialog_);
+  dialog_ = nullptr;
+  if (choice == "rate") {
+    setValue("answer", static_cast<int64_t>(Answer::Rated));
+  } else if (choice == "never") {
+    setValue("answer", static_cast<int64_t>(Answer::Never));
+  } else {
+    setValue("remind_at_launch", launches() + std::max(1, context_->settings().ratingMinLaunches));
+  }
+  context_->trace("platform.rating.answer", {{"answer", choice}});
+  if (choice == "rate" && !context_->settings().rateAddress.empty())
+    links_.open(context_->settings().rateAddress);
+}
+
+}  // namespace platform
