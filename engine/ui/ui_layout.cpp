@@ -92,7 +92,12 @@ UiTransform uiTransform(float width, float height) {
 void collectUi(const Runtime& rt, const UiTransform& t, std::vector<UiItem>& out) {
   out.clear();
   const Rect everything{-1e6f, -1e6f, 2e6f, 2e6f};
-  for (const auto& root : rt.roots()) visit(*root, t, everything, 0, out);
+  // The platform's overlays cover the game's own UI, wherever their tree sits.
+  const SceneObject* overlay = rt.overlayRoot();
+  for (const auto& root : rt.roots()) {
+    if (root.get() != overlay) visit(*root, t, everything, 0, out);
+  }
+  if (overlay) visit(*overlay, t, everything, 0, out);
 }
 
 void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items, std::vector<UiTrigger>& out) {
@@ -100,7 +105,7 @@ void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items, std::v
   std::vector<EventTrigger*> all;
   for (const auto& root : rt.roots()) root->getAllInChildren(all);
   for (EventTrigger* trigger : all) {
-    if (!trigger->isLive()) continue;
+    if (!trigger->isLive() || !rt.reachable(trigger->object())) continue;
     UiTrigger entry{trigger, false, {}};
     if (Widget* w = trigger->object().get<Widget>()) {
       auto it = std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
@@ -149,6 +154,8 @@ void UiPointer::press(Runtime& rt, const UiTransform& t, const std::vector<UiIte
 
   const UiItem* hit = hitTest(items, p);
   SceneObject* hitObject = hit ? &hit->widget->object() : nullptr;
+  // Under a modal dialog or ad, what lies outside it takes no press at all.
+  if (hitObject && !rt.reachable(*hitObject)) return;
   if (hit) {
     if (auto* b = dynamic_cast<Button*>(hit->widget); b && b->interactable) {
       button_ = b;
@@ -223,7 +230,7 @@ void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiI
   toggle_ = nullptr;
   if (b && b->isLive() && b->interactable && over(b)) {
     rt.click(*b);
-  } else if (tg && tg->isLive() && over(tg)) {
+  } else if (tg && tg->isLive() && over(tg) && rt.reachable(tg->object())) {
     rt.trace().emit("ui.toggle", {{"path", tg->object().path()}, {"on", !tg->isOn}});
     tg->setIsOn(!tg->isOn);
   }

@@ -27,7 +27,8 @@ struct UiTransform {
 
 UiTransform uiTransform(float windowWidth, float windowHeight);
 
-// One live widget, in drawing order (parents before children, siblings in order).
+// One live widget, in drawing order (parents before children, siblings in order, the
+// runtime's overlay tree last).
 struct UiItem {
   Widget* widget = nullptr;
   Rect rect;   // window pixels
@@ -47,7 +48,8 @@ struct UiTrigger {
 void collectTriggers(const Runtime& runtime, const std::vector<UiItem>& items, std::vector<UiTrigger>& out);
 
 // Pointer presses, moves and releases become button clicks, toggle flips, held keys of hold
-// buttons, scroll-view drags, event-trigger drags and the pointer axes.
+// buttons, scroll-view drags, event-trigger drags and the pointer axes. While the runtime has a
+// modal object, only what lies inside it reacts.
 class UiPointer {
  public:
   // Pointer movement is reported on the axes as reference-layout pixels times this.

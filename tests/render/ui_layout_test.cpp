@@ -233,6 +233,48 @@ TEST_F(UiPointerTest, DragOverAnEventTriggerRaisesDragAndEndDragAndFeedsPointerA
   EXPECT_EQ(ends, 1);
 }
 
+TEST_F(UiPointerTest, OverlayTreeDrawsLastAndAModalBlocksEverythingOutsideIt) {
+  engine::SceneObject& overlay = rt.createObject("Overlays");
+  auto& cover = rt.createObject("Ad", &overlay).add<engine::Panel>();
+  cover.rect = {0, 0, 800, 480};
+  cover.color = {0, 0, 0, 0.5f};
+  auto& close = rt.createObject("Close", &overlay).add<engine::Button>();
+  close.rect = {700, 10, 90, 40};
+  int closes = 0;
+  close.onClick = [&] { ++closes; };
+  // Surviving a scene load puts the overlay tree first among the roots.
+  rt.dontDestroyOnLoad(overlay);
+  rt.loadScene("Ui");
+  rt.frame(1.0 / 60.0);
+  ASSERT_EQ(rt.roots().front().get(), &overlay);
+  engine::SceneObject& stage = rt.createObject("Stage");
+  int drags = 0;
+  stage.add<engine::EventTrigger>().onDrag.push_back([&] { ++drags; });
+  rt.setOverlayRoot(&overlay);
+  rt.setModal(&overlay);
+  layout(800, 480);
+  EXPECT_EQ(items.back().widget, &close);
+
+  click(at(740, 30));
+  EXPECT_EQ(closes, 1);
+  cover.color.a = 0.0f;  // even a see-through cover keeps the game's buttons from presses
+  layout(800, 480);
+  click(at(200, 150));
+  pointer.press(rt, t, items, at(740, 420));
+  EXPECT_FALSE(rt.input().key(engine::Key::Up));
+  pointer.release(rt, t, items, at(740, 420));
+  pointer.press(rt, t, items, at(600, 100));
+  pointer.move(rt, t, items, at(650, 100));
+  pointer.endOfInput(rt, items);
+  pointer.release(rt, t, items, at(650, 100));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(drags, 0);
+
+  rt.setModal(nullptr);
+  click(at(200, 150));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiPointerTest, ObjectScaleScalesTheWidgetAboutItsCentre) {
   rt.find("Canvas/Menu/Play")->setLocalScale({1.5f, 0.5f, 0.0f});
   layout(800, 480);
