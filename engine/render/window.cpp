@@ -116,18 +116,21 @@ class WindowEvents : public System {
   bool screensaverOff_ = false;
 };
 
-// Keeps the GL context and the key merger alive as long as a system uses them.
+// What a drawing system needs kept alive: the GL context and the key merger.
+struct DisplayHold {
+  std::shared_ptr<Display> display;
+  std::shared_ptr<KeySources> keys;
+};
+
+// A system that owns a share of the display. The share is a base listed before the system, so
+// it goes last: the system frees its GL objects while the context still exists.
 template <class T>
-class Holding : public T {
+class Holding : private DisplayHold, public T {
  public:
   template <class... Args>
   Holding(std::shared_ptr<Display> display, std::shared_ptr<KeySources> keys, Args&&... args)
-      : T(std::forward<Args>(args)...), display_(std::move(display)), keys_(std::move(keys)) {}
-  ~Holding() override { SDL_GL_MakeCurrent(display_->window, display_->gl); }
-
- private:
-  std::shared_ptr<Display> display_;
-  std::shared_ptr<KeySources> keys_;
+      : DisplayHold{std::move(display), std::move(keys)}, T(std::forward<Args>(args)...) {}
+  ~Holding() override { SDL_GL_MakeCurrent(DisplayHold::display->window, DisplayHold::display->gl); }
 };
 
 }  // namespace

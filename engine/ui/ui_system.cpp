@@ -50,13 +50,15 @@ UiSystem::UiSystem(KeySources* keys) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
 
+  // Latin letters and the common punctuation (dashes, quotes, the ellipsis).
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0};
   for (const char* file : kFontFiles) {
     if (!std::filesystem::exists(file)) continue;
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 1;
     for (float size : kBakedSizes) {
-      ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &config, io.Fonts->GetGlyphRangesDefault());
+      ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &config, kRanges);
       if (!f) break;
       fonts_.push_back(f);
       fontSizes_.push_back(size);
