@@ -59,8 +59,8 @@ void main() {
     // Sky light from above, a little bounce from below.
     vec3 ambient = uAmbient * mix(0.75, 1.15, n.y * 0.5 + 0.5);
     vec3 view = normalize(uEye - vWorld);
-    float spec = pow(max(dot(n, normalize(toSun + view)), 0.0), 40.0) * 0.25 * step(0.0, diffuse);
-    color = base.rgb * (ambient + uSunColor * diffuse) + uSunColor * spec;
+    float shine = pow(max(dot(n, normalize(toSun + view)), 0.0), 40.0) * 0.25 * step(0.0, diffuse);
+    color = base.rgb * (ambient + uSunColor * diffuse) + uSunColor * shine;
   }
   float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
   fragColor = vec4(mix(color, uFogColor, fog), base.a);
