@@ -2,6 +2,7 @@
 
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/input/device_input.hpp"
+#include "engine/render/leak_check.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -215,6 +216,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   }
   // With only an X display there is nothing for the Wayland driver to find but complaints.
   if (!named && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  keepGlDriversLoaded();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display could be opened: ") + SDL_GetError();
     return nullptr;
