@@ -30,6 +30,7 @@ struct Track {
     window->ui().setDrawing(ui);
     game::registerTestTrack(rt);
     rt.startScene("TestTrack");
+    rt.setToggle("Canvas/Panel/Orbit", false);  // the same view every frame
     for (int i = 0; i < 3; ++i) frame();  // uploads and font atlas out of the way
   }
   void frame() {

@@ -1,8 +1,9 @@
 #pragma once
 // Keyboard and game controllers into the engine's Input: arrows and WASD drive and steer,
-// space brakes, Escape is the back key, R resets, P pauses, F11 asks for full screen; a
-// controller's left stick steers, its triggers are throttle and brake, and its buttons map to
-// the same keys.
+// space brakes, Shift is the handbrake, Escape is the back key, R resets, P pauses, F11 is the
+// full-screen key (the window toggles full screen on it by itself); a controller's left stick
+// steers, its triggers are throttle and brake, the d-pad drives and steers, A brakes, X is the
+// handbrake, Y resets, B and Back are the back key and Start pauses.
 
 #include "engine/input.hpp"
 #include "engine/input/key_sources.hpp"

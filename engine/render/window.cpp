@@ -242,6 +242,8 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
     error = std::string("no window could be opened: ") + SDL_GetError();
     return nullptr;
   }
+  // Below this the reference layout's type would be too small to read.
+  SDL_SetWindowMinimumSize(display->window, 400, 240);
   display->fullscreen = options.fullscreen;
   display->gl = SDL_GL_CreateContext(display->window);
   if (!display->gl) {
