@@ -80,6 +80,14 @@ class WindowEvents : public System {
     return {float(x) * float(dw) / float(std::max(1, ww)), float(y) * float(dh) / float(std::max(1, wh))};
   }
 
+  // Finger positions are fractions of the window.
+  Vec2 fingerPixels(const SDL_TouchFingerEvent& f) const {
+    int dw = 1, dh = 1;
+    display_->drawableSize(dw, dh);
+    return {f.x * float(dw), f.y * float(dh)};
+  }
+  static int64_t finger(const SDL_TouchFingerEvent& f) { return int64_t(f.fingerId & 0x7fffffffffffffffLL); }
+
   void handle(Runtime& rt, const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: display_->closeRequested = true; return;
@@ -92,13 +100,23 @@ class WindowEvents : public System {
           rt.screen().fullscreen = display_->fullscreen;
         }
         break;
-      case SDL_MOUSEMOTION: ui_.pointerMoved(toPixels(e.motion.x, e.motion.y)); return;
+      // Touches arrive as fingers, each its own pointer; SDL's mouse copies of them are dropped.
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) ui_.pointerMoved(toPixels(e.motion.x, e.motion.y));
+        return;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) ui_.pointerPressed(toPixels(e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          ui_.pointerPressed(toPixels(e.button.x, e.button.y));
+        }
         return;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) ui_.pointerReleased(toPixels(e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          ui_.pointerReleased(toPixels(e.button.x, e.button.y));
+        }
         return;
+      case SDL_FINGERMOTION: ui_.pointerMoved(fingerPixels(e.tfinger), finger(e.tfinger)); return;
+      case SDL_FINGERDOWN: ui_.pointerPressed(fingerPixels(e.tfinger), finger(e.tfinger)); return;
+      case SDL_FINGERUP: ui_.pointerReleased(fingerPixels(e.tfinger), finger(e.tfinger)); return;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);

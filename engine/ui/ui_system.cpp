@@ -41,7 +41,7 @@ Rect intersect(const Rect& a, const Rect& b) {
 }  // namespace
 
 UiSystem::UiSystem(KeySources* keys) {
-  pointer_.setKeySources(keys);
+  if (keys) keys_ = keys;
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -85,10 +85,16 @@ UiSystem::~UiSystem() {
   ImGui::DestroyContext(context_);
 }
 
-void UiSystem::pointerMoved(Vec2 p) { queue_.push_back({Event::Move, p}); }
-void UiSystem::pointerPressed(Vec2 p) { queue_.push_back({Event::Press, p}); }
-void UiSystem::pointerReleased(Vec2 p) { queue_.push_back({Event::Release, p}); }
-void UiSystem::wheel(Vec2 p, float notches) { queue_.push_back({Event::Wheel, p, notches}); }
+void UiSystem::pointerMoved(Vec2 p, int64_t id) { queue_.push_back({Event::Move, p, id}); }
+void UiSystem::pointerPressed(Vec2 p, int64_t id) { queue_.push_back({Event::Press, p, id}); }
+void UiSystem::pointerReleased(Vec2 p, int64_t id) { queue_.push_back({Event::Release, p, id}); }
+void UiSystem::wheel(Vec2 p, float notches) { queue_.push_back({Event::Wheel, p, kMouse, notches}); }
+
+UiPointer& UiSystem::pointer(int64_t id) {
+  auto [it, fresh] = pointers_.try_emplace(id);
+  if (fresh) it->second.setKeySources(keys_);
+  return it->second;
+}
 
 void UiSystem::layout(Runtime& rt) {
   transform_ = uiTransform(float(rt.screen().width), float(rt.screen().height));
@@ -100,16 +106,20 @@ void UiSystem::onInput(Runtime& rt) {
   std::vector<Event> events;
   events.swap(queue_);
   for (const Event& e : events) {
+    UiPointer& p = pointer(e.pointer);
     switch (e.kind) {
-      case Event::Move: pointer_.move(rt, transform_, items_, e.at); break;
-      case Event::Press: pointer_.press(rt, transform_, items_, e.at); break;
-      case Event::Release: pointer_.release(rt, transform_, items_, e.at); break;
-      case Event::Wheel: pointer_.wheel(rt, items_, e.at, e.amount); break;
+      case Event::Move: p.move(rt, transform_, items_, e.at); break;
+      case Event::Press: p.press(rt, transform_, items_, e.at); break;
+      case Event::Release:
+        p.release(rt, transform_, items_, e.at);
+        if (e.pointer != kMouse) pointers_.erase(e.pointer);  // that finger has lifted
+        break;
+      case Event::Wheel: p.wheel(rt, items_, e.at, e.amount); break;
     }
     // A handler may have shown or hidden panels: later events see the new layout.
     if (e.kind == Event::Press || e.kind == Event::Release) layout(rt);
   }
-  pointer_.endOfInput(rt, items_);
+  for (auto& [id, p] : pointers_) p.endOfInput(rt, items_);
 }
 
 Rect UiSystem::windowRect(const Widget& widget) const {
@@ -177,13 +187,18 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
   const float s = transform_.scale;
   const Rect& r = item.rect;
   const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
-  const bool hovered = pointer_.seen() && item.rect.contains(pointer_.position()) &&
-                       item.clip.contains(pointer_.position());
+  bool hovered = false;
+  bool held = false;  // pressed by a pointer that is still over it
+  for (const auto& [id, p] : pointers_) {
+    if (!p.seen() || !item.rect.contains(p.position()) || !item.clip.contains(p.position())) continue;
+    hovered = true;
+    held = held || p.pressedButton() == item.widget;
+  }
 
   if (auto* button = dynamic_cast<Button*>(item.widget)) {
     Color c = button->color;
     if (!button->interactable) c = Color(glm::mix(Vec3(c), Vec3(0.5f), 0.55f), c.a * 0.7f);
-    const bool pressed = pointer_.pressedButton() == button && hovered;
+    const bool pressed = held;
     if (button->interactable && hovered && !pressed) c = lighten(c, 0.12f);
     if (pressed) c = shade(c, 0.8f);
     const float rounding = std::min(r.h * 0.35f, 18.0f * s);

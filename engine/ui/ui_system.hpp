@@ -6,6 +6,8 @@
 #include "engine/runtime.hpp"
 #include "engine/ui/ui_layout.hpp"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,13 @@ class UiSystem : public System {
   void onInput(Runtime& rt) override;
   void onDraw(Runtime& rt) override;
 
-  // Pointer events in window pixels, handled in order at the next input phase.
-  void pointerMoved(Vec2 pixels);
-  void pointerPressed(Vec2 pixels);
-  void pointerReleased(Vec2 pixels);
+  // Pointer events in window pixels, handled in order at the next input phase. Each finger on
+  // a touch screen is a pointer of its own (so a pedal can be held while steering); the mouse is
+  // pointer kMouse.
+  static constexpr int64_t kMouse = -1;
+  void pointerMoved(Vec2 pixels, int64_t pointer = kMouse);
+  void pointerPressed(Vec2 pixels, int64_t pointer = kMouse);
+  void pointerReleased(Vec2 pixels, int64_t pointer = kMouse);
   void wheel(Vec2 pixels, float notches);
 
   // Window rectangle of a live widget as last laid out; an empty rect when it is not shown.
@@ -44,8 +49,10 @@ class UiSystem : public System {
   struct Event {
     enum Kind { Move, Press, Release, Wheel } kind;
     Vec2 at;
+    int64_t pointer = kMouse;
     float amount = 0.0f;
   };
+  UiPointer& pointer(int64_t id);
   void layout(Runtime& rt);
   void drawItem(ImDrawList& dl, const UiItem& item);
   ImFont* fontFor(float pixels, float& drawSize) const;
@@ -59,7 +66,9 @@ class UiSystem : public System {
   std::vector<Event> queue_;
   std::vector<UiItem> items_;
   UiTransform transform_;
-  UiPointer pointer_;
+  std::map<int64_t, UiPointer> pointers_;
+  KeySources ownKeys_;
+  KeySources* keys_ = &ownKeys_;
   bool drawing_ = true;
 };
 

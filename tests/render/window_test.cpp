@@ -44,13 +44,15 @@ class WindowTest : public testing::Test {
     SDL_Event copy = e;
     SDL_PushEvent(&copy);
   }
-  void mouse(Uint32 type, engine::Vec2 p) {
+  void mouse(Uint32 type, engine::Vec2 p, bool fromTouch = false) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
+      e.motion.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
       e.motion.x = int(p.x);
       e.motion.y = int(p.y);
     } else {
+      e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
       e.button.button = SDL_BUTTON_LEFT;
       e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
       e.button.x = int(p.x);
@@ -169,6 +171,38 @@ TEST_F(WindowTest, UiScalesWithTheWindow) {
     bigWindow->present();
   }
   EXPECT_EQ(large.trace().count("ui.press", {{"path", "Canvas/Panel/Press"}}), 1u);
+}
+
+TEST_F(WindowTest, TwoFingersHoldAPedalAndPressAButtonAtOnce) {
+  engine::SceneObject& gas = rt.createObject("Gas");
+  auto& pedal = gas.add<engine::Button>();
+  pedal.rect = {680, 360, 100, 100};
+  pedal.holdKey = engine::Key::Up;
+  frameAndPresent();
+  const auto finger = [&](Uint32 type, SDL_FingerID id, engine::Vec2 p) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = p.x / 800.0f;
+    e.tfinger.y = p.y / 480.0f;
+    push(e);
+    // SDL also reports the first finger as a mouse; those copies must not press twice.
+    if (type != SDL_FINGERMOTION) mouse(type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, p, true);
+  };
+  finger(SDL_FINGERDOWN, 1, {730, 410});
+  frameAndPresent();
+  EXPECT_TRUE(rt.input().key(engine::Key::Up));
+  const engine::Vec2 b = centreOf("Canvas/Panel/Press");
+  finger(SDL_FINGERDOWN, 2, b);
+  frameAndPresent();
+  finger(SDL_FINGERUP, 2, b);
+  frameAndPresent();
+  EXPECT_EQ(rt.trace().count("ui.press", {{"path", "Canvas/Panel/Press"}}), 1u);
+  EXPECT_TRUE(rt.input().key(engine::Key::Up));
+  finger(SDL_FINGERUP, 1, {730, 410});
+  frameAndPresent();
+  EXPECT_FALSE(rt.input().key(engine::Key::Up));
+  EXPECT_EQ(rt.trace().count("ui.press", {{"path", "Gas"}}), 1u);
 }
 
 TEST_F(WindowTest, KeyboardReachesInputAndNeverSleepTurnsTheScreenSaverOff) {
