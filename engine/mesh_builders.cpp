@@ -77,7 +77,9 @@ std::shared_ptr<Mesh> finish(std::shared_ptr<Mesh> mesh) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> box(const Vec3& size, const Color& color) { return subdividedBox(size, 1, color); }
+std::shared_ptr<Mesh> box(const Vec3& size, const Color& color) {
+  return subdividedBox(size, 1, color);
+}
 
 std::shared_ptr<Mesh> subdividedBox(const Vec3& size, int divisions, const Color& color) {
   auto mesh = std::make_shared<Mesh>();
@@ -174,7 +176,8 @@ std::shared_ptr<Mesh> ground(const GroundOptions& o) {
   for (int j = 0; j < cells; ++j) {
     for (int i = 0; i < cells; ++i) {
       const Color& c = ((i + j) % 2 == 0) ? o.colorA : o.colorB;
-      b.face({-half + float(i) * cell, 0, -half + float(j) * cell}, {0, 0, cell}, {cell, 0, 0}, 1, c);
+      b.face({-half + float(i) * cell, 0, -half + float(j) * cell}, {0, 0, cell}, {cell, 0, 0}, 1,
+             c);
     }
   }
   // Lines lie a little above the cells so they never fight them for depth.
@@ -207,7 +210,8 @@ std::shared_ptr<Mesh> carBody(const CarBodyOptions& o) {
     const float t = float(s) / float(segs);
     const float z = (t - 0.5f) * o.length;
     // Blunt rounded ends: the section shrinks to nothing only right at the bumpers.
-    const float end = std::pow(std::max(0.0f, 1.0f - std::pow(std::abs(2.0f * t - 1.0f), 6.0f)), 1.0f / 6.0f);
+    const float end =
+        std::pow(std::max(0.0f, 1.0f - std::pow(std::abs(2.0f * t - 1.0f), 6.0f)), 1.0f / 6.0f);
     const float top = topAt(t);
     const float cy = o.groundClearance + (top - o.groundClearance) * 0.5f;
     const float hh = (top - o.groundClearance) * 0.5f * end;
@@ -253,7 +257,8 @@ void append(Mesh& into, const Mesh& part, const Mat4& transform) {
   const bool keepColors = !into.colors.empty() || into.vertices.empty();
   for (size_t i = 0; i < part.vertices.size(); ++i) {
     into.vertices.push_back(Vec3(transform * Vec4(part.vertices[i], 1.0f)));
-    into.normals.push_back(i < part.normals.size() ? normalizeOrZero(normalMatrix * part.normals[i]) : Vec3(0.0f));
+    into.normals.push_back(i < part.normals.size() ? normalizeOrZero(normalMatrix * part.normals[i])
+                                                   : Vec3(0.0f));
     if (keepColors) into.colors.push_back(i < part.colors.size() ? part.colors[i] : kWhite);
   }
   for (uint32_t index : part.indices) into.indices.push_back(base + index);

@@ -4,9 +4,9 @@
 // +Z forward); each shape sits on y = 0 unless said otherwise, so it stands on the ground.
 // Vertex colours default to white, which leaves the renderer's material colour in charge.
 
-#include "engine/mesh.hpp"
-
 #include <memory>
+
+#include "engine/mesh.hpp"
 
 namespace engine::meshes {
 
@@ -20,15 +20,18 @@ std::shared_ptr<Mesh> subdividedBox(const Vec3& size, int divisions, const Color
 // A wedge rising along +Z from 0 at z = 0 to `height` at z = `length`, centred on x.
 std::shared_ptr<Mesh> ramp(float width, float length, float height, const Color& color = kWhite);
 // An upright cylinder from y = 0 to `height`, smooth sides and flat caps.
-std::shared_ptr<Mesh> cylinder(float radius, float height, int segments = 24, const Color& color = kWhite);
+std::shared_ptr<Mesh> cylinder(float radius, float height, int segments = 24,
+                               const Color& color = kWhite);
 // A sphere centred on the origin.
-std::shared_ptr<Mesh> sphere(float radius, int rings = 12, int segments = 24, const Color& color = kWhite);
+std::shared_ptr<Mesh> sphere(float radius, int rings = 12, int segments = 24,
+                             const Color& color = kWhite);
 // Two posts and a beam across, facing along Z: the opening is `width` wide and `height` high.
-std::shared_ptr<Mesh> gateArch(float width, float height, float thickness, const Color& color = kWhite);
+std::shared_ptr<Mesh> gateArch(float width, float height, float thickness,
+                               const Color& color = kWhite);
 
 struct GroundOptions {
-  float size = 400.0f;   // the square's side
-  int cells = 40;        // grid cells along a side
+  float size = 400.0f;  // the square's side
+  int cells = 40;       // grid cells along a side
   Color colorA{0.36f, 0.55f, 0.30f, 1.0f};
   Color colorB{0.33f, 0.51f, 0.28f, 1.0f};
   Color lineColor{0.27f, 0.42f, 0.23f, 1.0f};
@@ -40,10 +43,10 @@ std::shared_ptr<Mesh> ground(const GroundOptions& options = {});
 struct CarBodyOptions {
   float length = 4.2f;
   float width = 1.8f;
-  float height = 1.4f;       // from the underside to the roof
+  float height = 1.4f;  // from the underside to the roof
   float groundClearance = 0.3f;
-  int segments = 56;         // lengthwise
-  int slices = 40;           // around the section
+  int segments = 56;  // lengthwise
+  int slices = 40;    // around the section
   Color paint{1.0f, 1.0f, 1.0f, 1.0f};
   Color glass{0.18f, 0.24f, 0.32f, 1.0f};
 };

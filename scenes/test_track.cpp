@@ -1,11 +1,10 @@
 #include "scenes/test_track.hpp"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
 #include "engine/mesh_builders.hpp"
 #include "engine/widgets.hpp"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <string>
 
 namespace game {
 
@@ -33,8 +32,9 @@ class TrackOrbitCamera : public engine::Behaviour {
   }
 };
 
-engine::SceneObject& prop(engine::Runtime& rt, const std::string& name, std::shared_ptr<engine::Mesh> mesh,
-                          const Color& color, const Vec3& position, float yaw = 0.0f) {
+engine::SceneObject& prop(engine::Runtime& rt, const std::string& name,
+                          std::shared_ptr<engine::Mesh> mesh, const Color& color,
+                          const Vec3& position, float yaw = 0.0f) {
   engine::SceneObject& o = rt.createObject(name);
   o.setPosition(position);
   o.setEulerAngles({0.0f, yaw, 0.0f});
@@ -78,7 +78,8 @@ void buildCourse(engine::Runtime& rt) {
   meshes::CarBodyOptions car;
   prop(rt, "Car", meshes::carBody(car), Color(0.9f, 0.12f, 0.1f, 1.0f), {3.5f, 0.0f, 0.0f}, 25.0f);
   car.paint = Color(1.0f);
-  prop(rt, "Car 2", meshes::carBody(car), Color(0.2f, 0.45f, 0.95f, 1.0f), {-3.5f, 0.0f, 9.0f}, -35.0f);
+  prop(rt, "Car 2", meshes::carBody(car), Color(0.2f, 0.45f, 0.95f, 1.0f), {-3.5f, 0.0f, 9.0f},
+       -35.0f);
 
   engine::SceneObject& cam = rt.createObject("Main Camera");
   cam.setTag("MainCamera");

@@ -1,15 +1,14 @@
 // Frame time of the test track at 1280x720 on whatever OpenGL is here (Mesa's software
 // rasteriser on machines without a GPU): the scene and UI together, each alone, against a
 // frame that only clears the window; and the cost of uploading a dented car every frame.
-#include "../common/ratio_main.hpp"
+#include <cstdio>
+#include <cstdlib>
 
+#include "../common/ratio_main.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "scenes/test_track.hpp"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -31,7 +30,7 @@ struct Track {
     game::registerTestTrack(rt);
     rt.startScene("TestTrack");
     rt.setToggle("Canvas/Panel/Orbit", false);  // the same view every frame
-    for (int i = 0; i < 3; ++i) frame();  // uploads and font atlas out of the way
+    for (int i = 0; i < 3; ++i) frame();        // uploads and font atlas out of the way
   }
   void frame() {
     rt.frame(1.0 / 60.0);
@@ -59,11 +58,21 @@ void run(benchmark::State& state, bool scene, bool ui, bool dent = false) {
   state.counters["meshes"] = stats.drawn;
 }
 
-void BM_ClearOnly(benchmark::State& s) { run(s, false, false); }
-void BM_UiOnly(benchmark::State& s) { run(s, false, true); }
-void BM_SceneOnly(benchmark::State& s) { run(s, true, false); }
-void BM_SceneAndUi(benchmark::State& s) { run(s, true, true); }
-void BM_SceneAndUiDentEveryFrame(benchmark::State& s) { run(s, true, true, true); }
+void BM_ClearOnly(benchmark::State& s) {
+  run(s, false, false);
+}
+void BM_UiOnly(benchmark::State& s) {
+  run(s, false, true);
+}
+void BM_SceneOnly(benchmark::State& s) {
+  run(s, true, false);
+}
+void BM_SceneAndUi(benchmark::State& s) {
+  run(s, true, true);
+}
+void BM_SceneAndUiDentEveryFrame(benchmark::State& s) {
+  run(s, true, true, true);
+}
 
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond);
@@ -75,7 +84,8 @@ BENCHMARK(BM_SceneAndUiDentEveryFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // Without a display, draw offscreen: the same pixels through EGL.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
   return benchratio::run(argc, argv,
                          {{"BM_SceneAndUi", "BM_ClearOnly"},
                           {"BM_UiOnly", "BM_ClearOnly"},

@@ -1,7 +1,5 @@
 #include "engine/audio/sdl_audio.hpp"
 
-#include "engine/audio/synth.hpp"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/audio/synth.hpp"
 
 namespace engine {
 
@@ -45,7 +45,9 @@ void Mixer::stop(VoiceId voice) {
   std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
 }
 
-bool Mixer::playing(VoiceId voice) const { return find(voice) != nullptr; }
+bool Mixer::playing(VoiceId voice) const {
+  return find(voice) != nullptr;
+}
 
 void Mixer::setPitch(VoiceId voice, float pitch) {
   if (Voice* v = find(voice)) v->pitch = std::max(0.01f, pitch);
@@ -75,7 +77,8 @@ void Mixer::mix(float* out, int frames) {
       v.position += v.pitch;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= double(v.samples->size()); });
+  std::erase_if(voices_,
+                [](const Voice& v) { return !v.loop && v.position >= double(v.samples->size()); });
   // A soft limit keeps several loud voices from clipping harshly.
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
 }
@@ -94,7 +97,8 @@ bool noSoundCard() {
   if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
     const std::filesystem::path dir(run);
     std::error_code ec;
-    if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec)) {
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+        std::filesystem::exists(dir / "pipewire-0", ec)) {
       return false;
     }
   }

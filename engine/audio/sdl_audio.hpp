@@ -4,12 +4,12 @@
 // playback), under one global pause. With no sound card the silent "dummy" driver is used, so
 // the game behaves the same with and without speakers.
 
-#include "engine/audio.hpp"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio.hpp"
 
 namespace engine {
 

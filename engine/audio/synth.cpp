@@ -66,7 +66,7 @@ std::vector<float> click(int rate) {
 
 std::vector<float> chime(int rate) {
   auto out = buffer(0.9, rate);
-  tone(out, rate, 0.0, 1318.5, 0.25, 0.5f);   // E6
+  tone(out, rate, 0.0, 1318.5, 0.25, 0.5f);  // E6
   tone(out, rate, 0.0, 2637.0, 0.12, 0.15f);
   tone(out, rate, 0.09, 1975.5, 0.3, 0.45f);  // B6
   tone(out, rate, 0.09, 3951.0, 0.12, 0.12f);
@@ -127,8 +127,8 @@ std::vector<float> fanfare(int rate) {
 
 std::vector<float> coin(int rate) {
   auto out = buffer(0.45, rate);
-  tone(out, rate, 0.0, 987.77, 0.05, 0.5f, 0.08);   // B5
-  tone(out, rate, 0.07, 1318.5, 0.15, 0.5f);        // E6
+  tone(out, rate, 0.0, 987.77, 0.05, 0.5f, 0.08);  // B5
+  tone(out, rate, 0.07, 1318.5, 0.15, 0.5f);       // E6
   tone(out, rate, 0.07, 2637.0, 0.07, 0.12f);
   normalize(out, 0.5f);
   fadeOut(out, rate);
@@ -155,7 +155,8 @@ std::vector<float> engineHum(int rate) {
 }  // namespace
 
 const std::vector<std::string>& clipNames() {
-  static const std::vector<std::string> names{"click", "chime", "thud", "crash", "fanfare", "coin", "engine"};
+  static const std::vector<std::string> names{"click",   "chime", "thud",  "crash",
+                                              "fanfare", "coin",  "engine"};
   return names;
 }
 

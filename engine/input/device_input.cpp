@@ -28,38 +28,59 @@ float deadZone(float v, float zone) {
 std::optional<Key> keyForScancode(int scancode) {
   switch (scancode) {
     case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_W: return Key::Up;
+    case SDL_SCANCODE_W:
+      return Key::Up;
     case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_S: return Key::Down;
+    case SDL_SCANCODE_S:
+      return Key::Down;
     case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_A: return Key::Left;
+    case SDL_SCANCODE_A:
+      return Key::Left;
     case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_D: return Key::Right;
-    case SDL_SCANCODE_SPACE: return Key::Brake;
+    case SDL_SCANCODE_D:
+      return Key::Right;
+    case SDL_SCANCODE_SPACE:
+      return Key::Brake;
     case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return Key::Handbrake;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::Handbrake;
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return Key::Back;
-    case SDL_SCANCODE_R: return Key::Reset;
-    case SDL_SCANCODE_P: return Key::Pause;
-    case SDL_SCANCODE_F11: return Key::Fullscreen;
-    default: return std::nullopt;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Back;
+    case SDL_SCANCODE_R:
+      return Key::Reset;
+    case SDL_SCANCODE_P:
+      return Key::Pause;
+    case SDL_SCANCODE_F11:
+      return Key::Fullscreen;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<Key> keyForControllerButton(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_A: return Key::Brake;
-    case SDL_CONTROLLER_BUTTON_X: return Key::Handbrake;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::Reset;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Brake;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::Handbrake;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::Reset;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
-    case SDL_CONTROLLER_BUTTON_START: return Key::Pause;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::Pause;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -95,8 +116,8 @@ void DeviceInput::close(int instanceId, KeySources& keys, Input& input) {
   }
 }
 
-void DeviceInput::press(std::array<uint8_t, size_t(Key::Count)>& held, KeySource source, Key key, bool down,
-                        KeySources& keys, Input& input) {
+void DeviceInput::press(std::array<uint8_t, size_t(Key::Count)>& held, KeySource source, Key key,
+                        bool down, KeySources& keys, Input& input) {
   uint8_t& n = held[static_cast<size_t>(key)];
   if (down) {
     n = uint8_t(std::min(255, n + 1));
@@ -122,9 +143,14 @@ bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
         press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys, input);
       }
       return true;
-    case SDL_CONTROLLERDEVICEADDED: open(e.cdevice.which); return true;
-    case SDL_CONTROLLERDEVICEREMOVED: close(e.cdevice.which, keys, input); return true;
-    default: return false;
+    case SDL_CONTROLLERDEVICEADDED:
+      open(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      close(e.cdevice.which, keys, input);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -140,7 +166,8 @@ void DeviceInput::update(Input& input) {
   const bool active = steer != 0.0f || throttle != 0.0f || brake != 0.0f;
   if (!active && !analogActive_) return;
   analogActive_ = active;
-  input.setAnalog(std::clamp(steer, -1.0f, 1.0f), std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f));
+  input.setAnalog(std::clamp(steer, -1.0f, 1.0f), std::clamp(throttle, 0.0f, 1.0f),
+                  std::clamp(brake, 0.0f, 1.0f));
 }
 
 }  // namespace engine

@@ -5,13 +5,13 @@
 // steers, its triggers are throttle and brake, the d-pad drives and steers, A brakes, X is the
 // handbrake, Y resets, B and Back are the back key and Start pauses.
 
-#include "engine/input.hpp"
-#include "engine/input/key_sources.hpp"
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "engine/input.hpp"
+#include "engine/input/key_sources.hpp"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -4,10 +4,10 @@
 // so releasing one source never drops a key another still holds, and keys set by scripts are
 // left alone.
 
-#include "engine/input.hpp"
-
 #include <array>
 #include <cstdint>
+
+#include "engine/input.hpp"
 
 namespace engine {
 

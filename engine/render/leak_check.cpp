@@ -16,7 +16,8 @@ namespace engine {
 void keepGlDriversLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool once = [] {
-    for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0"}) {
+    for (const char* lib :
+         {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0"}) {
       dlopen(lib, RTLD_NOW | RTLD_NODELETE);
     }
     return true;

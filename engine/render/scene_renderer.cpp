@@ -1,11 +1,11 @@
 #include "engine/render/scene_renderer.hpp"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -133,9 +133,13 @@ GLuint link(const char* vertex, const char* fragment) {
   return program;
 }
 
-GLint at(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint at(GLuint program, const char* name) {
+  return glGetUniformLocation(program, name);
+}
 
-void setVec3(GLuint p, const char* name, const Vec3& v) { glUniform3fv(at(p, name), 1, glm::value_ptr(v)); }
+void setVec3(GLuint p, const char* name, const Vec3& v) {
+  glUniform3fv(at(p, name), 1, glm::value_ptr(v));
+}
 
 // The six planes of the view volume, pointing inward, from a combined view-projection.
 std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
@@ -162,8 +166,9 @@ Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
 }
 
 Mat4 projectionMatrix(float fovDegrees, float aspect, float nearClip, float farClip) {
-  return glm::perspectiveLH_NO(glm::radians(std::clamp(fovDegrees, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
-                               std::max(nearClip, 1e-4f), std::max(farClip, nearClip + 1e-3f));
+  return glm::perspectiveLH_NO(glm::radians(std::clamp(fovDegrees, 1.0f, 179.0f)),
+                               std::max(aspect, 1e-3f), std::max(nearClip, 1e-4f),
+                               std::max(farClip, nearClip + 1e-3f));
 }
 
 SceneRenderer::SceneRenderer() {
@@ -212,9 +217,11 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
   } else {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -232,7 +239,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
     d[6] = c.r, d[7] = c.g, d[8] = c.b, d[9] = c.a;
   }
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data(), GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data(),
+               GL_DYNAMIC_DRAW);
   // Indices past the vertex array would read outside the buffer: such triangles are dropped.
   std::vector<uint32_t> indices;
   indices.reserve(mesh.indices.size());
@@ -240,8 +248,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
     if (a < n && b < n && c < n) indices.insert(indices.end(), {a, b, c});
   }
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   gpu.count = GLsizei(indices.size());
   gpu.version = mesh.version();
   ++stats_.uploads;
@@ -262,7 +270,8 @@ void SceneRenderer::collect(const SceneObject& o, std::vector<Draw>& out, const 
   if (!o.activeInHierarchy() || o.destroying()) return;
   const MeshRenderer* renderer = o.get<MeshRenderer>();
   const MeshFilter* filter = o.get<MeshFilter>();
-  if (renderer && filter && renderer->isLive() && filter->current() && !filter->current()->indices.empty()) {
+  if (renderer && filter && renderer->isLive() && filter->current() &&
+      !filter->current()->indices.empty()) {
     const Mesh* mesh = filter->current();
     const Vec3 scale = o.lossyScale();
     Mat4 model = glm::translate(Mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
@@ -281,7 +290,9 @@ void SceneRenderer::collect(const SceneObject& o, std::vector<Draw>& out, const 
   for (const auto& child : o.children()) collect(*child, out, eye);
 }
 
-void SceneRenderer::onSceneLoaded(Runtime&) { evictUnused(frame_ + 1); }
+void SceneRenderer::onSceneLoaded(Runtime&) {
+  evictUnused(frame_ + 1);
+}
 
 void SceneRenderer::onDraw(Runtime& rt) {
   ++frame_;
@@ -302,8 +313,9 @@ void SceneRenderer::onDraw(Runtime& rt) {
   const SceneObject& co = camera->object();
   const Vec3 eye = co.position();
   const float aspect = float(width) / float(height);
-  const Mat4 viewProj = projectionMatrix(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
-                        viewMatrix(eye, co.rotation());
+  const Mat4 viewProj =
+      projectionMatrix(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
+      viewMatrix(eye, co.rotation());
   const Vec3 sunDir = normalizeOrZero(rs.sunDirection);
 
   // Sky behind everything.
@@ -311,7 +323,8 @@ void SceneRenderer::onDraw(Runtime& rt) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(skyProgram_);
-  glUniformMatrix4fv(at(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  glUniformMatrix4fv(at(skyProgram_, "uInvViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(viewProj)));
   setVec3(skyProgram_, "uEye", eye);
   setVec3(skyProgram_, "uTop", Vec3(rs.skyTop));
   setVec3(skyProgram_, "uHorizon", Vec3(rs.skyHorizon));
@@ -326,10 +339,12 @@ void SceneRenderer::onDraw(Runtime& rt) {
   for (const auto& root : rt.roots()) collect(*root, draws_, eye);
   // Opaque meshes front to back (cheaper on a software rasteriser), then see-through ones back
   // to front over them.
-  const auto opaqueEnd = std::partition(draws_.begin(), draws_.end(),
-                                        [](const Draw& d) { return d.renderer->color.a >= 0.999f; });
-  std::sort(draws_.begin(), opaqueEnd, [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-  std::sort(opaqueEnd, draws_.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+  const auto opaqueEnd = std::partition(
+      draws_.begin(), draws_.end(), [](const Draw& d) { return d.renderer->color.a >= 0.999f; });
+  std::sort(draws_.begin(), opaqueEnd,
+            [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+  std::sort(opaqueEnd, draws_.end(),
+            [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -4,20 +4,20 @@
 // faded into distance fog, seen from the live camera with the highest depth. Meshes are
 // uploaded once and again whenever their version changes. Needs a current GL context.
 
-#include "engine/runtime.hpp"
-
 #include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/runtime.hpp"
+
 namespace engine {
 
 struct RenderStats {
-  int drawn = 0;       // meshes drawn last frame
-  int culled = 0;      // meshes outside the view
-  int triangles = 0;   // triangles drawn last frame
-  int uploads = 0;     // mesh uploads since the start
+  int drawn = 0;      // meshes drawn last frame
+  int culled = 0;     // meshes outside the view
+  int triangles = 0;  // triangles drawn last frame
+  int uploads = 0;    // mesh uploads since the start
   bool hadCamera = false;
 };
 

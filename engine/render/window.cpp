@@ -1,11 +1,5 @@
 #include "engine/render/window.hpp"
 
-#include "engine/audio/sdl_audio.hpp"
-#include "engine/input/device_input.hpp"
-#include "engine/render/leak_check.hpp"
-#include "engine/render/scene_renderer.hpp"
-#include "engine/ui/ui_system.hpp"
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -13,6 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+
+#include "engine/audio/sdl_audio.hpp"
+#include "engine/input/device_input.hpp"
+#include "engine/render/leak_check.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
@@ -37,7 +37,8 @@ struct Display {
 
   void setFullscreen(bool on) {
     if (on == fullscreen) return;
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+      fullscreen = on;
   }
 };
 
@@ -77,7 +78,8 @@ class WindowEvents : public System {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(display_->window, &ww, &wh);
     display_->drawableSize(dw, dh);
-    return {float(x) * float(dw) / float(std::max(1, ww)), float(y) * float(dh) / float(std::max(1, wh))};
+    return {float(x) * float(dw) / float(std::max(1, ww)),
+            float(y) * float(dh) / float(std::max(1, wh))};
   }
 
   // Finger positions are fractions of the window.
@@ -86,11 +88,15 @@ class WindowEvents : public System {
     display_->drawableSize(dw, dh);
     return {f.x * float(dw), f.y * float(dh)};
   }
-  static int64_t finger(const SDL_TouchFingerEvent& f) { return int64_t(f.fingerId & 0x7fffffffffffffffLL); }
+  static int64_t finger(const SDL_TouchFingerEvent& f) {
+    return int64_t(f.fingerId & 0x7fffffffffffffffLL);
+  }
 
   void handle(Runtime& rt, const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: display_->closeRequested = true; return;
+      case SDL_QUIT:
+        display_->closeRequested = true;
+        return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) display_->closeRequested = true;
         return;
@@ -114,16 +120,23 @@ class WindowEvents : public System {
           ui_.pointerReleased(toPixels(e.button.x, e.button.y));
         }
         return;
-      case SDL_FINGERMOTION: ui_.pointerMoved(fingerPixels(e.tfinger), finger(e.tfinger)); return;
-      case SDL_FINGERDOWN: ui_.pointerPressed(fingerPixels(e.tfinger), finger(e.tfinger)); return;
-      case SDL_FINGERUP: ui_.pointerReleased(fingerPixels(e.tfinger), finger(e.tfinger)); return;
+      case SDL_FINGERMOTION:
+        ui_.pointerMoved(fingerPixels(e.tfinger), finger(e.tfinger));
+        return;
+      case SDL_FINGERDOWN:
+        ui_.pointerPressed(fingerPixels(e.tfinger), finger(e.tfinger));
+        return;
+      case SDL_FINGERUP:
+        ui_.pointerReleased(fingerPixels(e.tfinger), finger(e.tfinger));
+        return;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         ui_.wheel(toPixels(x, y), e.wheel.preciseY != 0.0f ? e.wheel.preciseY : float(e.wheel.y));
         return;
       }
-      default: break;
+      default:
+        break;
     }
     devices_.handle(e, *keys_, rt.input());
   }
@@ -149,23 +162,33 @@ class Holding : private DisplayHold, public T {
   template <class... Args>
   Holding(std::shared_ptr<Display> display, std::shared_ptr<KeySources> keys, Args&&... args)
       : DisplayHold{std::move(display), std::move(keys)}, T(std::forward<Args>(args)...) {}
-  ~Holding() override { SDL_GL_MakeCurrent(DisplayHold::display->window, DisplayHold::display->gl); }
+  ~Holding() override {
+    SDL_GL_MakeCurrent(DisplayHold::display->window, DisplayHold::display->gl);
+  }
 };
 
 }  // namespace
 
 Vec3 FrameImage::color(int x, int y) const {
-  const size_t i = (size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))) * 4;
+  const size_t i =
+      (size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))) *
+      4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
 }
 
 Window::~Window() = default;
 
-bool Window::closeRequested() const { return display_->closeRequested; }
+bool Window::closeRequested() const {
+  return display_->closeRequested;
+}
 
-void Window::present() { SDL_GL_SwapWindow(display_->window); }
+void Window::present() {
+  SDL_GL_SwapWindow(display_->window);
+}
 
-void Window::finish() const { glFinish(); }
+void Window::finish() const {
+  glFinish();
+}
 
 FrameImage Window::readFrame() const {
   FrameImage image;
@@ -187,7 +210,8 @@ FrameImage Window::readFrame() const {
 
 bool Window::savePng(const std::string& path, std::string& error) const {
   const FrameImage image = readFrame();
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                      image.width * 4)) {
     error = "cannot write the screenshot to " + path;
     return false;
   }
@@ -198,9 +222,13 @@ void Window::setSize(int width, int height) {
   SDL_SetWindowSize(display_->window, std::max(1, width), std::max(1, height));
 }
 
-void Window::setFullscreen(bool on) { display_->setFullscreen(on); }
+void Window::setFullscreen(bool on) {
+  display_->setFullscreen(on);
+}
 
-bool Window::fullscreen() const { return display_->fullscreen; }
+bool Window::fullscreen() const {
+  return display_->fullscreen;
+}
 
 int Window::width() const {
   int w = 1, h = 1;
@@ -228,8 +256,9 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool named = asked && *asked;
   if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    error = "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
-            "(SDL_VIDEODRIVER=offscreen draws without one)";
+    error =
+        "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
+        "(SDL_VIDEODRIVER=offscreen draws without one)";
     return nullptr;
   }
   // With only an X display there is nothing for the Wayland driver to find but complaints.
@@ -242,7 +271,8 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!named && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = "no display could be opened: the display in DISPLAY or WAYLAND_DISPLAY cannot be reached";
+    error =
+        "no display could be opened: the display in DISPLAY or WAYLAND_DISPLAY cannot be reached";
     return nullptr;
   }
   auto display = std::make_shared<Display>();
@@ -254,8 +284,9 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  display->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(1, options.width), std::max(1, options.height), flags);
+  display->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(1, options.width), std::max(1, options.height), flags);
   if (!display->window) {
     error = std::string("no window could be opened: ") + SDL_GetError();
     return nullptr;

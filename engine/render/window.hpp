@@ -8,12 +8,12 @@
 // A frame in window mode: runtime.frame(dt) (input pumps the window's events, drawing renders
 // the scene and then the UI), then optionally readFrame()/savePng(), then present().
 
-#include "engine/runtime.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/runtime.hpp"
 
 namespace engine {
 
@@ -83,6 +83,7 @@ class Window {
 
 // Opens the window and adds its systems to `runtime`. Returns null and a one-line reason in
 // `error` when no display (or no OpenGL 3.3 context) can be had; the runtime is then untouched.
-std::unique_ptr<Window> openWindow(Runtime& runtime, const WindowOptions& options, std::string& error);
+std::unique_ptr<Window> openWindow(Runtime& runtime, const WindowOptions& options,
+                                   std::string& error);
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/ui/ui_layout.hpp"
 
-#include "engine/runtime.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/runtime.hpp"
 
 namespace engine {
 
@@ -49,7 +49,8 @@ Rect windowRect(const Widget& w, const UiTransform& t) {
   return out;
 }
 
-void visit(const SceneObject& o, const UiTransform& t, Rect clip, int depth, std::vector<UiItem>& out) {
+void visit(const SceneObject& o, const UiTransform& t, Rect clip, int depth,
+           std::vector<UiItem>& out) {
   if (!o.activeInHierarchy() || o.destroying()) return;
   for (const auto& c : o.components()) {
     auto* w = dynamic_cast<Widget*>(c.get());
@@ -63,13 +64,16 @@ void visit(const SceneObject& o, const UiTransform& t, Rect clip, int depth, std
 
 bool takesPointer(const Widget& w) {
   if (dynamic_cast<const Label*>(&w)) return false;
-  if (dynamic_cast<const Button*>(&w) || dynamic_cast<const Toggle*>(&w) || dynamic_cast<const ScrollView*>(&w)) {
+  if (dynamic_cast<const Button*>(&w) || dynamic_cast<const Toggle*>(&w) ||
+      dynamic_cast<const ScrollView*>(&w)) {
     return true;
   }
   return w.color.a > 0.01f;  // panels and images block what lies beneath them
 }
 
-bool inside(const UiItem& item, Vec2 p) { return item.rect.contains(p) && item.clip.contains(p); }
+bool inside(const UiItem& item, Vec2 p) {
+  return item.rect.contains(p) && item.clip.contains(p);
+}
 
 template <class T>
 T* nearestUp(SceneObject* o) {
@@ -100,7 +104,8 @@ void collectUi(const Runtime& rt, const UiTransform& t, std::vector<UiItem>& out
   if (overlay) visit(*overlay, t, everything, 0, out);
 }
 
-void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items, std::vector<UiTrigger>& out) {
+void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items,
+                     std::vector<UiTrigger>& out) {
   out.clear();
   std::vector<EventTrigger*> all;
   for (const auto& root : rt.roots()) root->getAllInChildren(all);
@@ -108,7 +113,8 @@ void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items, std::v
     if (!trigger->isLive() || !rt.reachable(trigger->object())) continue;
     UiTrigger entry{trigger, false, {}};
     if (Widget* w = trigger->object().get<Widget>()) {
-      auto it = std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
+      auto it =
+          std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
       if (it == items.end()) continue;  // its widget is not shown
       entry.hasRect = true;
       entry.rect = intersect(it->rect, it->clip);
@@ -195,7 +201,8 @@ void UiPointer::move(Runtime& rt, const UiTransform& t, const std::vector<UiItem
   rt.input().addPointerDelta(delta.x * kAxisPerPixel, -delta.y * kAxisPerPixel);
   if (!down_) return;
   movedThisFrame_ = true;
-  if (!dragging_ && glm::length((p - pressAt_) / t.scale) >= kDragThreshold && (scroll_ || trigger_)) {
+  if (!dragging_ && glm::length((p - pressAt_) / t.scale) >= kDragThreshold &&
+      (scroll_ || trigger_)) {
     dragging_ = true;
     // A press that turns into a scroll is no longer a press on the button under it.
     if (scroll_) cancelPress(rt);
@@ -210,17 +217,20 @@ void UiPointer::move(Runtime& rt, const UiTransform& t, const std::vector<UiItem
   }
   // A hold button lets go when the finger slides off it and takes hold again when it returns.
   if (Button* b = button_.get(); b && b->holdKey) {
-    auto it = std::find_if(items.begin(), items.end(), [b](const UiItem& i) { return i.widget == b; });
+    auto it =
+        std::find_if(items.begin(), items.end(), [b](const UiItem& i) { return i.widget == b; });
     setHold(rt, it != items.end() && inside(*it, p));
   }
 }
 
-void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiItem>& items, Vec2 p) {
+void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiItem>& items,
+                        Vec2 p) {
   move(rt, t, items, p);
   if (!down_) return;
   down_ = false;
   const auto over = [&](const Widget* w) {
-    auto it = std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
+    auto it =
+        std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
     return it != items.end() && inside(*it, p) && hitTest(items, p) == &*it;
   };
   Button* b = button_.get();
@@ -262,7 +272,8 @@ void UiPointer::endOfInput(Runtime& rt, const std::vector<UiItem>&) {
   if (Button* b = button_.get(); !b || !b->isLive()) {
     if (button_ || held_) cancelPress(rt);
   }
-  if (EventTrigger* tr = trigger_.get(); tr && dragging_ && movedThisFrame_ && tr->isLive()) tr->drag();
+  if (EventTrigger* tr = trigger_.get(); tr && dragging_ && movedThisFrame_ && tr->isLive())
+    tr->drag();
   movedThisFrame_ = false;
 }
 

@@ -7,10 +7,10 @@
 // full-screen backgrounds leave no bars on a wider or taller window. An object's scale (x, y)
 // scales its widget about the widget's centre; its position is not used for layout.
 
+#include <vector>
+
 #include "engine/input/key_sources.hpp"
 #include "engine/widgets.hpp"
-
-#include <vector>
 
 namespace engine {
 
@@ -18,7 +18,7 @@ class Runtime;
 
 struct UiTransform {
   float scale = 1.0f;
-  Vec2 offset{0.0f};   // window pixels of the layout's top-left corner
+  Vec2 offset{0.0f};  // window pixels of the layout's top-left corner
   Vec2 window{kReferenceWidth, kReferenceHeight};
 
   Vec2 toWindow(Vec2 layout) const { return offset + layout * scale; }
@@ -31,8 +31,8 @@ UiTransform uiTransform(float windowWidth, float windowHeight);
 // runtime's overlay tree last).
 struct UiItem {
   Widget* widget = nullptr;
-  Rect rect;   // window pixels
-  Rect clip;   // window pixels: the intersection of enclosing scroll views (or the window)
+  Rect rect;  // window pixels
+  Rect clip;  // window pixels: the intersection of enclosing scroll views (or the window)
   int depth = 0;
 };
 
@@ -45,7 +45,8 @@ struct UiTrigger {
   bool hasRect = false;
   Rect rect;
 };
-void collectTriggers(const Runtime& runtime, const std::vector<UiItem>& items, std::vector<UiTrigger>& out);
+void collectTriggers(const Runtime& runtime, const std::vector<UiItem>& items,
+                     std::vector<UiTrigger>& out);
 
 // Pointer presses, moves and releases become button clicks, toggle flips, held keys of hold
 // buttons, scroll-view drags, event-trigger drags and the pointer axes. While the runtime has a
@@ -81,8 +82,8 @@ class UiPointer {
   bool down_ = false;
   bool dragging_ = false;
   bool movedThisFrame_ = false;
-  Vec2 pressAt_{0.0f};   // window pixels
-  Vec2 last_{0.0f};      // window pixels
+  Vec2 pressAt_{0.0f};  // window pixels
+  Vec2 last_{0.0f};     // window pixels
   bool haveLast_ = false;
   Ref<Button> button_;
   Ref<Toggle> toggle_;

@@ -20,13 +20,21 @@ const char* const kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
-ImVec2 v(Vec2 p) { return {p.x, p.y}; }
+ImVec2 v(Vec2 p) {
+  return {p.x, p.y};
+}
 
-uint32_t rgba(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+uint32_t rgba(const Color& c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
-float luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float luminance(const Color& c) {
+  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
-Color shade(const Color& c, float f) { return {glm::clamp(Vec3(c) * f, 0.0f, 1.0f), c.a}; }
+Color shade(const Color& c, float f) {
+  return {glm::clamp(Vec3(c) * f, 0.0f, 1.0f), c.a};
+}
 
 Color lighten(const Color& c, float amount) {
   return {glm::mix(Vec3(c), Vec3(1.0f), amount), c.a};
@@ -85,10 +93,18 @@ UiSystem::~UiSystem() {
   ImGui::DestroyContext(context_);
 }
 
-void UiSystem::pointerMoved(Vec2 p, int64_t id) { queue_.push_back({Event::Move, p, id}); }
-void UiSystem::pointerPressed(Vec2 p, int64_t id) { queue_.push_back({Event::Press, p, id}); }
-void UiSystem::pointerReleased(Vec2 p, int64_t id) { queue_.push_back({Event::Release, p, id}); }
-void UiSystem::wheel(Vec2 p, float notches) { queue_.push_back({Event::Wheel, p, kMouse, notches}); }
+void UiSystem::pointerMoved(Vec2 p, int64_t id) {
+  queue_.push_back({Event::Move, p, id});
+}
+void UiSystem::pointerPressed(Vec2 p, int64_t id) {
+  queue_.push_back({Event::Press, p, id});
+}
+void UiSystem::pointerReleased(Vec2 p, int64_t id) {
+  queue_.push_back({Event::Release, p, id});
+}
+void UiSystem::wheel(Vec2 p, float notches) {
+  queue_.push_back({Event::Wheel, p, kMouse, notches});
+}
 
 UiPointer& UiSystem::pointer(int64_t id) {
   auto [it, fresh] = pointers_.try_emplace(id);
@@ -108,13 +124,19 @@ void UiSystem::onInput(Runtime& rt) {
   for (const Event& e : events) {
     UiPointer& p = pointer(e.pointer);
     switch (e.kind) {
-      case Event::Move: p.move(rt, transform_, items_, e.at); break;
-      case Event::Press: p.press(rt, transform_, items_, e.at); break;
+      case Event::Move:
+        p.move(rt, transform_, items_, e.at);
+        break;
+      case Event::Press:
+        p.press(rt, transform_, items_, e.at);
+        break;
       case Event::Release:
         p.release(rt, transform_, items_, e.at);
         if (e.pointer != kMouse) pointers_.erase(e.pointer);  // that finger has lifted
         break;
-      case Event::Wheel: p.wheel(rt, items_, e.at, e.amount); break;
+      case Event::Wheel:
+        p.wheel(rt, items_, e.at, e.amount);
+        break;
     }
     // A handler may have shown or hidden panels: later events see the new layout.
     if (e.kind == Event::Press || e.kind == Event::Release) layout(rt);
@@ -190,7 +212,8 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
   bool hovered = false;
   bool held = false;  // pressed by a pointer that is still over it
   for (const auto& [id, p] : pointers_) {
-    if (!p.seen() || !item.rect.contains(p.position()) || !item.clip.contains(p.position())) continue;
+    if (!p.seen() || !item.rect.contains(p.position()) || !item.clip.contains(p.position()))
+      continue;
     hovered = true;
     held = held || p.pressedButton() == item.widget;
   }
@@ -207,13 +230,14 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
     dl.AddRectFilled(ImVec2(a.x, a.y + 4.0f * s), ImVec2(b.x, b.y + 4.0f * s),
                      rgba(Color(0.0f, 0.0f, 0.0f, 0.35f * c.a)), rounding);
     dl.AddRectFilled(ta, tb, rgba(c), rounding);
-    dl.AddRectFilled(ta, ImVec2(tb.x, ta.y + r.h * 0.5f), rgba(Color(1.0f, 1.0f, 1.0f, 0.16f * c.a)), rounding,
+    dl.AddRectFilled(ta, ImVec2(tb.x, ta.y + r.h * 0.5f),
+                     rgba(Color(1.0f, 1.0f, 1.0f, 0.16f * c.a)), rounding,
                      ImDrawFlags_RoundCornersTop);
     dl.AddRect(ta, tb, rgba(shade(c, 0.65f)), rounding, 0, std::max(1.0f, 2.0f * s));
     const bool dark = luminance(c) > 0.62f;
     const uint32_t textColor = dark ? IM_COL32(25, 25, 30, 255) : IM_COL32(255, 255, 255, 255);
-    text(dl, button->text, {r.x, r.y + sink, r.w, r.h}, button->fontSize * s, Align::Center, textColor, !dark,
-         true);
+    text(dl, button->text, {r.x, r.y + sink, r.w, r.h}, button->fontSize * s, Align::Center,
+         textColor, !dark, true);
     return;
   }
   if (auto* toggle = dynamic_cast<Toggle*>(item.widget)) {
@@ -224,20 +248,21 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
     dl.AddRect(ba, bb, rgba(shade(c, 0.7f)), 6.0f * s, 0, std::max(1.0f, 2.5f * s));
     if (toggle->isOn) {
       const float in = side * 0.14f;
-      dl.AddRectFilled(ImVec2(ba.x + in, ba.y + in), ImVec2(bb.x - in, bb.y - in), rgba(c), 4.0f * s);
+      dl.AddRectFilled(ImVec2(ba.x + in, ba.y + in), ImVec2(bb.x - in, bb.y - in), rgba(c),
+                       4.0f * s);
       const ImVec2 tick[] = {ImVec2(ba.x + side * 0.27f, ba.y + side * 0.52f),
                              ImVec2(ba.x + side * 0.44f, ba.y + side * 0.70f),
                              ImVec2(ba.x + side * 0.75f, ba.y + side * 0.32f)};
       dl.AddPolyline(tick, 3, IM_COL32(255, 255, 255, 255), 0, std::max(1.5f, side * 0.12f));
     }
     const float textX = bb.x + 8.0f * s;
-    text(dl, toggle->text, {textX, r.y, r.x + r.w - textX, r.h}, std::min(24.0f * s, r.h * 0.6f), Align::Left,
-         IM_COL32(255, 255, 255, 255), true, false);
+    text(dl, toggle->text, {textX, r.y, r.x + r.w - textX, r.h}, std::min(24.0f * s, r.h * 0.6f),
+         Align::Left, IM_COL32(255, 255, 255, 255), true, false);
     return;
   }
   if (auto* label = dynamic_cast<Label*>(item.widget)) {
-    text(dl, label->text, r, label->fontSize * s, label->align, rgba(label->color), luminance(label->color) > 0.5f,
-         true);
+    text(dl, label->text, r, label->fontSize * s, label->align, rgba(label->color),
+         luminance(label->color) > 0.5f, true);
     return;
   }
   if (auto* panel = dynamic_cast<Panel*>(item.widget)) {
@@ -245,8 +270,8 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
     dl.AddRectFilled(a, b, rgba(panel->color), panel->rounding * s);
     // A faint rim sets a rounded card off from the scene; square backgrounds go without.
     if (panel->rounding > 0.0f) {
-      dl.AddRect(a, b, rgba(Color(1.0f, 1.0f, 1.0f, 0.12f * panel->color.a)), panel->rounding * s, 0,
-                 std::max(1.0f, 1.5f * s));
+      dl.AddRect(a, b, rgba(Color(1.0f, 1.0f, 1.0f, 0.12f * panel->color.a)), panel->rounding * s,
+                 0, std::max(1.0f, 1.5f * s));
     }
     return;
   }

@@ -3,13 +3,13 @@
 // holds and drags (see ui_layout.hpp). Needs a current OpenGL 3.3 context; the window backend
 // makes one and feeds the pointer events in window pixels.
 
-#include "engine/runtime.hpp"
-#include "engine/ui/ui_layout.hpp"
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/runtime.hpp"
+#include "engine/ui/ui_layout.hpp"
 
 struct ImGuiContext;
 struct ImFont;
@@ -56,8 +56,8 @@ class UiSystem : public System {
   void layout(Runtime& rt);
   void drawItem(ImDrawList& dl, const UiItem& item);
   ImFont* fontFor(float pixels, float& drawSize) const;
-  void text(ImDrawList& dl, const std::string& s, const Rect& r, float size, Align align, uint32_t color,
-            bool shadow, bool wrap);
+  void text(ImDrawList& dl, const std::string& s, const Rect& r, float size, Align align,
+            uint32_t color, bool shadow, bool wrap);
 
   ImGuiContext* context_ = nullptr;
   std::vector<ImFont*> fonts_;

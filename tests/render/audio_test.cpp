@@ -1,11 +1,11 @@
-#include "engine/audio/sdl_audio.hpp"
-#include "engine/audio/synth.hpp"
-#include "engine/runtime.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/audio/sdl_audio.hpp"
+#include "engine/audio/synth.hpp"
+#include "engine/runtime.hpp"
 
 namespace {
 

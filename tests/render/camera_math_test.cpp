@@ -1,6 +1,6 @@
-#include "engine/render/scene_renderer.hpp"
-
 #include <gtest/gtest.h>
+
+#include "engine/render/scene_renderer.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/input/device_input.hpp"
-#include "engine/input/key_sources.hpp"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "engine/input/device_input.hpp"
+#include "engine/input/key_sources.hpp"
 
 namespace {
 
@@ -10,12 +10,15 @@ using engine::Key;
 
 TEST(DeviceInput, KeysAndControllerButtonsMapToTheGameKeys) {
   const std::pair<int, Key> keys[] = {
-      {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_W, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
-      {SDL_SCANCODE_S, Key::Down},      {SDL_SCANCODE_LEFT, Key::Left},    {SDL_SCANCODE_A, Key::Left},
-      {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_D, Key::Right},      {SDL_SCANCODE_SPACE, Key::Brake},
-      {SDL_SCANCODE_ESCAPE, Key::Back}, {SDL_SCANCODE_R, Key::Reset},      {SDL_SCANCODE_P, Key::Pause},
+      {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_W, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_S, Key::Down},
+      {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_A, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right},   {SDL_SCANCODE_D, Key::Right},
+      {SDL_SCANCODE_SPACE, Key::Brake},   {SDL_SCANCODE_ESCAPE, Key::Back},
+      {SDL_SCANCODE_R, Key::Reset},       {SDL_SCANCODE_P, Key::Pause},
       {SDL_SCANCODE_F11, Key::Fullscreen}};
-  for (const auto& [scancode, key] : keys) EXPECT_EQ(engine::keyForScancode(scancode), key) << scancode;
+  for (const auto& [scancode, key] : keys)
+    EXPECT_EQ(engine::keyForScancode(scancode), key) << scancode;
   EXPECT_EQ(engine::keyForScancode(SDL_SCANCODE_Q), std::nullopt);
 
   EXPECT_EQ(engine::keyForControllerButton(SDL_CONTROLLER_BUTTON_START), Key::Pause);

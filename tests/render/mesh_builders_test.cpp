@@ -43,7 +43,8 @@ int unmatchedEdges(const Mesh& m) {
 double signedVolume(const Mesh& m) {
   double v = 0.0;
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    const Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]], c = m.vertices[m.indices[i + 2]];
+    const Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]],
+               c = m.vertices[m.indices[i + 2]];
     v += glm::dot(a, glm::cross(b, c)) / 6.0;
   }
   return v;
@@ -57,7 +58,9 @@ struct Shape {
   Vec3 size;      // expected bounds size
 };
 
-void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
+void PrintTo(const Shape& shape, std::ostream* os) {
+  *os << shape.name;
+}
 
 class MeshShapes : public testing::TestWithParam<Shape> {};
 
@@ -75,7 +78,8 @@ TEST_P(MeshShapes, AreWellFormedFacingOutwardAndSized) {
   int disagreeing = 0;
   for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
     const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-    const Vec3 face = glm::cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[c] - mesh->vertices[a]);
+    const Vec3 face =
+        glm::cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[c] - mesh->vertices[a]);
     const Vec3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
     if (glm::dot(face, normal) <= 0.0f) ++disagreeing;
   }
@@ -99,18 +103,43 @@ constexpr float kPi = 3.14159265f;
 INSTANTIATE_TEST_SUITE_P(
     Builders, MeshShapes,
     testing::Values(
-        Shape{"box", [] { return meshes::box({2, 3, 4}); }, true, 24.0, {2, 3, 4}},
-        Shape{"subdividedBox", [] { return meshes::subdividedBox({2, 1, 1}, 6); }, true, 2.0, {2, 1, 1}},
+        Shape{"box",
+              [] {
+                return meshes::box({2, 3, 4});
+              },
+              true,
+              24.0,
+              {2, 3, 4}},
+        Shape{"subdividedBox",
+              [] {
+                return meshes::subdividedBox({2, 1, 1}, 6);
+              },
+              true,
+              2.0,
+              {2, 1, 1}},
         Shape{"ramp", [] { return meshes::ramp(4, 10, 2); }, true, 40.0, {4, 2, 10}},
-        Shape{"cylinder", [] { return meshes::cylinder(1, 2, 64); }, true, kPi * 2.0 * 0.998, {2, 2, 2}},
-        Shape{"sphere", [] { return meshes::sphere(1, 24, 48); }, true, 4.0 / 3.0 * kPi * 0.99, {2, 2, 2}},
+        Shape{"cylinder",
+              [] { return meshes::cylinder(1, 2, 64); },
+              true,
+              kPi * 2.0 * 0.998,
+              {2, 2, 2}},
+        Shape{"sphere",
+              [] { return meshes::sphere(1, 24, 48); },
+              true,
+              4.0 / 3.0 * kPi * 0.99,
+              {2, 2, 2}},
         Shape{"gateArch", [] { return meshes::gateArch(8, 5, 1); }, true, 0.0, {10, 6, 1}},
-        Shape{"ground", [] { return meshes::ground({.size = 100, .cells = 10}); }, false, 0.0, {100.6f, 0.02f, 100.6f}},
+        Shape{"ground",
+              [] { return meshes::ground({.size = 100, .cells = 10}); },
+              false,
+              0.0,
+              {100.6f, 0.02f, 100.6f}},
         Shape{"carBody", [] { return meshes::carBody(); }, true, 0.0, {1.8f, 1.1f, 4.2f}}),
     [](const testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
 TEST(MeshBuilders, CarBodyIsDenseEnoughToDentAndStandsOnItsWheels) {
-  const auto car = meshes::carBody({.length = 4.0f, .width = 2.0f, .height = 1.5f, .groundClearance = 0.25f});
+  const auto car =
+      meshes::carBody({.length = 4.0f, .width = 2.0f, .height = 1.5f, .groundClearance = 0.25f});
   EXPECT_GE(car->vertices.size(), 2000u);
   EXPECT_LE(car->vertices.size(), 8000u);
   EXPECT_NEAR(car->bounds().min.y, 0.25f, 1e-3f);

@@ -1,8 +1,9 @@
 // Pointer handling and layout without a window: the same code the UI backend runs.
-#include "engine/runtime.hpp"
 #include "engine/ui/ui_layout.hpp"
 
 #include <gtest/gtest.h>
+
+#include "engine/runtime.hpp"
 
 namespace {
 
@@ -53,7 +54,8 @@ class UiPointerTest : public testing::Test {
 TEST_F(UiPointerTest, LayoutScalesUniformlyAndCentres) {
   struct Case {
     float w, h, scale, ox, oy;
-  } cases[] = {{800, 480, 1, 0, 0}, {1600, 960, 2, 0, 0}, {1280, 720, 1.5f, 40, 0}, {800, 800, 1, 0, 160}};
+  } cases[] = {
+      {800, 480, 1, 0, 0}, {1600, 960, 2, 0, 0}, {1280, 720, 1.5f, 40, 0}, {800, 800, 1, 0, 160}};
   for (const Case& c : cases) {
     layout(c.w, c.h);
     EXPECT_FLOAT_EQ(t.scale, c.scale) << c.w << "x" << c.h;

@@ -1,9 +1,5 @@
 // The window, renderer and UI on Mesa's software rasteriser, without an X server.
-#include "engine/mesh_builders.hpp"
-#include "engine/render/scene_renderer.hpp"
 #include "engine/render/window.hpp"
-#include "engine/ui/ui_system.hpp"
-#include "scenes/test_track.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/mesh_builders.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "scenes/test_track.hpp"
 
 namespace {
 
@@ -32,9 +33,7 @@ class WindowTest : public testing::Test {
     rt.startScene("TestTrack");
   }
 
-  void frame() {
-    rt.frame(1.0 / 60.0);
-  }
+  void frame() { rt.frame(1.0 / 60.0); }
   void frameAndPresent() {
     frame();
     window->present();
@@ -134,12 +133,14 @@ TEST_F(WindowTest, ButtonOfAHiddenPanelDoesNotReact) {
 
 TEST_F(WindowTest, UiScalesWithTheWindow) {
   frameAndPresent();
-  const engine::Rect small = window->ui().windowRect(*rt.find("Canvas/Panel/Press")->get<engine::Widget>());
+  const engine::Rect small =
+      window->ui().windowRect(*rt.find("Canvas/Panel/Press")->get<engine::Widget>());
   window->setSize(1600, 960);
   frameAndPresent();
   ASSERT_EQ(rt.screen().width, 1600);
   ASSERT_EQ(rt.screen().height, 960);
-  const engine::Rect big = window->ui().windowRect(*rt.find("Canvas/Panel/Press")->get<engine::Widget>());
+  const engine::Rect big =
+      window->ui().windowRect(*rt.find("Canvas/Panel/Press")->get<engine::Widget>());
   EXPECT_FLOAT_EQ(big.x, small.x * 2.0f);
   EXPECT_FLOAT_EQ(big.w, small.w * 2.0f);
   EXPECT_FLOAT_EQ(big.h, small.h * 2.0f);
@@ -187,7 +188,8 @@ TEST_F(WindowTest, TwoFingersHoldAPedalAndPressAButtonAtOnce) {
     e.tfinger.y = p.y / 480.0f;
     push(e);
     // SDL also reports the first finger as a mouse; those copies must not press twice.
-    if (type != SDL_FINGERMOTION) mouse(type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, p, true);
+    if (type != SDL_FINGERMOTION)
+      mouse(type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, p, true);
   };
   finger(SDL_FINGERDOWN, 1, {730, 410});
   frameAndPresent();
