@@ -111,13 +111,14 @@ void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items,
   for (const auto& root : rt.roots()) root->getAllInChildren(all);
   for (EventTrigger* trigger : all) {
     if (!trigger->isLive() || !rt.reachable(trigger->object())) continue;
-    UiTrigger entry{trigger, false, {}};
+    UiTrigger entry{trigger, false, {}, 0};
     if (Widget* w = trigger->object().get<Widget>()) {
       auto it =
           std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
       if (it == items.end()) continue;  // its widget is not shown
       entry.hasRect = true;
       entry.rect = intersect(it->rect, it->clip);
+      entry.item = size_t(it - items.begin());
     }
     out.push_back(entry);
   }
@@ -180,8 +181,15 @@ void UiPointer::press(Runtime& rt, const UiTransform& t, const std::vector<UiIte
     trigger_ = own;
     return;
   }
+  // A trigger's area counts unless something drawn over it took the press.
+  const size_t hitIndex = hit ? size_t(hit - items.data()) : 0;
+  size_t best = 0;
   for (const UiTrigger& tr : triggers) {
-    if (tr.hasRect && tr.rect.contains(p)) trigger_ = tr.trigger;
+    if (!tr.hasRect || !tr.rect.contains(p) || (hit && tr.item < hitIndex)) continue;
+    if (!trigger_ || tr.item >= best) {
+      trigger_ = tr.trigger;
+      best = tr.item;
+    }
   }
   if (trigger_ || hit) return;
   for (const UiTrigger& tr : triggers) {

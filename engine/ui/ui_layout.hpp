@@ -44,6 +44,7 @@ struct UiTrigger {
   EventTrigger* trigger = nullptr;
   bool hasRect = false;
   Rect rect;
+  size_t item = 0;  // index of its widget among the items, when it has one
 };
 void collectTriggers(const Runtime& runtime, const std::vector<UiItem>& items,
                      std::vector<UiTrigger>& out);

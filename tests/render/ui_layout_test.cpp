@@ -277,6 +277,32 @@ TEST_F(UiPointerTest, OverlayTreeDrawsLastAndAModalBlocksEverythingOutsideIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiPointerTest, TriggerWithAnAreaTakesDragsThereUnlessCoveredEvenWhenSeeThrough) {
+  engine::SceneObject& pad = rt.createObject("DragPad");
+  auto& area = pad.add<engine::Image>();
+  area.rect = {0, 300, 400, 180};
+  area.color.a = 0.0f;  // invisible, as a drag area usually is
+  int drags = 0;
+  pad.add<engine::EventTrigger>().onDrag.push_back([&] { ++drags; });
+  engine::SceneObject& cover = rt.createObject("Cover");
+  auto& card = cover.add<engine::Panel>();
+  card.rect = {0, 400, 400, 80};
+  card.color = {0, 0, 0, 1};
+  layout(800, 480);
+  const auto drag = [&](float y) {
+    pointer.press(rt, t, items, at(100, y));
+    pointer.move(rt, t, items, at(150, y));
+    pointer.endOfInput(rt, items);
+    pointer.release(rt, t, items, at(150, y));
+  };
+  drag(350);
+  EXPECT_EQ(drags, 1);
+  drag(450);  // on the card drawn over the area
+  EXPECT_EQ(drags, 1);
+  drag(100);  // outside the area
+  EXPECT_EQ(drags, 1);
+}
+
 TEST_F(UiPointerTest, ObjectScaleScalesTheWidgetAboutItsCentre) {
   rt.find("Canvas/Menu/Play")->setLocalScale({1.5f, 0.5f, 0.0f});
   layout(800, 480);
