@@ -1,11 +1,13 @@
 #include "app/game_app.hpp"
 
+#include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "progress/progress_keys.hpp"
+#include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
 
 #include <chrono>
@@ -74,6 +76,19 @@ int resetProgress(const fs::path& dir) {
 void registerScenes(engine::Runtime& rt) {
   // Stands in until the game's scenes are registered: every option can run against it.
   rt.registerScene("Empty", [](engine::Runtime&) {});
+  game::registerTestTrack(rt);
+}
+
+// The window, or null (with a notice) when there is no display: the game then runs headless.
+std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o) {
+  if (o.headless) return nullptr;
+  engine::WindowOptions options;
+  // Frames are paced by the loop below; waiting for the display as well would halve the rate.
+  options.vsync = false;
+  std::string error;
+  auto window = engine::openWindow(rt, options, error);
+  if (!window) std::cerr << "gatecrash: " << error << "; running headless\n";
+  return window;
 }
 
 int play(const Options& o) {
@@ -112,7 +127,10 @@ int play(const Options& o) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
   }
-  if (!o.headless) std::cerr << "gatecrash: no display could be opened; running headless\n";
+  auto window = openWindow(rt, o);
+  if (!window && !o.screenshotPath.empty()) {
+    std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
+  }
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
@@ -134,6 +152,15 @@ int play(const Options& o) {
       last = now;
     }
     rt.frame(step);
+    const bool stopping = rt.quitRequested() || gStop || (window && window->closeRequested()) ||
+                          (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
+    if (!window) continue;
+    // The screenshot is of the last frame drawn, taken before it is shown.
+    if (stopping && !o.screenshotPath.empty() && !window->savePng(o.screenshotPath, error)) {
+      std::cerr << "gatecrash: " << error << '\n';
+    }
+    if (stopping) break;
+    window->present();
   }
   rt.trace().emit("app.stop", {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
   return 0;

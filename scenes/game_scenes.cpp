@@ -12,24 +12,12 @@ namespace game {
 
 namespace {
 std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
-#if __has_include("engine/physics/bullet_physics.hpp")
   auto profiles = engine::loadVehicleProfiles(dir + "/vehicles.json");
   if (profiles.size() != static_cast<size_t>(progress::kVehicleCount)) {
     throw content::ContentError(dir + "/vehicles.json: vehicles: expected " + std::to_string(progress::kVehicleCount) +
                                 " vehicle profiles, found " + std::to_string(profiles.size()));
   }
   return profiles;
-#else
-  (void)dir;
-  std::vector<engine::VehicleProfile> out(progress::kVehicleCount);
-  const engine::Color colors[] = {{0.85f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.35f, 0.85f, 1.0f}, {0.95f, 0.8f, 0.1f, 1.0f},
-                                  {0.1f, 0.7f, 0.3f, 1.0f},  {0.9f, 0.9f, 0.9f, 1.0f},   {0.15f, 0.15f, 0.15f, 1.0f}};
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i].name = "Car " + std::to_string(i + 1);
-    out[i].color = colors[i];
-  }
-  return out;
-#endif
 }
 }  // namespace
 

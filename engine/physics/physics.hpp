@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -127,24 +128,52 @@ class MeshCollider : public Collider {
 
 // Tuning of one playable vehicle, from content/vehicles.json.
 struct VehicleProfile {
+  enum class Drive { Rear, Front, All };
+
   std::string name;
   Color color{0.8f, 0.1f, 0.1f, 1.0f};
   float mass = 1200.0f;           // kg
   float engineForce = 4000.0f;    // N at the driven wheels
   float topSpeed = 30.0f;         // m/s
-  float brakeForce = 120.0f;
+  float brakeForce = 8000.0f;     // N, all wheels together
   float steering = 0.5f;          // full-lock wheel angle, radians
-  float suspensionStiffness = 30.0f;
+  float suspensionStiffness = 30.0f;  // per unit of mass: a wheel pushes stiffness * mass * compression
   float suspensionDamping = 4.0f;
   float suspensionTravel = 0.25f; // m
   float grip = 2.0f;              // tyre friction slip
   Vec3 centerOfMass{0.0f, -0.3f, 0.0f};
   Vec3 chassisSize{1.8f, 0.8f, 4.0f};   // width, height, length, m
   float wheelRadius = 0.4f;
+
+  Drive drive = Drive::Rear;
+  float trackWidth = 1.6f;        // m between the left and right wheels
+  float wheelBase = 2.6f;         // m between the front and rear axles
+  // Share of the cornering force that rolls the body; low values keep it flat in turns.
+  float rollInfluence = 0.1f;
+  // Share of the full-lock angle left at top speed, so fast turns stay drivable.
+  float highSpeedSteering = 0.35f;
+  float reverseRatio = 0.5f;      // reverse force and top speed as a share of the forward ones
+  float handbrakeGrip = 0.5f;     // rear grip as a share of `grip` while the handbrake is held
+  // How fast pitch and roll spin dies away while no wheel touches the ground, per second.
+  float airDamping = 1.5f;
+};
+
+// Reads the vehicle profiles of a file such as content/vehicles.json. Throws
+// std::runtime_error naming the file and the field when the file is missing or malformed.
+std::vector<VehicleProfile> loadVehicleProfiles(const std::string& path);
+
+// Where one wheel is, relative to the vehicle's object, for drawing it.
+struct WheelPose {
+  Vec3 localPosition{0.0f};
+  Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float radius = 0.4f;
+  bool grounded = false;
 };
 
 // Drives the vehicle on its object's rigid body from the driving input. Disabled: no input
-// reaches it and the vehicle rolls freely; while the body is kinematic it stays still.
+// reaches it and the vehicle rolls freely; while the body is kinematic it stays still. The
+// profile sets the body's mass and centre of mass; the chassis is the body's own colliders,
+// or a box of profile.chassisSize when it has none.
 class VehicleController : public Component {
  public:
   VehicleProfile profile;
@@ -160,10 +189,14 @@ class VehicleController : public Component {
   // Forward speed in m/s, kept up to date by the physics system.
   float speed() const { return speed_; }
   void syncFromSimulation(float forwardSpeed) { speed_ = forwardSpeed; }
+  // Front left, front right, rear left, rear right; empty until the vehicle is simulated.
+  const std::vector<WheelPose>& wheels() const { return wheels_; }
+  void syncWheels(const std::vector<WheelPose>& wheels) { wheels_ = wheels; }
   void* handle = nullptr;
 
  private:
   float speed_ = 0.0f;
+  std::vector<WheelPose> wheels_;
 };
 
 }  // namespace engine

@@ -1,0 +1,94 @@
+// Frame time of the test track at 1280x720 on whatever OpenGL is here (Mesa's software
+// rasteriser on machines without a GPU): the scene and UI together, each alone, against a
+// frame that only clears the window; and the cost of uploading a dented car every frame.
+#include <cstdio>
+#include <cstdlib>
+
+#include "../common/ratio_main.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/render/window.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "scenes/test_track.hpp"
+
+namespace {
+
+struct Track {
+  engine::Runtime rt;
+  std::unique_ptr<engine::Window> window;
+
+  Track(bool scene, bool ui) {
+    engine::WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.vsync = false;
+    options.sound = false;
+    std::string error;
+    window = engine::openWindow(rt, options, error);
+    if (!window) return;
+    window->renderer().setDrawing(scene);
+    window->ui().setDrawing(ui);
+    game::registerTestTrack(rt);
+    rt.startScene("TestTrack");
+    rt.setToggle("Canvas/Panel/Orbit", false);  // the same view every frame
+    for (int i = 0; i < 3; ++i) frame();        // uploads and font atlas out of the way
+  }
+  void frame() {
+    rt.frame(1.0 / 60.0);
+    window->finish();
+    window->present();
+  }
+};
+
+void run(benchmark::State& state, bool scene, bool ui, bool dent = false) {
+  Track track(scene, ui);
+  if (!track.window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  engine::Mesh* car = dent ? &track.rt.find("Car")->get<engine::MeshFilter>()->mesh() : nullptr;
+  for (auto _ : state) {
+    if (car) {
+      car->vertices[0].y += 1e-4f;
+      car->markChanged();
+    }
+    track.frame();
+  }
+  const auto& stats = track.window->renderer().stats();
+  state.counters["triangles"] = stats.triangles;
+  state.counters["meshes"] = stats.drawn;
+}
+
+void BM_ClearOnly(benchmark::State& s) {
+  run(s, false, false);
+}
+void BM_UiOnly(benchmark::State& s) {
+  run(s, false, true);
+}
+void BM_SceneOnly(benchmark::State& s) {
+  run(s, true, false);
+}
+void BM_SceneAndUi(benchmark::State& s) {
+  run(s, true, true);
+}
+void BM_SceneAndUiDentEveryFrame(benchmark::State& s) {
+  run(s, true, true, true);
+}
+
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneAndUi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneAndUiDentEveryFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Without a display, draw offscreen: the same pixels through EGL.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  return benchratio::run(argc, argv,
+                         {{"BM_SceneAndUi", "BM_ClearOnly"},
+                          {"BM_UiOnly", "BM_ClearOnly"},
+                          {"BM_SceneOnly", "BM_ClearOnly"},
+                          {"BM_SceneAndUiDentEveryFrame", "BM_SceneAndUi"}});
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Sound through an SDL2 audio device: the synthesised clips are mixed in the device's callback,
+// one-shots and loops together, each voice with its own volume and pitch (a faster or slower
+// playback), under one global pause. With no sound card the silent "dummy" driver is used, so
+// the game behaves the same with and without speakers.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.hpp"
+
+namespace engine {
+
+// The mixer on its own, without a device, so it can be driven and checked directly.
+class Mixer {
+ public:
+  explicit Mixer(int sampleRate);
+  int sampleRate() const { return rate_; }
+
+  VoiceId start(const std::string& clip, float volume, float pitch, bool loop);
+  void stop(VoiceId voice);
+  bool playing(VoiceId voice) const;
+  void setPitch(VoiceId voice, float pitch);
+  void setVolume(VoiceId voice, float volume);
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+  size_t voices() const { return voices_.size(); }
+
+  // Writes `frames` stereo frames (interleaved floats) of the mix; silence while paused.
+  void mix(float* out, int frames);
+
+ private:
+  struct Voice {
+    VoiceId id;
+    const std::vector<float>* samples;
+    double position;
+    float volume;
+    float pitch;
+    bool loop;
+  };
+  Voice* find(VoiceId voice);
+  const Voice* find(VoiceId voice) const;
+
+  int rate_;
+  std::map<std::string, std::vector<float>, std::less<>> clips_;
+  std::vector<Voice> voices_;
+  VoiceId nextId_ = 1;
+  bool paused_ = false;
+};
+
+class SdlAudioBackend : public AudioBackend {
+ public:
+  // Opens the default device, or the dummy driver when there is none. Returns null with the
+  // reason only when SDL audio cannot start at all.
+  static std::unique_ptr<SdlAudioBackend> open(std::string& error);
+  ~SdlAudioBackend() override;
+
+  VoiceId start(const std::string& clip, float volume, float pitch, bool loop) override;
+  void stop(VoiceId voice) override;
+  bool playing(VoiceId voice) const override;
+  void setPitch(VoiceId voice, float pitch) override;
+  void setVolume(VoiceId voice, float volume) override;
+  void setPaused(bool paused) override;
+
+  // The SDL driver in use ("alsa", "pulseaudio", "dummy", ...).
+  const std::string& driver() const { return driver_; }
+
+ private:
+  SdlAudioBackend() = default;
+  static void callback(void* self, uint8_t* stream, int bytes);
+
+  uint32_t device_ = 0;
+  std::unique_ptr<Mixer> mixer_;
+  std::string driver_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The physics world on Bullet: rigid bodies with compound shapes from their colliders, static
+// geometry, triggers, ray casts, collision and trigger events, and ray-cast vehicles.
+//
+// Each fixed step of the runtime is split into substeps of at most 1/120 s. Before the first
+// substep, placements that game code changed are pushed into the world; after the last, the
+// poses of moving bodies are written back to their objects and the events of the step are
+// delivered. Collision::relativeVelocity is the other object's velocity minus the receiver's,
+// taken before the substep in which the contact first appeared.
+
+#include "engine/physics/physics.hpp"
+
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+class BulletPhysics : public Physics {
+ public:
+  BulletPhysics();
+  ~BulletPhysics() override;
+  BulletPhysics(const BulletPhysics&) = delete;
+  BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+  void onFixedStep(Runtime& runtime, double dt) override;
+
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
+                                    float maxDistance) const override;
+
+  void attach(Rigidbody& body) override;
+  void detach(Rigidbody& body) override;
+  void attach(Collider& collider) override;
+  void detach(Collider& collider) override;
+  void attach(VehicleController& vehicle) override;
+  void detach(VehicleController& vehicle) override;
+  void bodyChanged(Rigidbody& body) override;
+
+  void setGravity(const Vec3& gravity);
+  Vec3 gravity() const;
+  // The longest substep inside one fixed step.
+  static constexpr double kMaxSubstep = 1.0 / 120.0;
+
+  // Counts for diagnostics and tests.
+  struct Stats {
+    size_t bodies = 0;
+    size_t staticColliders = 0;
+    size_t triggers = 0;
+    size_t vehicles = 0;
+    size_t substeps = 0;  // since the world was made
+  };
+  Stats stats() const;
+
+ private:
+  struct World;
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,340 @@
+#include "engine/render/window.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/audio/sdl_audio.hpp"
+#include "engine/input/device_input.hpp"
+#include "engine/render/leak_check.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace engine {
+
+// What the window and its systems share; the last of them to go closes the window.
+struct Display {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool closeRequested = false;
+  bool fullscreen = false;
+
+  ~Display() {
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void drawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    w = std::max(1, w);
+    h = std::max(1, h);
+  }
+
+  void setFullscreen(bool on) {
+    if (on == fullscreen) return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+      fullscreen = on;
+  }
+};
+
+namespace {
+
+// Pumps the window's events at the start of every frame: window state, keyboard and
+// controllers into Input, pointer events to the UI; and keeps the screen description current.
+class WindowEvents : public System {
+ public:
+  WindowEvents(std::shared_ptr<Display> display, UiSystem& ui, std::shared_ptr<KeySources> keys)
+      : display_(std::move(display)), ui_(ui), keys_(std::move(keys)) {}
+
+  void onInput(Runtime& rt) override {
+    Screen& screen = rt.screen();
+    // A behaviour may have asked for full screen (or out of it) since the last frame.
+    if (screen.fullscreen != display_->fullscreen) display_->setFullscreen(screen.fullscreen);
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(rt, e);
+    devices_.update(rt.input());
+
+    display_->drawableSize(screen.width, screen.height);
+    screen.fullscreen = display_->fullscreen;
+    if (screen.neverSleep != screensaverOff_) {
+      screensaverOff_ = screen.neverSleep;
+      if (screensaverOff_) {
+        SDL_DisableScreenSaver();
+      } else {
+        SDL_EnableScreenSaver();
+      }
+    }
+  }
+
+ private:
+  // Mouse coordinates are in window units; the UI works in drawable pixels.
+  Vec2 toPixels(int x, int y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(display_->window, &ww, &wh);
+    display_->drawableSize(dw, dh);
+    return {float(x) * float(dw) / float(std::max(1, ww)),
+            float(y) * float(dh) / float(std::max(1, wh))};
+  }
+
+  // Finger positions are fractions of the window.
+  Vec2 fingerPixels(const SDL_TouchFingerEvent& f) const {
+    int dw = 1, dh = 1;
+    display_->drawableSize(dw, dh);
+    return {f.x * float(dw), f.y * float(dh)};
+  }
+  static int64_t finger(const SDL_TouchFingerEvent& f) {
+    return int64_t(f.fingerId & 0x7fffffffffffffffLL);
+  }
+
+  void handle(Runtime& rt, const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        display_->closeRequested = true;
+        return;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) display_->closeRequested = true;
+        return;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+          display_->setFullscreen(!display_->fullscreen);
+          rt.screen().fullscreen = display_->fullscreen;
+        }
+        break;
+      // Touches arrive as fingers, each its own pointer; SDL's mouse copies of them are dropped.
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) ui_.pointerMoved(toPixels(e.motion.x, e.motion.y));
+        return;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          ui_.pointerPressed(toPixels(e.button.x, e.button.y));
+        }
+        return;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          ui_.pointerReleased(toPixels(e.button.x, e.button.y));
+        }
+        return;
+      case SDL_FINGERMOTION:
+        ui_.pointerMoved(fingerPixels(e.tfinger), finger(e.tfinger));
+        return;
+      case SDL_FINGERDOWN:
+        ui_.pointerPressed(fingerPixels(e.tfinger), finger(e.tfinger));
+        return;
+      case SDL_FINGERUP:
+        ui_.pointerReleased(fingerPixels(e.tfinger), finger(e.tfinger));
+        return;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        ui_.wheel(toPixels(x, y), e.wheel.preciseY != 0.0f ? e.wheel.preciseY : float(e.wheel.y));
+        return;
+      }
+      default:
+        break;
+    }
+    devices_.handle(e, *keys_, rt.input());
+  }
+
+  std::shared_ptr<Display> display_;
+  UiSystem& ui_;
+  std::shared_ptr<KeySources> keys_;
+  DeviceInput devices_;
+  bool screensaverOff_ = false;
+};
+
+// What a drawing system needs kept alive: the GL context and the key merger.
+struct DisplayHold {
+  std::shared_ptr<Display> display;
+  std::shared_ptr<KeySources> keys;
+};
+
+// A system that owns a share of the display. The share is a base listed before the system, so
+// it goes last: the system frees its GL objects while the context still exists.
+template <class T>
+class Holding : private DisplayHold, public T {
+ public:
+  template <class... Args>
+  Holding(std::shared_ptr<Display> display, std::shared_ptr<KeySources> keys, Args&&... args)
+      : DisplayHold{std::move(display), std::move(keys)}, T(std::forward<Args>(args)...) {}
+  ~Holding() override {
+    SDL_GL_MakeCurrent(DisplayHold::display->window, DisplayHold::display->gl);
+  }
+};
+
+}  // namespace
+
+Vec3 FrameImage::color(int x, int y) const {
+  const size_t i =
+      (size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))) *
+      4;
+  return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
+}
+
+Window::~Window() = default;
+
+bool Window::closeRequested() const {
+  return display_->closeRequested;
+}
+
+void Window::present() {
+  SDL_GL_SwapWindow(display_->window);
+}
+
+void Window::finish() const {
+  glFinish();
+}
+
+FrameImage Window::readFrame() const {
+  FrameImage image;
+  display_->drawableSize(image.width, image.height);
+  const size_t row = size_t(image.width) * 4;
+  std::vector<uint8_t> bottomUp(row * size_t(image.height));
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.rgba.resize(bottomUp.size());
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(&bottomUp[size_t(image.height - 1 - y) * row], row, &image.rgba[size_t(y) * row]);
+  }
+  // The window's alpha is meaningless; a screenshot is opaque.
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+bool Window::savePng(const std::string& path, std::string& error) const {
+  const FrameImage image = readFrame();
+  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                      image.width * 4)) {
+    error = "cannot write the screenshot to " + path;
+    return false;
+  }
+  return true;
+}
+
+void Window::setSize(int width, int height) {
+  SDL_SetWindowSize(display_->window, std::max(1, width), std::max(1, height));
+}
+
+void Window::setFullscreen(bool on) {
+  display_->setFullscreen(on);
+}
+
+bool Window::fullscreen() const {
+  return display_->fullscreen;
+}
+
+int Window::width() const {
+  int w = 1, h = 1;
+  display_->drawableSize(w, h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 1, h = 1;
+  display_->drawableSize(w, h);
+  return h;
+}
+
+std::string Window::glRenderer() const {
+  const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return s ? s : "";
+}
+
+std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, std::string& error) {
+  // SDL turns the screen saver off for any window; here that is the game's choice
+  // (screen().neverSleep).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Left to itself SDL falls back to an invisible offscreen window when there is no display;
+  // a player would see nothing, so that only happens when it is asked for by name.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool named = asked && *asked;
+  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error =
+        "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
+        "(SDL_VIDEODRIVER=offscreen draws without one)";
+    return nullptr;
+  }
+  // With only an X display there is nothing for the Wayland driver to find but complaints.
+  if (!named && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  keepGlDriversLoaded();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display could be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!named && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error =
+        "no display could be opened: the display in DISPLAY or WAYLAND_DISPLAY cannot be reached";
+    return nullptr;
+  }
+  auto display = std::make_shared<Display>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  display->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(1, options.width), std::max(1, options.height), flags);
+  if (!display->window) {
+    error = std::string("no window could be opened: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Below this the reference layout's type would be too small to read.
+  SDL_SetWindowMinimumSize(display->window, 400, 240);
+  display->fullscreen = options.fullscreen;
+  display->gl = SDL_GL_CreateContext(display->window);
+  if (!display->gl) {
+    error = std::string("no OpenGL 3.3 context could be made: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(display->window, display->gl);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // refused by some servers; not needed to run
+
+  auto keys = std::make_shared<KeySources>();
+  std::unique_ptr<Holding<SceneRenderer>> renderer;
+  std::unique_ptr<Holding<UiSystem>> ui;
+  try {
+    renderer = std::make_unique<Holding<SceneRenderer>>(display, keys);
+    ui = std::make_unique<Holding<UiSystem>>(display, keys, keys.get());
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+
+  std::unique_ptr<Window> window(new Window());
+  window->display_ = display;
+  window->ui_ = ui.get();
+  window->renderer_ = renderer.get();
+  // Input first; drawing in this order: the scene, then the UI over it.
+  rt.addSystem(std::make_unique<WindowEvents>(display, *ui, keys));
+  rt.addSystem<SceneRenderer>(std::move(renderer));
+  rt.addSystem<UiSystem>(std::move(ui));
+
+  if (options.sound) {
+    std::string audioError;
+    if (auto audio = SdlAudioBackend::open(audioError)) {
+      window->audioDriver_ = audio->driver();
+      audio->setPaused(rt.audio().paused());
+      rt.audio().setBackend(std::move(audio));
+    } else {
+      rt.log().info("sound is off: " + audioError);
+    }
+  }
+  display->drawableSize(rt.screen().width, rt.screen().height);
+  rt.screen().fullscreen = display->fullscreen;
+  return window;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context. Opening it plugs the
+// scene renderer, the UI, the device input and SDL sound into the runtime. The window keeps
+// runtime.screen() up to date (size in pixels, full screen), turns the screen saver off while
+// screen().neverSleep is set, reports close requests, toggles full screen on F11 and can save
+// the last frame drawn as a PNG.
+//
+// A frame in window mode: runtime.frame(dt) (input pumps the window's events, drawing renders
+// the scene and then the UI), then optionally readFrame()/savePng(), then present().
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.hpp"
+
+namespace engine {
+
+class SceneRenderer;
+class UiSystem;
+struct Display;
+
+struct WindowOptions {
+  std::string title = "Gatecrash";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card).
+  bool sound = true;
+};
+
+// Pixels of a frame, RGBA, the top row first.
+struct FrameImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  // Red, green and blue of one pixel, (0, 0) the top-left corner.
+  Vec3 color(int x, int y) const;
+};
+
+class Window {
+ public:
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The player closed the window (or the desktop asked the game to quit).
+  bool closeRequested() const;
+  // Shows the frame drawn since the last present.
+  void present();
+  // Waits until the GPU has finished the frame drawn so far (for timing it).
+  void finish() const;
+  // The frame drawn since the last present, before it is shown.
+  FrameImage readFrame() const;
+  bool savePng(const std::string& path, std::string& error) const;
+
+  void setSize(int width, int height);
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+  // Drawable size in pixels.
+  int width() const;
+  int height() const;
+  // The OpenGL renderer string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+  std::string glRenderer() const;
+  // The SDL audio driver in use, or empty when the runtime kept its own backend.
+  const std::string& audioDriver() const { return audioDriver_; }
+
+  // The systems this window added to the runtime; valid while that runtime lives.
+  SceneRenderer& renderer() const { return *renderer_; }
+  UiSystem& ui() const { return *ui_; }
+
+ private:
+  friend std::unique_ptr<Window> openWindow(Runtime&, const WindowOptions&, std::string&);
+  Window() = default;
+
+  std::shared_ptr<Display> display_;
+  SceneRenderer* renderer_ = nullptr;
+  UiSystem* ui_ = nullptr;
+  std::string audioDriver_;
+};
+
+// Opens the window and adds its systems to `runtime`. Returns null and a one-line reason in
+// `error` when no display (or no OpenGL 3.3 context) can be had; the runtime is then untouched.
+std::unique_ptr<Window> openWindow(Runtime& runtime, const WindowOptions& options,
+                                   std::string& error);
+
+}  // namespace engine

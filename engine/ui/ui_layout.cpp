@@ -1,0 +1,288 @@
+#include "engine/ui/ui_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.hpp"
+
+namespace engine {
+
+namespace {
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool hasWidgetAncestor(const SceneObject& o) {
+  for (SceneObject* p = o.parent(); p; p = p->parent()) {
+    if (p->get<Widget>()) return true;
+  }
+  return false;
+}
+
+Rect windowRect(const Widget& w, const UiTransform& t) {
+  Rect r = w.layoutRect();
+  const Vec3 scale = w.object().lossyScale();
+  const float sx = std::abs(scale.x), sy = std::abs(scale.y);
+  if (sx != 1.0f || sy != 1.0f) {
+    const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+    r.w *= sx;
+    r.h *= sy;
+    r.x = cx - r.w * 0.5f;
+    r.y = cy - r.h * 0.5f;
+  }
+  const Vec2 p0 = t.toWindow({r.x, r.y});
+  const Vec2 p1 = t.toWindow({r.x + r.w, r.y + r.h});
+  Rect out{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+  if (!hasWidgetAncestor(w.object())) {
+    if (r.x <= 0.0f && r.x + r.w >= kReferenceWidth) {
+      out.x = 0.0f;
+      out.w = t.window.x;
+    }
+    if (r.y <= 0.0f && r.y + r.h >= kReferenceHeight) {
+      out.y = 0.0f;
+      out.h = t.window.y;
+    }
+  }
+  return out;
+}
+
+void visit(const SceneObject& o, const UiTransform& t, Rect clip, int depth,
+           std::vector<UiItem>& out) {
+  if (!o.activeInHierarchy() || o.destroying()) return;
+  for (const auto& c : o.components()) {
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (!w || !w->isLive()) continue;
+    UiItem item{w, windowRect(*w, t), clip, depth};
+    out.push_back(item);
+    if (dynamic_cast<ScrollView*>(w)) clip = intersect(clip, item.rect);
+  }
+  for (const auto& child : o.children()) visit(*child, t, clip, depth + 1, out);
+}
+
+bool takesPointer(const Widget& w) {
+  if (dynamic_cast<const Label*>(&w)) return false;
+  if (dynamic_cast<const Button*>(&w) || dynamic_cast<const Toggle*>(&w) ||
+      dynamic_cast<const ScrollView*>(&w)) {
+    return true;
+  }
+  return w.color.a > 0.01f;  // panels and images block what lies beneath them
+}
+
+bool inside(const UiItem& item, Vec2 p) {
+  return item.rect.contains(p) && item.clip.contains(p);
+}
+
+template <class T>
+T* nearestUp(SceneObject* o) {
+  for (; o; o = o->parent()) {
+    if (T* t = o->get<T>(); t && t->isLive()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UiTransform uiTransform(float width, float height) {
+  UiTransform t;
+  t.window = {std::max(1.0f, width), std::max(1.0f, height)};
+  t.scale = std::min(t.window.x / kReferenceWidth, t.window.y / kReferenceHeight);
+  t.offset = (t.window - Vec2(kReferenceWidth, kReferenceHeight) * t.scale) * 0.5f;
+  return t;
+}
+
+void collectUi(const Runtime& rt, const UiTransform& t, std::vector<UiItem>& out) {
+  out.clear();
+  const Rect everything{-1e6f, -1e6f, 2e6f, 2e6f};
+  // The platform's overlays cover the game's own UI, wherever their tree sits.
+  const SceneObject* overlay = rt.overlayRoot();
+  for (const auto& root : rt.roots()) {
+    if (root.get() != overlay) visit(*root, t, everything, 0, out);
+  }
+  if (overlay) visit(*overlay, t, everything, 0, out);
+}
+
+void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items,
+                     std::vector<UiTrigger>& out) {
+  out.clear();
+  std::vector<EventTrigger*> all;
+  for (const auto& root : rt.roots()) root->getAllInChildren(all);
+  for (EventTrigger* trigger : all) {
+    if (!trigger->isLive() || !rt.reachable(trigger->object())) continue;
+    UiTrigger entry{trigger, false, {}, 0};
+    if (Widget* w = trigger->object().get<Widget>()) {
+      auto it =
+          std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
+      if (it == items.end()) continue;  // its widget is not shown
+      entry.hasRect = true;
+      entry.rect = intersect(it->rect, it->clip);
+      entry.item = size_t(it - items.begin());
+    }
+    out.push_back(entry);
+  }
+}
+
+const UiItem* hitTest(const std::vector<UiItem>& items, Vec2 p) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (inside(*it, p) && takesPointer(*it->widget)) return &*it;
+  }
+  return nullptr;
+}
+
+// ---- Pointer ----------------------------------------------------------------------------
+
+void UiPointer::setHold(Runtime& rt, bool on) {
+  Button* b = button_.get();
+  if (on && b && b->holdKey && !held_) {
+    held_ = b->holdKey;
+    keys_->set(KeySource::Screen, *held_, true, rt.input());
+  } else if (!on && held_) {
+    keys_->set(KeySource::Screen, *held_, false, rt.input());
+    held_.reset();
+  }
+}
+
+void UiPointer::cancelPress(Runtime& rt) {
+  setHold(rt, false);
+  button_ = nullptr;
+  toggle_ = nullptr;
+}
+
+void UiPointer::press(Runtime& rt, const UiTransform& t, const std::vector<UiItem>& items, Vec2 p) {
+  move(rt, t, items, p);
+  cancelPress(rt);
+  down_ = true;
+  dragging_ = false;
+  pressAt_ = p;
+  scroll_ = nullptr;
+  trigger_ = nullptr;
+
+  const UiItem* hit = hitTest(items, p);
+  SceneObject* hitObject = hit ? &hit->widget->object() : nullptr;
+  // Under a modal dialog or ad, what lies outside it takes no press at all.
+  if (hitObject && !rt.reachable(*hitObject)) return;
+  if (hit) {
+    if (auto* b = dynamic_cast<Button*>(hit->widget); b && b->interactable) {
+      button_ = b;
+      setHold(rt, true);
+    } else if (auto* tg = dynamic_cast<Toggle*>(hit->widget)) {
+      toggle_ = tg;
+    }
+    scroll_ = nearestUp<ScrollView>(hitObject);
+  }
+  if (button_ || toggle_) return;
+
+  // Drag events go to the topmost trigger under the pointer, else to one that listens anywhere.
+  std::vector<UiTrigger> triggers;
+  collectTriggers(rt, items, triggers);
+  if (EventTrigger* own = nearestUp<EventTrigger>(hitObject)) {
+    trigger_ = own;
+    return;
+  }
+  // A trigger's area counts unless something drawn over it took the press.
+  const size_t hitIndex = hit ? size_t(hit - items.data()) : 0;
+  size_t best = 0;
+  for (const UiTrigger& tr : triggers) {
+    if (!tr.hasRect || !tr.rect.contains(p) || (hit && tr.item < hitIndex)) continue;
+    if (!trigger_ || tr.item >= best) {
+      trigger_ = tr.trigger;
+      best = tr.item;
+    }
+  }
+  if (trigger_ || hit) return;
+  for (const UiTrigger& tr : triggers) {
+    if (!tr.hasRect) {
+      trigger_ = tr.trigger;
+      break;
+    }
+  }
+}
+
+void UiPointer::move(Runtime& rt, const UiTransform& t, const std::vector<UiItem>& items, Vec2 p) {
+  const Vec2 delta = haveLast_ ? (p - last_) / t.scale : Vec2(0.0f);
+  last_ = p;
+  haveLast_ = true;
+  if (delta.x == 0.0f && delta.y == 0.0f) return;
+  // Axes are positive to the right and up; window pixels grow downward.
+  rt.input().addPointerDelta(delta.x * kAxisPerPixel, -delta.y * kAxisPerPixel);
+  if (!down_) return;
+  movedThisFrame_ = true;
+  if (!dragging_ && glm::length((p - pressAt_) / t.scale) >= kDragThreshold &&
+      (scroll_ || trigger_)) {
+    dragging_ = true;
+    // A press that turns into a scroll is no longer a press on the button under it.
+    if (scroll_) cancelPress(rt);
+  }
+  if (dragging_) {
+    if (ScrollView* sv = scroll_.get()) {
+      const Rect r = sv->layoutRect();
+      const Vec2 maxScroll = glm::max(Vec2(0.0f), sv->contentSize - Vec2(r.w, r.h));
+      if (sv->horizontal) sv->scroll.x = std::clamp(sv->scroll.x - delta.x, 0.0f, maxScroll.x);
+      if (sv->vertical) sv->scroll.y = std::clamp(sv->scroll.y - delta.y, 0.0f, maxScroll.y);
+    }
+  }
+  // A hold button lets go when the finger slides off it and takes hold again when it returns.
+  if (Button* b = button_.get(); b && b->holdKey) {
+    auto it =
+        std::find_if(items.begin(), items.end(), [b](const UiItem& i) { return i.widget == b; });
+    setHold(rt, it != items.end() && inside(*it, p));
+  }
+}
+
+void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiItem>& items,
+                        Vec2 p) {
+  move(rt, t, items, p);
+  if (!down_) return;
+  down_ = false;
+  const auto over = [&](const Widget* w) {
+    auto it =
+        std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
+    return it != items.end() && inside(*it, p) && hitTest(items, p) == &*it;
+  };
+  Button* b = button_.get();
+  Toggle* tg = toggle_.get();
+  setHold(rt, false);
+  button_ = nullptr;
+  toggle_ = nullptr;
+  if (b && b->isLive() && b->interactable && over(b)) {
+    rt.click(*b);
+  } else if (tg && tg->isLive() && over(tg) && rt.reachable(tg->object())) {
+    rt.trace().emit("ui.toggle", {{"path", tg->object().path()}, {"on", !tg->isOn}});
+    tg->setIsOn(!tg->isOn);
+  }
+  if (EventTrigger* tr = trigger_.get(); tr && dragging_) {
+    if (movedThisFrame_ && tr->isLive()) tr->drag();
+    movedThisFrame_ = false;
+    if (tr->isLive()) tr->endDrag();
+  }
+  trigger_ = nullptr;
+  scroll_ = nullptr;
+  dragging_ = false;
+}
+
+void UiPointer::wheel(Runtime&, const std::vector<UiItem>& items, Vec2 p, float notches) {
+  const UiItem* hit = hitTest(items, p);
+  ScrollView* sv = hit ? nearestUp<ScrollView>(&hit->widget->object()) : nullptr;
+  if (!sv) return;
+  const Rect r = sv->layoutRect();
+  const Vec2 maxScroll = glm::max(Vec2(0.0f), sv->contentSize - Vec2(r.w, r.h));
+  const float step = 40.0f * notches;
+  if (sv->vertical) {
+    sv->scroll.y = std::clamp(sv->scroll.y - step, 0.0f, maxScroll.y);
+  } else if (sv->horizontal) {
+    sv->scroll.x = std::clamp(sv->scroll.x - step, 0.0f, maxScroll.x);
+  }
+}
+
+void UiPointer::endOfInput(Runtime& rt, const std::vector<UiItem>&) {
+  if (Button* b = button_.get(); !b || !b->isLive()) {
+    if (button_ || held_) cancelPress(rt);
+  }
+  if (EventTrigger* tr = trigger_.get(); tr && dragging_ && movedThisFrame_ && tr->isLive())
+    tr->drag();
+  movedThisFrame_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Draws the live widgets over the scene with Dear ImGui and turns pointer events into presses,
+// holds and drags (see ui_layout.hpp). Needs a current OpenGL 3.3 context; the window backend
+// makes one and feeds the pointer events in window pixels.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.hpp"
+#include "engine/ui/ui_layout.hpp"
+
+struct ImGuiContext;
+struct ImFont;
+struct ImDrawList;
+
+namespace engine {
+
+class UiSystem : public System {
+ public:
+  // `keys` merges held keys with the other input devices; null keeps them to itself.
+  explicit UiSystem(KeySources* keys = nullptr);
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  void onInput(Runtime& rt) override;
+  void onDraw(Runtime& rt) override;
+
+  // Pointer events in window pixels, handled in order at the next input phase. Each finger on
+  // a touch screen is a pointer of its own (so a pedal can be held while steering); the mouse is
+  // pointer kMouse.
+  static constexpr int64_t kMouse = -1;
+  void pointerMoved(Vec2 pixels, int64_t pointer = kMouse);
+  void pointerPressed(Vec2 pixels, int64_t pointer = kMouse);
+  void pointerReleased(Vec2 pixels, int64_t pointer = kMouse);
+  void wheel(Vec2 pixels, float notches);
+
+  // Window rectangle of a live widget as last laid out; an empty rect when it is not shown.
+  Rect windowRect(const Widget& widget) const;
+  const UiTransform& transform() const { return transform_; }
+  // The font file in use, or empty for ImGui's own.
+  const std::string& fontFile() const { return fontFile_; }
+  // Drawing can be turned off (benchmarks compare with and without).
+  void setDrawing(bool on) { drawing_ = on; }
+
+ private:
+  struct Event {
+    enum Kind { Move, Press, Release, Wheel } kind;
+    Vec2 at;
+    int64_t pointer = kMouse;
+    float amount = 0.0f;
+  };
+  UiPointer& pointer(int64_t id);
+  void layout(Runtime& rt);
+  void drawItem(ImDrawList& dl, const UiItem& item);
+  ImFont* fontFor(float pixels, float& drawSize) const;
+  void text(ImDrawList& dl, const std::string& s, const Rect& r, float size, Align align,
+            uint32_t color, bool shadow, bool wrap);
+
+  ImGuiContext* context_ = nullptr;
+  std::vector<ImFont*> fonts_;
+  std::vector<float> fontSizes_;
+  std::string fontFile_;
+  std::vector<Event> queue_;
+  std::vector<UiItem> items_;
+  UiTransform transform_;
+  std::map<int64_t, UiPointer> pointers_;
+  KeySources ownKeys_;
+  KeySources* keys_ = &ownKeys_;
+  bool drawing_ = true;
+};
+
+}  // namespace engine

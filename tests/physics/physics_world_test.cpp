@@ -1,0 +1,336 @@
+#include "engine/physics/bullet_shapes.hpp"
+#include "physics_fixture.hpp"
+
+#include <cmath>
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsWorld, TriggerEntryCountsOncePerEntry) {
+  SceneObject& gate = addBox("Gate", {0, 1, 0}, {4, 2, 0.5f}, true);
+  auto& gateLog = gate.add<Recorder>();
+  SceneObject& ball = addBall("Ball", {0, 1, -5}, 0.3f, true);
+  auto& ballLog = ball.add<Recorder>();
+
+  const Vec3 path[] = {{0, 1, -5}, {0, 1, 0}, {0, 1, 0.1f}, {0, 1, 5}, {0, 1, 0}, {0, 1, -5}};
+  for (const Vec3& p : path) {
+    ball.setPosition(p);
+    run(0.25);
+  }
+  EXPECT_EQ(gateLog.triggers, (std::vector<std::string>{"Ball", "Ball"}));
+  EXPECT_EQ(ballLog.triggers, (std::vector<std::string>{"Gate", "Gate"}));
+  EXPECT_TRUE(gateLog.collisions.empty());
+}
+
+TEST_F(PhysicsWorld, ColliderOnChildReportsToItsObjectAndTheBodyOnce) {
+  addGround();
+  SceneObject& gate = addBox("Gate", {0, 1, 10}, {6, 3, 0.2f}, true);
+  auto& gateLog = gate.add<Recorder>();
+  SceneObject& car = runtime.createObject("Car");
+  car.setPosition({0, 1, 0});
+  auto& carLog = car.add<Recorder>();
+  SceneObject& front = runtime.createObject("Front", &car);
+  front.setLocalPosition({0, 0, 0.7f});
+  front.add<BoxCollider>().size = {1.5f, 0.6f, 1.5f};
+  SceneObject& back = runtime.createObject("Back", &car);
+  back.setLocalPosition({0, 0, -0.7f});
+  back.add<BoxCollider>().size = {1.5f, 0.6f, 1.5f};
+  auto& frontLog = front.add<Recorder>();
+  auto& rb = car.add<Rigidbody>();
+  rb.useGravity = false;
+  rb.setVelocity({0, 0, 10});
+
+  run(2.0);
+  EXPECT_GT(car.position().z, 15.0f);
+  ASSERT_EQ(carLog.triggers.size(), 1u) << "both children enter, but the body enters once";
+  EXPECT_EQ(carLog.triggers[0], "Gate");
+  EXPECT_EQ(frontLog.triggers, (std::vector<std::string>{"Gate"}));
+  ASSERT_EQ(gateLog.triggers.size(), 1u);
+  EXPECT_EQ(gateLog.triggers[0], "Front");
+}
+
+TEST_F(PhysicsWorld, TriggerCarriedByABodyMovesWithIt) {
+  addGround();
+  SceneObject& crate = runtime.createObject("Crate");
+  crate.setPosition({0, 0.5f, 0});
+  crate.add<BoxCollider>();
+  crate.add<Rigidbody>();
+  auto& crateLog = crate.add<Recorder>();
+  // A kinematic prop whose sensing zone sits on a child, as a pickup's would.
+  SceneObject& prop = runtime.createObject("Prop");
+  prop.setPosition({10, 1, 0});
+  prop.add<Rigidbody>().setKinematic(true);
+  auto& propLog = prop.add<Recorder>();
+  SceneObject& zone = runtime.createObject("Zone", &prop);
+  auto& sphere = zone.add<SphereCollider>();
+  sphere.radius = 2.0f;
+  sphere.isTrigger = true;
+  run(3.0);  // everything at rest and asleep
+  EXPECT_TRUE(crateLog.triggers.empty());
+
+  prop.setPosition({0.5f, 1, 0});
+  run(0.5);
+  prop.setPosition({10, 1, 0});
+  run(0.5);
+  prop.setPosition({-0.5f, 1, 0});
+  run(0.5);
+  EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
+  EXPECT_EQ(propLog.triggers, (std::vector<std::string>{"Crate", "Crate"})) << "the body's object hears its child's trigger";
+  EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "a trigger pushes nothing";
+}
+
+TEST_F(PhysicsWorld, KinematicBallSwitchedToDynamicFalls) {
+  addGround();
+  SceneObject& ball = addBall("Ball", {0, 5, 0}, 0.5f, true);
+  run(1.0);
+  EXPECT_FLOAT_EQ(ball.position().y, 5.0f) << "kinematic bodies hold their placement";
+
+  ball.get<Rigidbody>()->setKinematic(false);
+  run(0.5);
+  EXPECT_LT(ball.position().y, 4.0f);
+  EXPECT_LT(ball.get<Rigidbody>()->velocity().y, -3.0f);
+  run(3.0);
+  EXPECT_NEAR(ball.position().y, 0.5f, 0.05f) << "comes to rest on the ground";
+}
+
+TEST_F(PhysicsWorld, KinematicBodyFollowsItsPlacementAndPushesDynamicOnes) {
+  addGround();
+  SceneObject& pusher = addBall("Pusher", {-3, 0.5f, 0}, 0.5f, true);
+  SceneObject& box = runtime.createObject("Box");
+  box.setPosition({0, 0.5f, 0});
+  box.add<BoxCollider>();
+  box.add<Rigidbody>();
+  run(0.5);
+  for (int i = 0; i < 60; ++i) {
+    pusher.setPosition(pusher.position() + Vec3(0.1f, 0, 0));
+    run(1.0 / 60.0);
+  }
+  EXPECT_NEAR(pusher.position().x, 3.0f, 1e-3f);
+  EXPECT_GT(box.position().x, 1.5f) << "the moving kinematic ball shoves the box along";
+}
+
+TEST_F(PhysicsWorld, DroppedBoxReportsUpwardNormalAndFallingSpeed) {
+  SceneObject& ground = addGround();
+  auto& groundLog = ground.add<Recorder>();
+  SceneObject& box = runtime.createObject("Box");
+  const float drop = 5.0f;
+  box.setPosition({0, 0.5f + drop, 0});
+  box.add<BoxCollider>();
+  box.add<Rigidbody>();
+  auto& boxLog = box.add<Recorder>();
+
+  run(2.0);
+  ASSERT_EQ(boxLog.collisions.size(), 1u);
+  const Collision& hit = boxLog.collisions[0];
+  EXPECT_EQ(hit.other.get(), &ground);
+  ASSERT_FALSE(hit.contacts.empty());
+  for (const ContactPoint& c : hit.contacts) {
+    EXPECT_GT(c.normal.y, 0.99f) << "the normal points toward the box";
+    EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
+  }
+  const float fallSpeed = std::sqrt(2.0f * 9.81f * drop);
+  EXPECT_NEAR(glm::length(hit.relativeVelocity), fallSpeed, 0.05f * fallSpeed)
+      << "taken before the solver stopped the box";
+  EXPECT_GT(hit.relativeVelocity.y, 0.0f) << "the ground rises toward the box";
+
+  ASSERT_EQ(groundLog.collisions.size(), 1u);
+  EXPECT_EQ(groundLog.collisions[0].other.get(), &box);
+  EXPECT_LT(groundLog.collisions[0].contacts[0].normal.y, -0.99f);
+  EXPECT_NEAR(box.position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
+  addGround();
+  addBox("Wall", {0, 1, 10}, {4, 2, 1});
+  addBox("Gate", {0, 1, 5}, {4, 2, 1}, true);
+  addBall("Ball", {3, 1, 0}, 0.5f, true);
+
+  struct Case {
+    Vec3 origin, direction;
+    float maxDistance;
+    const char* object;  // nullptr: a miss
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {{0, 1, 0}, {0, 0, 1}, 50, "Wall", 9.5f, {0, 0, -1}},     // through the trigger
+      {{0, 1, 0}, {0, 0, 2}, 50, "Wall", 9.5f, {0, 0, -1}},     // direction need not be unit
+      {{0, 1, 0}, {0, 0, 1}, 9.0f, nullptr, 0, {}},             // too short
+      {{0, 1, 0}, {0, 1, 0}, 50, nullptr, 0, {}},               // open sky
+      {{0, 3, 0}, {0, -1, 0}, 50, "Ground", 3.0f, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, 50, "Ball", 2.5f, {-1, 0, 0}},
+      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},               // no direction
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("toward ") + (c.object ? c.object : "nothing"));
+    const auto hit = physics.raycast(c.origin, c.direction, c.maxDistance);
+    if (!c.object) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    ASSERT_NE(hit->object, nullptr);
+    EXPECT_EQ(hit->object->name(), c.object);
+    EXPECT_NEAR(hit->distance, c.distance, 0.02f);
+    EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 0.02f);
+  }
+}
+
+TEST_F(PhysicsWorld, FastSmallBodyNeverCrossesThinTriggerUnseen) {
+  SceneObject& gate = addBox("Gate", {0, 1, 10.25f}, {4, 4, 0.2f}, true);
+  auto& gateLog = gate.add<Recorder>();
+  // 60 m/s moves the ball 0.5 m a substep: more than its own size plus the gate's.
+  SceneObject& ball = addBall("Bullet", {0, 1, 0}, 0.1f, false);
+  auto& rb = *ball.get<Rigidbody>();
+  rb.useGravity = false;
+  rb.setVelocity({0, 0, 60});
+  run(0.5);
+  EXPECT_GT(ball.position().z, 20.0f);
+  EXPECT_EQ(gateLog.triggers, (std::vector<std::string>{"Bullet"}));
+}
+
+TEST_F(PhysicsWorld, TriggerShownOrMovedOverASleepingBodyFindsIt) {
+  addGround();
+  SceneObject& crate = runtime.createObject("Crate");
+  crate.setPosition({0, 0.5f, 0});
+  crate.add<BoxCollider>();
+  crate.add<Rigidbody>();
+  auto& crateLog = crate.add<Recorder>();
+  SceneObject& zone = addBox("Zone", {0, 1, 0}, {3, 3, 3}, true);
+  zone.setActive(false);
+  run(3.0);  // the crate is asleep
+
+  zone.setActive(true);
+  run(0.2);
+  EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone"}));
+  run(1.0);
+  zone.setPosition({20, 1, 0});
+  run(0.2);
+  zone.setPosition({0, 1, 0});
+  run(0.2);
+  EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
+}
+
+TEST_F(PhysicsWorld, TriggersIgnoreStaticGeometry) {
+  addGround();
+  SceneObject& zone = addBox("Zone", {0, 0, 0}, {10, 2, 10}, true);
+  auto& zoneLog = zone.add<Recorder>();
+  addBox("Rock", {2, 0.5f, 2}, {1, 1, 1});
+  run(0.5);
+  EXPECT_TRUE(zoneLog.triggers.empty());
+}
+
+TEST_F(PhysicsWorld, ZeroTimeScaleFreezesTheWorld) {
+  addGround();
+  SceneObject& ball = addBall("Ball", {0, 5, 0}, 0.5f, false);
+  run(0.2);
+  const Vec3 before = ball.position();
+  runtime.setTimeScale(0.0f);
+  run(1.0);
+  EXPECT_EQ(ball.position(), before);
+  runtime.setTimeScale(1.0f);
+  run(0.2);
+  EXPECT_LT(ball.position().y, before.y);
+}
+
+TEST_F(PhysicsWorld, ColliderFieldsSetAfterAddingAreUsed) {
+  SceneObject& wall = runtime.createObject("Wall");
+  auto& box = wall.add<BoxCollider>();
+  box.size = {1, 10, 10};
+  box.center = {5, 0, 0};
+  const auto hit = physics.raycast({0, 4, 0}, {1, 0, 0}, 20);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->distance, 4.5f, 0.01f);
+  box.isTrigger = true;
+  EXPECT_FALSE(physics.raycast({0, 4, 0}, {1, 0, 0}, 20).has_value());
+}
+
+TEST_F(PhysicsWorld, ReplacedMeshColliderKeepsTheContactAndFollowsTheNewMesh) {
+  // The vehicle-damage pattern: on a hit, the body's mesh collider is removed (at the end of
+  // the frame) and a new one taken from the dented mesh is added at once.
+  addGround();
+  SceneObject& body = runtime.createObject("Body");
+  body.setPosition({0, 2, 0});
+  auto cube = std::make_shared<Mesh>();
+  for (int i = 0; i < 8; ++i) cube->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 1.0f : -1.0f});
+  cube->indices = {0, 1, 2};
+  body.add<MeshFilter>().sharedMesh = cube;
+  body.add<MeshCollider>();
+  body.add<Rigidbody>();
+  struct Replacer : Component {
+    int hits = 0;
+    void onCollisionEnter(const Collision&) override {
+      ++hits;
+      runtime().destroy(*object().get<MeshCollider>());
+      object().get<MeshFilter>()->mesh().vertices[7].y -= 0.1f;
+      object().add<MeshCollider>();
+    }
+  };
+  auto& replacer = body.add<Replacer>();
+  run(3.0);
+  EXPECT_EQ(replacer.hits, 1) << "rebuilding the collider is not a new contact";
+  EXPECT_NEAR(body.position().y, 0.5f, 0.05f);
+  std::vector<MeshCollider*> meshColliders;
+  body.getAllInChildren(meshColliders);
+  EXPECT_EQ(meshColliders.size(), 1u);
+}
+
+TEST_F(PhysicsWorld, RemovedColliderStopsCollidingAndComesBack) {
+  SceneObject& wall = addBox("Wall", {0, 0, 5}, {4, 4, 1});
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+  runtime.destroy(*wall.get<BoxCollider>());
+  run(1.0 / 60.0);
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+  wall.add<BoxCollider>().size = {4, 4, 1};
+  EXPECT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+  wall.setActive(false);
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+}
+
+TEST_F(PhysicsWorld, FrozenRotationKeepsABodyUpright) {
+  addGround();
+  addBox("Ramp", {0, 0, 0}, {10, 1, 10}).setEulerAngles({30, 0, 0});
+  SceneObject& box = runtime.createObject("Box");
+  box.setPosition({0, 4, 0});
+  box.add<BoxCollider>();
+  auto& rb = box.add<Rigidbody>();
+  rb.setFreezeRotation(true);
+  run(2.0);
+  EXPECT_NEAR(glm::dot(box.up(), kUp), 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsWorld, InstantiatedCopiesAreSimulatedOnTheirOwn) {
+  addGround();
+  SceneObject& prefab = addBall("Ball", {0, 3, 0}, 0.5f, false);
+  SceneObject& copy = runtime.instantiate(prefab, {5, 6, 0}, kIdentity);
+  run(0.5);
+  EXPECT_LT(prefab.position().y, 2.5f);
+  EXPECT_LT(copy.position().y, 5.5f);
+  EXPECT_NEAR(copy.position().x, 5.0f, 1e-3f);
+  runtime.destroy(prefab);
+  run(3.0);
+  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "the copy keeps its own body after the original is gone";
+  const auto hit = physics.raycast({5, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, &copy);
+}
+
+TEST(HullTest, SimplifiedHullKeepsAtMostTheLimitAndTheExtremes) {
+  std::vector<btVector3> points;
+  for (int i = 0; i < 2000; ++i) {
+    const float a = 0.01f * static_cast<float>(i);
+    const float b = 0.037f * static_cast<float>(i);
+    points.emplace_back(2.0f * std::cos(a) * std::cos(b), 1.0f * std::sin(b), 3.0f * std::sin(a) * std::cos(b));
+  }
+  const auto hull = bullet::simplifiedHull(points, 32);
+  EXPECT_LE(hull.size(), 32u);
+  EXPECT_GE(hull.size(), 8u);
+  float maxZ = 0;
+  for (const auto& p : hull) maxZ = std::max(maxZ, p.z());
+  EXPECT_GT(maxZ, 2.8f);
+  EXPECT_EQ(bullet::simplifiedHull(points, 32).size(), hull.size());
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,316 @@
+#include "physics_fixture.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace physics_test {
+namespace {
+
+const std::vector<VehicleProfile>& profiles() {
+  static const std::vector<VehicleProfile> all =
+      loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
+  return all;
+}
+
+class VehicleWorld : public PhysicsWorld {
+ protected:
+  SceneObject& addVehicle(const VehicleProfile& profile, const Vec3& at = {0, 0, 0}) {
+    SceneObject& car = runtime.createObject(profile.name);
+    car.setPosition(at + Vec3(0, profile.chassisSize.y * 0.5f + profile.wheelRadius + 0.3f, 0));
+    car.add<Rigidbody>();
+    car.add<VehicleController>().profile = profile;
+    return car;
+  }
+
+  void drive(float steer, float throttle, float brake = 0.0f) { runtime.input().setAnalog(steer, throttle, brake); }
+};
+
+TEST_F(VehicleWorld, ProfileFileHoldsSixDistinctVehicles) {
+  ASSERT_EQ(profiles().size(), 6u);
+  const auto byName = [](const char* name) {
+    for (const auto& p : profiles()) {
+      if (p.name == name) return p;
+    }
+    ADD_FAILURE() << name;
+    return VehicleProfile{};
+  };
+  EXPECT_LT(byName("Roadster").mass, byName("Hauler").mass / 3.0f);
+  EXPECT_GT(byName("Hopper").suspensionTravel, byName("Roadster").suspensionTravel * 2.0f);
+}
+
+// At rest, and braking at a standstill, the ray-cast vehicle must neither creep nor jitter,
+// whether its chassis is the profile's box or colliders of its own.
+TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
+  for (bool ownCollider : {false, true}) {
+    SCOPED_TRACE(ownCollider ? "own collider" : "profile chassis");
+    Runtime rt;
+    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    rt.createObject("Ground").add<MeshCollider>().mesh = groundMesh(100.0f, 8);
+    const VehicleProfile& p = profiles().front();
+    SceneObject& car = rt.createObject("Car");
+    car.setPosition({0, 1.5f, 0});
+    if (ownCollider) car.add<BoxCollider>().size = p.chassisSize;
+    car.add<Rigidbody>();
+    car.add<VehicleController>().profile = p;
+    rt.runFor(2.0);
+    const Vec3 settled = car.position();
+    rt.runFor(2.0);
+    rt.input().setAnalog(0, 0, 1);
+    rt.runFor(2.0);
+    EXPECT_LT(glm::length(car.position() - settled), 0.01f);
+    // The vertical velocity holds the suspension's push for the next substep; only the
+    // pose and the ground speed say whether the car creeps.
+    EXPECT_LT(std::abs(car.get<VehicleController>()->speed()), 0.01f);
+    const auto& wheels = car.get<VehicleController>()->wheels();
+    ASSERT_EQ(wheels.size(), 4u);
+    for (const WheelPose& w : wheels) EXPECT_TRUE(w.grounded);
+    EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
+    EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
+    EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
+    EXPECT_EQ(physics.stats().vehicles, 1u);
+    const auto down = physics.raycast(settled + Vec3(0, 3, 0), {0, -1, 0}, 10);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->object, &car) << "the chassis is solid";
+  }
+}
+
+TEST_F(VehicleWorld, SteeringRightTurnsTowardPositiveX) {
+  addGround();
+  SceneObject& car = addVehicle(profiles().front());
+  run(1.0);
+  drive(0, 1);
+  run(1.0);
+  drive(1, 0);
+  run(0.5);
+  EXPECT_GT(car.forward().x, 0.2f);
+  EXPECT_GT(car.forward().z, 0.0f);
+}
+
+// Driving straight from rest, side impulses are often exactly zero; the tyres must still
+// limit how much engine force reaches the ground in every frame.
+TEST_F(VehicleWorld, TyreGripLimitsAStandingStart) {
+  addGround(2000.0f);
+  VehicleProfile p = profiles().front();
+  p.engineForce = 200000.0f;
+  p.topSpeed = 200.0f;
+  SceneObject& car = addVehicle(p);
+  run(1.0);
+  drive(0, 1);
+  float last = 0, peak = 0;
+  for (int i = 0; i < 60; ++i) {
+    run(1.0 / 60.0);
+    const float v = car.get<VehicleController>()->speed();
+    peak = std::max(peak, v - last);
+    last = v;
+  }
+  // The friction model lets forward force reach twice grip times the load on a wheel.
+  const float limit = 2.0f * p.grip * 9.81f / 60.0f;
+  EXPECT_LT(peak, limit * 1.05f) << "a frame where the engine pushed past the tyres";
+  EXPECT_GT(last, 15.0f);
+  EXPECT_GT(car.up().y, 0.95f);
+}
+
+TEST_F(VehicleWorld, EveryProfileDrivesStraightForAHundredMetres) {
+  for (const VehicleProfile& p : profiles()) {
+    SCOPED_TRACE(p.name);
+    Runtime rt;
+    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    (void)physics;
+    SceneObject& ground = rt.createObject("Ground");
+    ground.add<MeshCollider>().mesh = groundMesh(600.0f, 24);
+    SceneObject& car = rt.createObject(p.name);
+    car.setPosition({0, p.chassisSize.y * 0.5f + p.wheelRadius + 0.3f, -250});
+    car.add<Rigidbody>();
+    auto& vc = car.add<VehicleController>();
+    vc.profile = p;
+    rt.runFor(1.0);
+    rt.input().setAnalog(0, 1, 0);
+    double t = 0;
+    while (car.position().z < -150 && t < 20) {
+      rt.runFor(0.1);
+      t += 0.1;
+      ASSERT_GT(car.up().y, 0.95f) << "at " << t << " s";
+    }
+    EXPECT_GE(car.position().z, -150.0f);
+    EXPECT_LT(t, 12.0) << "too slow to cover 100 m";
+    EXPECT_LT(std::abs(car.position().x), 1.0f) << "pulls to one side";
+    EXPECT_GT(vc.speed(), 10.0f);
+  }
+}
+
+// A full-lock turn at top speed on flat ground must not roll any vehicle over.
+TEST_F(VehicleWorld, NoProfileTipsOverInAFullLockTurnAtTopSpeed) {
+  for (const VehicleProfile& p : profiles()) {
+    for (float side : {1.0f, -1.0f}) {
+      SCOPED_TRACE(p.name + (side > 0 ? " right" : " left"));
+      Runtime rt;
+      rt.addSystem(std::make_unique<BulletPhysics>());
+      SceneObject& ground = rt.createObject("Ground");
+      ground.add<MeshCollider>().mesh = groundMesh(2000.0f, 20);
+      SceneObject& car = rt.createObject(p.name);
+      car.setPosition({0, p.chassisSize.y * 0.5f + p.wheelRadius + 0.3f, -900});
+      car.add<Rigidbody>();
+      auto& vc = car.add<VehicleController>();
+      vc.profile = p;
+      rt.runFor(1.0);
+      rt.input().setAnalog(0, 1, 0);
+      for (double t = 0; t < 30 && vc.speed() < p.topSpeed * 0.97f; t += 0.1) rt.runFor(0.1);
+      EXPECT_GT(vc.speed(), p.topSpeed * 0.95f);
+      rt.input().setAnalog(side, 1, 0);
+      float lowestUp = 1.0f;
+      for (int i = 0; i < 80; ++i) {
+        rt.runFor(0.05);
+        lowestUp = std::min(lowestUp, car.up().y);
+      }
+      EXPECT_GT(lowestUp, 0.8f);
+      EXPECT_GT(side * car.forward().x, 0.2f) << "it did turn";
+    }
+  }
+}
+
+TEST_F(VehicleWorld, EveryProfileTakesTheStandardRampAndLandsOnItsWheels) {
+  for (const VehicleProfile& p : profiles()) {
+    SCOPED_TRACE(p.name);
+    Runtime rt;
+    rt.addSystem(std::make_unique<BulletPhysics>());
+    SceneObject& ground = rt.createObject("Ground");
+    ground.add<MeshCollider>().mesh = groundMesh(600.0f, 24);
+    // The course's standard kicker: 2 m high over 10 m, 8 m wide.
+    SceneObject& ramp = rt.createObject("Ramp");
+    ramp.add<MeshCollider>().mesh = rampMesh(8.0f, 10.0f, 2.0f);
+    SceneObject& car = rt.createObject(p.name);
+    car.setPosition({0, p.chassisSize.y * 0.5f + p.wheelRadius + 0.3f, -60});
+    car.add<Rigidbody>();
+    auto& vc = car.add<VehicleController>();
+    vc.profile = p;
+    rt.runFor(1.0);
+    rt.input().setAnalog(0, 1, 0);
+    float highest = 0;
+    bool airborne = false;
+    for (double t = 0; t < 20 && car.position().z < 60; t += 0.05) {
+      rt.runFor(0.05);
+      highest = std::max(highest, car.position().y);
+      bool anyDown = false;
+      for (const WheelPose& w : vc.wheels()) anyDown |= w.grounded;
+      airborne |= !anyDown && car.position().z > 10;
+    }
+    EXPECT_GT(car.position().z, 60.0f);
+    EXPECT_TRUE(airborne) << "left the ramp";
+    EXPECT_GT(highest, 2.0f);
+    rt.input().setAnalog(0, 0, 1);
+    rt.runFor(4.0);
+    EXPECT_GT(car.up().y, 0.95f) << "on its wheels after landing";
+    int grounded = 0;
+    for (const WheelPose& w : vc.wheels()) grounded += w.grounded ? 1 : 0;
+    EXPECT_EQ(grounded, 4);
+  }
+}
+
+TEST_F(VehicleWorld, EntersAThinTriggerAtSixtyMetresASecond) {
+  addGround(2000.0f);
+  SceneObject& gate = addBox("Gate", {0, 1.5f, 40}, {10, 3, 0.2f}, true);
+  auto& gateLog = gate.add<Recorder>();
+  VehicleProfile p = profiles().front();
+  p.topSpeed = 70;
+  SceneObject& car = addVehicle(p);
+  auto& carLog = car.add<Recorder>();
+  run(1.0);
+  car.get<Rigidbody>()->setVelocity({0, 0, 60});
+  drive(0, 1);
+  run(1.0);
+  EXPECT_GT(car.position().z, 50.0f);
+  EXPECT_EQ(gateLog.triggers, (std::vector<std::string>{p.name}));
+  EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"Gate"}));
+}
+
+TEST_F(VehicleWorld, DisabledControllerRollsFreelyAndKinematicBodyHoldsStill) {
+  addGround(1000.0f);
+  SceneObject& car = addVehicle(profiles().front());
+  auto& vc = *car.get<VehicleController>();
+  run(1.0);
+  drive(0, 1);
+  run(3.0);
+  const float speed = vc.speed();
+  ASSERT_GT(speed, 10.0f);
+
+  vc.setEnabled(false);
+  drive(1, 1);  // ignored while disabled
+  const Vec3 heading = car.forward();
+  run(1.0);
+  EXPECT_LT(vc.speed(), speed + 0.01f) << "no engine force";
+  EXPECT_GT(vc.speed(), speed * 0.9f) << "rolls on";
+  EXPECT_NEAR(glm::dot(car.forward(), heading), 1.0f, 1e-3f) << "no steering";
+
+  car.get<Rigidbody>()->setKinematic(true);
+  const Vec3 held = car.position();
+  run(1.0);
+  EXPECT_EQ(car.position(), held);
+
+  vc.setEnabled(true);
+  car.get<Rigidbody>()->setKinematic(false);
+  drive(0, 1);
+  run(1.0);
+  EXPECT_GT(car.position().z, held.z + 1.0f) << "drives again";
+}
+
+TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
+  addGround();
+  SceneObject& panel = runtime.createObject("Controls");
+  SceneObject& car = addVehicle(profiles().front());
+  car.get<VehicleController>()->inputGate = Ref<SceneObject>(panel);
+  run(1.0);
+  panel.setActive(false);
+  drive(0, 1);
+  const Vec3 start = car.position();
+  run(1.0);
+  EXPECT_LT(glm::length(car.position() - start), 0.05f);
+  panel.setActive(true);
+  run(1.0);
+  EXPECT_GT(car.position().z, start.z + 1.0f);
+}
+
+std::vector<Vec3> scriptedRun() {
+  Runtime rt;
+  rt.addSystem(std::make_unique<BulletPhysics>());
+  SceneObject& ground = rt.createObject("Ground");
+  ground.add<MeshCollider>().mesh = groundMesh(800.0f, 32);
+  SceneObject& ramp = rt.createObject("Ramp");
+  ramp.setPosition({0, 0, 40});
+  ramp.add<MeshCollider>().mesh = rampMesh(8, 10, 2);
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& prop = rt.createObject("Prop");
+    prop.setPosition({static_cast<float>(i % 3) * 1.5f - 1.5f, 0.5f + static_cast<float>(i / 3), 80});
+    prop.add<BoxCollider>();
+    prop.add<Rigidbody>().mass = 20;
+  }
+  SceneObject& car = rt.createObject("Car");
+  car.setPosition({0, 1.2f, 0});
+  car.add<Rigidbody>();
+  car.add<VehicleController>().profile = profiles()[4];
+  std::vector<Vec3> trail;
+  for (int frame = 0; frame < 30 * 60; ++frame) {
+    const float t = static_cast<float>(frame) / 60.0f;
+    const float steer = t < 8 ? 0.0f : std::sin(t * 0.7f);
+    const float throttle = t < 20 ? 1.0f : -0.5f;
+    rt.input().setAnalog(steer, throttle, t > 26 ? 1.0f : 0.0f);
+    rt.input().setKey(Key::Handbrake, t > 14 && t < 15);
+    rt.frame(1.0 / 60.0);
+    if (frame % 30 == 0) trail.push_back(car.position());
+  }
+  trail.push_back(car.position());
+  for (const auto& root : rt.roots()) trail.push_back(root->position());
+  return trail;
+}
+
+TEST(VehicleDeterminism, SameInputGivesBitIdenticalPositions) {
+  const std::vector<Vec3> first = scriptedRun();
+  const std::vector<Vec3> second = scriptedRun();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(Vec3)), 0) << "sample " << i;
+  }
+  EXPECT_GT(glm::length(first[60]), 50.0f) << "the car went somewhere";
+}
+
+}  // namespace
+}  // namespace physics_test

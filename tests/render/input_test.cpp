@@ -1,0 +1,81 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/input/device_input.hpp"
+#include "engine/input/key_sources.hpp"
+
+namespace {
+
+using engine::Key;
+
+TEST(DeviceInput, KeysAndControllerButtonsMapToTheGameKeys) {
+  const std::pair<int, Key> keys[] = {
+      {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_W, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_S, Key::Down},
+      {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_A, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right},   {SDL_SCANCODE_D, Key::Right},
+      {SDL_SCANCODE_SPACE, Key::Brake},   {SDL_SCANCODE_ESCAPE, Key::Back},
+      {SDL_SCANCODE_R, Key::Reset},       {SDL_SCANCODE_P, Key::Pause},
+      {SDL_SCANCODE_F11, Key::Fullscreen}};
+  for (const auto& [scancode, key] : keys)
+    EXPECT_EQ(engine::keyForScancode(scancode), key) << scancode;
+  EXPECT_EQ(engine::keyForScancode(SDL_SCANCODE_Q), std::nullopt);
+
+  EXPECT_EQ(engine::keyForControllerButton(SDL_CONTROLLER_BUTTON_START), Key::Pause);
+  EXPECT_EQ(engine::keyForControllerButton(SDL_CONTROLLER_BUTTON_B), Key::Back);
+  EXPECT_EQ(engine::keyForControllerButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), Key::Left);
+  EXPECT_EQ(engine::keyForControllerButton(SDL_CONTROLLER_BUTTON_LEFTSTICK), std::nullopt);
+}
+
+TEST(DeviceInput, KeyboardEventsHoldKeysUntilTheLastSourceLetsGo) {
+  engine::DeviceInput devices;
+  engine::KeySources keys;
+  engine::Input input;
+  const auto key = [&](Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat ? 1 : 0;
+    EXPECT_TRUE(devices.handle(e, keys, input));
+  };
+  key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  EXPECT_TRUE(input.key(Key::Up));
+  key(SDL_KEYUP, SDL_SCANCODE_W);
+  EXPECT_TRUE(input.key(Key::Up));  // the arrow still holds it
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
+  EXPECT_FALSE(input.key(Key::Up));
+
+  // Auto-repeat is not a new press.
+  key(SDL_KEYDOWN, SDL_SCANCODE_P);
+  input.endFrame();
+  key(SDL_KEYDOWN, SDL_SCANCODE_P, true);
+  EXPECT_FALSE(input.keyDown(Key::Pause));
+  EXPECT_TRUE(input.key(Key::Pause));
+
+  // Keys set by a script are left alone by device events for other keys.
+  input.setKey(Key::Reset, true);
+  key(SDL_KEYUP, SDL_SCANCODE_P);
+  EXPECT_TRUE(input.key(Key::Reset));
+}
+
+TEST(DeviceInput, ControllerButtonsHoldKeysAndNoControllerLeavesScriptedAxesAlone) {
+  engine::DeviceInput devices;
+  engine::KeySources keys;
+  engine::Input input;
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  devices.handle(e, keys, input);
+  EXPECT_TRUE(input.key(Key::Brake));
+  e.type = SDL_CONTROLLERBUTTONUP;
+  devices.handle(e, keys, input);
+  EXPECT_FALSE(input.key(Key::Brake));
+
+  input.setAnalog(0.5f, 1.0f, 0.0f);
+  devices.update(input);
+  EXPECT_FLOAT_EQ(input.driving().steer, 0.5f);
+  EXPECT_FLOAT_EQ(input.driving().throttle, 1.0f);
+}
+
+}  // namespace

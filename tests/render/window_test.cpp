@@ -1,0 +1,284 @@
+// The window, renderer and UI on Mesa's software rasteriser, without an X server.
+#include "engine/render/window.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/mesh_builders.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "scenes/test_track.hpp"
+
+namespace {
+
+using engine::Vec3;
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::WindowOptions options;
+    options.width = 800;
+    options.height = 480;
+    options.vsync = false;
+    std::string error;
+    window = engine::openWindow(rt, options, error);
+    if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+    game::registerTestTrack(rt);
+    rt.startScene("TestTrack");
+  }
+
+  void frame() { rt.frame(1.0 / 60.0); }
+  void frameAndPresent() {
+    frame();
+    window->present();
+  }
+
+  void push(const SDL_Event& e) {
+    SDL_Event copy = e;
+    SDL_PushEvent(&copy);
+  }
+  void mouse(Uint32 type, engine::Vec2 p, bool fromTouch = false) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
+      e.motion.x = int(p.x);
+      e.motion.y = int(p.y);
+    } else {
+      e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = int(p.x);
+      e.button.y = int(p.y);
+    }
+    push(e);
+  }
+  // Moves, presses and releases over three frames, as a player's click arrives.
+  void clickAt(engine::Vec2 p) {
+    mouse(SDL_MOUSEMOTION, p);
+    frameAndPresent();
+    mouse(SDL_MOUSEBUTTONDOWN, p);
+    frameAndPresent();
+    mouse(SDL_MOUSEBUTTONUP, p);
+    frameAndPresent();
+  }
+  engine::Vec2 centreOf(const char* path) {
+    const engine::Rect r = window->ui().windowRect(*rt.find(path)->get<engine::Widget>());
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  }
+
+  engine::Runtime rt;
+  std::unique_ptr<engine::Window> window;
+};
+
+TEST_F(WindowTest, FrameShowsSkyLitMeshesAndThePanel) {
+  frame();
+  EXPECT_TRUE(window->renderer().stats().hadCamera);
+  EXPECT_GT(window->renderer().stats().drawn, 10);
+  const engine::FrameImage image = window->readFrame();
+  ASSERT_EQ(image.width, 800);
+  ASSERT_EQ(image.height, 480);
+
+  // Not blank: the pixels vary a lot across the frame.
+  Vec3 sum(0.0f), sumSq(0.0f);
+  int n = 0;
+  for (int y = 0; y < image.height; y += 4) {
+    for (int x = 0; x < image.width; x += 4) {
+      const Vec3 c = image.color(x, y);
+      sum += c;
+      sumSq += c * c;
+      ++n;
+    }
+  }
+  const Vec3 mean = sum / float(n);
+  const Vec3 variance = sumSq / float(n) - mean * mean;
+  EXPECT_GT(variance.r + variance.g + variance.b, 0.01f);
+
+  // Sky above, blue; the dark panel at the top left; the orange button on it.
+  const Vec3 sky = image.color(600, 5);
+  EXPECT_GT(sky.b, sky.r);
+  const Vec3 panel = image.color(30, 200);
+  EXPECT_LT(panel.r + panel.g + panel.b, 1.0f);
+  const engine::Vec2 b = centreOf("Canvas/Panel/Press");
+  const Vec3 button = image.color(int(b.x) - 90, int(b.y));
+  EXPECT_GT(button.r, 0.8f);
+  EXPECT_LT(button.b, 0.4f);
+}
+
+TEST_F(WindowTest, MouseClickOnAButtonRunsItsHandler) {
+  frameAndPresent();
+  clickAt(centreOf("Canvas/Panel/Press"));
+  EXPECT_EQ(rt.trace().count("ui.press", {{"path", "Canvas/Panel/Press"}}), 1u);
+  EXPECT_EQ(rt.find("Canvas/Panel/Count")->get<engine::Label>()->text, "Pressed 1 time");
+  EXPECT_EQ(rt.trace().count("sound", {{"clip", "click"}}), 1u);
+}
+
+TEST_F(WindowTest, ButtonOfAHiddenPanelDoesNotReact) {
+  frameAndPresent();
+  const engine::Vec2 where = centreOf("Canvas/Panel/Press");
+  rt.find("Canvas/Panel")->setActive(false);
+  clickAt(where);
+  EXPECT_EQ(rt.trace().count("ui.press"), 0u);
+  // Nor is it drawn: the spot shows the scene, not the orange button.
+  frame();
+  const Vec3 c = window->readFrame().color(int(where.x) - 90, int(where.y));
+  EXPECT_FALSE(c.r > 0.8f && c.b < 0.4f && c.g > 0.45f && c.g < 0.75f);
+}
+
+TEST_F(WindowTest, UiScalesWithTheWindow) {
+  frameAndPresent();
+  const engine::Rect small =
+      window->ui().windowRect(*rt.find("Canvas/Panel/Press")->get<engine::Widget>());
+  window->setSize(1600, 960);
+  frameAndPresent();
+  ASSERT_EQ(rt.screen().width, 1600);
+  ASSERT_EQ(rt.screen().height, 960);
+  const engine::Rect big =
+      window->ui().windowRect(*rt.find("Canvas/Panel/Press")->get<engine::Widget>());
+  EXPECT_FLOAT_EQ(big.x, small.x * 2.0f);
+  EXPECT_FLOAT_EQ(big.w, small.w * 2.0f);
+  EXPECT_FLOAT_EQ(big.h, small.h * 2.0f);
+
+  // Drawn there, and clicked there: a spot inside the big button but outside the small one.
+  // (The offscreen driver keeps its first surface size, so the large frame gets a window of its
+  // own.)
+  window.reset();
+  engine::Runtime large;
+  engine::WindowOptions options;
+  options.width = 1600;
+  options.height = 960;
+  options.vsync = false;
+  std::string error;
+  auto bigWindow = engine::openWindow(large, options, error);
+  ASSERT_NE(bigWindow, nullptr) << error;
+  game::registerTestTrack(large);
+  large.startScene("TestTrack");
+  large.frame(1.0 / 60.0);
+  const engine::FrameImage image = bigWindow->readFrame();
+  ASSERT_EQ(image.width, 1600);
+  const int x = int(big.x + big.w * 0.9f), y = int(big.y + big.h * 0.75f);
+  ASSERT_FALSE(small.contains({float(x), float(y)}));
+  EXPECT_GT(image.color(x, y).r, 0.8f);
+  bigWindow->present();
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    mouse(type, {float(x), float(y)});
+    large.frame(1.0 / 60.0);
+    bigWindow->present();
+  }
+  EXPECT_EQ(large.trace().count("ui.press", {{"path", "Canvas/Panel/Press"}}), 1u);
+}
+
+TEST_F(WindowTest, TwoFingersHoldAPedalAndPressAButtonAtOnce) {
+  engine::SceneObject& gas = rt.createObject("Gas");
+  auto& pedal = gas.add<engine::Button>();
+  pedal.rect = {680, 360, 100, 100};
+  pedal.holdKey = engine::Key::Up;
+  frameAndPresent();
+  const auto finger = [&](Uint32 type, SDL_FingerID id, engine::Vec2 p) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = p.x / 800.0f;
+    e.tfinger.y = p.y / 480.0f;
+    push(e);
+    // SDL also reports the first finger as a mouse; those copies must not press twice.
+    if (type != SDL_FINGERMOTION)
+      mouse(type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, p, true);
+  };
+  finger(SDL_FINGERDOWN, 1, {730, 410});
+  frameAndPresent();
+  EXPECT_TRUE(rt.input().key(engine::Key::Up));
+  const engine::Vec2 b = centreOf("Canvas/Panel/Press");
+  finger(SDL_FINGERDOWN, 2, b);
+  frameAndPresent();
+  finger(SDL_FINGERUP, 2, b);
+  frameAndPresent();
+  EXPECT_EQ(rt.trace().count("ui.press", {{"path", "Canvas/Panel/Press"}}), 1u);
+  EXPECT_TRUE(rt.input().key(engine::Key::Up));
+  finger(SDL_FINGERUP, 1, {730, 410});
+  frameAndPresent();
+  EXPECT_FALSE(rt.input().key(engine::Key::Up));
+  EXPECT_EQ(rt.trace().count("ui.press", {{"path", "Gas"}}), 1u);
+}
+
+TEST_F(WindowTest, KeyboardReachesInputAndNeverSleepTurnsTheScreenSaverOff) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_W;
+  push(e);
+  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  push(e);
+  frame();
+  EXPECT_TRUE(rt.input().key(engine::Key::Up));
+  EXPECT_TRUE(rt.input().key(engine::Key::Back));
+  e.type = SDL_KEYUP;
+  e.key.keysym.scancode = SDL_SCANCODE_W;
+  push(e);
+  frame();
+  EXPECT_FALSE(rt.input().key(engine::Key::Up));
+
+  rt.screen().neverSleep = true;
+  frame();
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  rt.screen().neverSleep = false;
+  frame();
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(WindowTest, FullScreenFollowsF11AndTheGamesRequest) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  push(e);
+  frame();
+  EXPECT_TRUE(rt.input().key(engine::Key::Fullscreen));
+  EXPECT_TRUE(window->fullscreen());
+  EXPECT_TRUE(rt.screen().fullscreen);
+  rt.screen().fullscreen = false;
+  frame();
+  EXPECT_FALSE(window->fullscreen());
+  EXPECT_FALSE(rt.screen().fullscreen);
+}
+
+TEST_F(WindowTest, ChangedMeshIsUploadedAgainAndTheDeepestCameraDraws) {
+  frame();
+  const int uploads = window->renderer().stats().uploads;
+  frame();
+  EXPECT_EQ(window->renderer().stats().uploads, uploads);  // nothing changed
+  engine::Mesh& car = rt.find("Car")->get<engine::MeshFilter>()->mesh();
+  for (Vec3& v : car.vertices) v *= 0.9f;
+  car.markChanged();
+  frame();
+  EXPECT_EQ(window->renderer().stats().uploads, uploads + 1);
+
+  engine::SceneObject& top = rt.createObject("Top Camera");
+  top.setPosition({0, 80, 0});
+  top.lookAt({0, 0, 0.01f});
+  top.add<engine::Camera>().depth = 5;
+  frame();
+  EXPECT_EQ(window->renderer().camera(), top.get<engine::Camera>());
+  top.setActive(false);
+  frame();
+  EXPECT_NE(window->renderer().camera(), top.get<engine::Camera>());
+}
+
+TEST_F(WindowTest, ScreenshotIsWrittenAsPng) {
+  frame();
+  const auto path = std::filesystem::path(GATECRASH_TEST_BINARY_DIR) / "window_test_shot.png";
+  std::string error;
+  ASSERT_TRUE(window->savePng(path.string(), error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_FALSE(window->savePng("/nonexistent/dir/shot.png", error));
+  EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
