@@ -68,7 +68,8 @@ struct Hud {
 Hud buildHud(engine::Runtime& rt) {
   Hud h;
   h.root = &rt.createObject("HUD");
-  auto& clockBg = widget<engine::Panel>(rt, "ClockBg", h.root, {330, 8, 140, 40});
+  // Both read-outs sit at the right, clear of the banner at the top centre.
+  auto& clockBg = widget<engine::Panel>(rt, "ClockBg", h.root, {650, 56, 140, 40});
   clockBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   h.clockBg = &clockBg.object();
   h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
@@ -207,11 +208,23 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   camera.setPosition({0.0f, 6.0f, -10.0f});
   camera.add<engine::Camera>();
   auto& chase = camera.add<SmoothFollowCSharp>();
+  // A flat pointer tipped up toward the chase camera behind it, so it reads at a glance.
   SceneObject& arrow = rt.createObject("Arrow", &camera);
-  arrow.setLocalPosition({0.0f, 1.1f, 4.0f});
+  arrow.setLocalPosition({0.0f, 0.6f, 3.0f});
   arrow.add<FollowTarget>();
-  SceneObject& shaft = rt.createObject("Shaft", &arrow);
-  addMesh(shaft, boxMesh({0.25f, 0.12f, 1.2f}), rgb(1.0f, 0.85f, 0.1f));
+  SceneObject& plate = rt.createObject("Plate", &arrow);
+  plate.setLocalRotation(engine::fromEuler(-55.0f, 0.0f, 0.0f));
+  const engine::Color yellow = rgb(1.0f, 0.85f, 0.1f);
+  SceneObject& shaft = rt.createObject("Shaft", &plate);
+  addMesh(shaft, boxMesh({0.07f, 0.03f, 0.4f}), yellow);
+  const Vec3 tip{0.0f, 0.0f, 0.22f};
+  for (float yaw : {40.0f, -40.0f}) {
+    SceneObject& barb = rt.createObject("Barb", &plate);
+    const engine::Quat turn = engine::fromEuler(0.0f, yaw, 0.0f);
+    barb.setLocalRotation(turn);
+    barb.setLocalPosition(tip - turn * Vec3(0.0f, 0.0f, 0.1f));
+    addMesh(barb, boxMesh({0.07f, 0.03f, 0.22f}), yellow);
+  }
 
   // A hit on a target leaves a copy of this marker where the target stood.
   SceneObject& marker = rt.createObject("TargetMarker");
