@@ -3,6 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/final_game_over.hpp"
+#include "scenes/modal_panel.hpp"
 
 namespace game::scenes {
 
@@ -77,6 +78,7 @@ void buildGameOver(engine::Runtime& rt) {
   widget<engine::Label>(rt, "Question", &dialog, {0, 20, 360, 80}).text = "Enjoying Gatecrash? Rate us!";
   engine::Button& rateNow = button(rt, "RateNow", dialog, {30, 140, 140, 50}, "Rate now");
   engine::Button& later = button(rt, "Later", dialog, {190, 140, 140, 50}, "Later");
+  dialog.add<ModalPanel>();
   dialog.setActive(false);
 
   // Drawn last, it covers every button while a scene change waits.
@@ -84,6 +86,7 @@ void buildGameOver(engine::Runtime& rt) {
   loadingPanel.color = {0.02f, 0.02f, 0.05f, 1.0f};
   loadingPanel.rounding = 0.0f;
   widget<engine::Label>(rt, "Text", &loadingPanel.object(), {0, 200, 800, 80}).text = "Loading...";
+  loadingPanel.object().add<ModalPanel>();
   loadingPanel.object().setActive(false);
 
   SceneObject& result = rt.createObject("Result");

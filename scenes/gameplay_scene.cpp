@@ -7,6 +7,7 @@
 #include "gameplay/look_at_check_point.hpp"
 #include "gameplay/timer.hpp"
 #include "scenes/course_builder.hpp"
+#include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/follow_target.hpp"
 #include "vehicle/mesh_damage.hpp"
@@ -104,6 +105,7 @@ Hud buildHud(engine::Runtime& rt) {
   h.resume = &button(rt, "Resume", *h.pause, {50, 70, 200, 50}, "Resume");
   h.restart = &button(rt, "Restart", *h.pause, {50, 135, 200, 50}, "Restart");
   h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
+  h.pause->add<ModalPanel>();
   h.pause->setActive(false);
 
   auto& loading = widget<engine::Panel>(rt, "Loading", h.root, {0, 0, 800, 480});
@@ -111,6 +113,7 @@ Hud buildHud(engine::Runtime& rt) {
   loading.rounding = 0.0f;
   h.loading = &loading.object();
   widget<engine::Label>(rt, "Text", h.loading, {0, 200, 800, 80}).text = "Loading...";
+  h.loading->add<ModalPanel>();
   h.loading->setActive(false);
   return h;
 }

@@ -1,6 +1,7 @@
 #include "engine/mesh.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/autopilot.hpp"
 #include "gameplay/hud_camera_script.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
@@ -139,6 +140,10 @@ TEST_F(GameScenes, TheResultScreenOffersNextAfterACompletedLevel) {
   EXPECT_EQ(progress::get(rt.prefs(), progress::UnlockedLevel), 2);
   EXPECT_TRUE(rt.press(game::scenes::kNextButton));
   EXPECT_TRUE(rt.find("Canvas/Loading")->activeSelf());
+  // The loading panel covers the buttons: a second Next cannot skip a level.
+  EXPECT_FALSE(rt.press(game::scenes::kNextButton));
+  EXPECT_FALSE(rt.press(game::scenes::kRetryButton));
+  EXPECT_EQ(progress::get(rt.prefs(), progress::Level), 2);
   rt.runFor(2.2, kFrame);
   EXPECT_EQ(rt.sceneName(), "GamePlay");
   EXPECT_EQ(game::HudCameraScript::instance->levelpref, 2);
@@ -150,9 +155,18 @@ TEST_F(GameScenes, TheRateDialogButtons) {
   rt.startScene("Game Over");
   rt.frame(kFrame);
   ASSERT_TRUE(rt.find("Canvas/RateDialog")->activeSelf());
+  EXPECT_FALSE(rt.press(game::scenes::kRetryButton));
   EXPECT_TRUE(rt.press(game::scenes::kRateNowButton));
   EXPECT_FALSE(rt.find("Canvas/RateDialog")->activeSelf());
   EXPECT_EQ(fakes.links->opened.size(), 1u);
+  EXPECT_TRUE(rt.press(game::scenes::kRetryButton));
+}
+
+TEST_F(GameScenes, TheAutopilotPressesTheScenesOwnButtons) {
+  const game::AutopilotSettings settings;
+  EXPECT_EQ(settings.resetButton, game::scenes::kResetButton);
+  EXPECT_EQ(settings.nextButton, game::scenes::kNextButton);
+  EXPECT_EQ(settings.restartButton, game::scenes::kRetryButton);
 }
 
 }  // namespace
