@@ -24,6 +24,12 @@ enum class Key : uint8_t {
   Count
 };
 
+// One pointer event as a UI control reports it.
+struct PointerEvent {
+  Vec2 position{0.0f};  // reference-layout coordinates
+  Vec2 delta{0.0f};     // movement since the last event
+};
+
 // Driving axes in the form a vehicle controller takes them.
 struct DrivingInput {
   float steer = 0.0f;     // -1 left .. 1 right

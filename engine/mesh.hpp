@@ -27,6 +27,8 @@ class Mesh {
 
   const Bounds& bounds() const { return bounds_; }
   void recalculateBounds();
+  // For code that already visited every vertex and knows the box.
+  void setBounds(const Bounds& bounds) { bounds_ = bounds; }
   void recalculateNormals();
   // Every change to the vertex data ends with this, so backends upload the mesh again.
   void markChanged();

@@ -152,6 +152,9 @@ class SceneObject : public Lifetime {
   // Components.
   template <class T, class... Args>
   T& add(Args&&... args);
+  // Adds a component whose fields were filled first, so its enable hook already sees them.
+  template <class T>
+  T& adopt(std::unique_ptr<T> component);
   template <class T>
   T* get() const;
   template <class T>
@@ -204,6 +207,12 @@ template <class T, class... Args>
 T& SceneObject::add(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...), hookMask<T>()));
+}
+
+template <class T>
+T& SceneObject::adopt(std::unique_ptr<T> component) {
+  static_assert(std::is_base_of_v<Component, T>);
+  return static_cast<T&>(attach(std::move(component), hookMask<T>()));
 }
 
 template <class T>

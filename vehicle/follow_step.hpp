@@ -1,0 +1,19 @@
+#pragma once
+// The chase follow step shared by the chase cameras and the arrow: sit `distance` behind the
+// target along a smoothed heading, at a smoothed height above it, and look at it.
+
+#include "engine/object.hpp"
+
+namespace game {
+
+struct FollowTuning {
+  float distance;
+  float height;
+  float heightDamping;
+  float rotationDamping;
+};
+
+void followBehind(engine::SceneObject& self, const engine::SceneObject& target,
+                  const FollowTuning& tuning, float dt);
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "vehicle/follow_target.hpp"
+
+#include "engine/runtime.hpp"
+
+namespace game {
+
+// The end point is looked up once: one activated later is not seen.
+void FollowTarget::onStart() {
+  target = runtime().findWithTag("EndPoint");
+}
+
+void FollowTarget::onUpdate() {
+  engine::SceneObject* endPoint = target.get();
+  if (!endPoint) return;
+  object().lookAt(endPoint->position(), engine::kUp);
+}
+
+}  // namespace game
