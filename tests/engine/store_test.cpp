@@ -130,7 +130,7 @@ TEST_F(StoreTest, EveryReturnedWriteSurvivesSigkill) {
       auto opened = SqliteStore::open(file());
       if (!opened.store) ::_exit(3);
       for (int i = start;; ++i) {
-        opened.store->setInt("k" + std::to_string(i % kKeys), i);
+        opened.store->setInt(std::string("k") + std::to_string(i % kKeys), i);
         if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
       }
     }
@@ -146,7 +146,7 @@ TEST_F(StoreTest, EveryReturnedWriteSurvivesSigkill) {
     auto s = open();
     EXPECT_TRUE(lastMovedAside.empty()) << "a killed writer never leaves an unreadable save";
     for (int i : confirmed) {
-      const int stored = s->getInt("k" + std::to_string(i % kKeys), -1);
+      const int stored = s->getInt(std::string("k") + std::to_string(i % kKeys), -1);
       // The key holds this write or a later one to the same key.
       EXPECT_GE(stored, i) << "round " << round;
       EXPECT_EQ(stored % kKeys, i % kKeys);
