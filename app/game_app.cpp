@@ -41,13 +41,17 @@ std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
   return std::move(opened.store);
 }
 
-int showProgress(const fs::path& dir) {
+// Takes the save directory for this process, or says why it cannot.
+std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
   std::string error;
   auto lock = engine::SaveDirectoryLock::acquire(dir, error);
-  if (!lock) {
-    std::cerr << "gatecrash: " << error << '\n';
-    return 1;
-  }
+  if (!lock) std::cerr << "gatecrash: " << error << '\n';
+  return lock;
+}
+
+int showProgress(const fs::path& dir) {
+  auto lock = lockSave(dir);
+  if (!lock) return 1;
   auto store = openSave(dir);
   if (!store) return 1;
   std::cout << "Progress in " << (dir / kSaveFile).string() << ":\n";
@@ -58,12 +62,8 @@ int showProgress(const fs::path& dir) {
 }
 
 int resetProgress(const fs::path& dir) {
-  std::string error;
-  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
-  if (!lock) {
-    std::cerr << "gatecrash: " << error << '\n';
-    return 1;
-  }
+  auto lock = lockSave(dir);
+  if (!lock) return 1;
   const fs::path moved = engine::SqliteStore::moveAside(dir / kSaveFile, "reset");
   if (moved.empty()) {
     std::cout << "There is no saved progress in " << dir.string() << "; nothing to reset.\n";
@@ -93,12 +93,8 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
 
 int play(const Options& o) {
   const fs::path dir = saveDirectory(o);
-  std::string error;
-  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
-  if (!lock) {
-    std::cerr << "gatecrash: " << error << '\n';
-    return 1;
-  }
+  auto lock = lockSave(dir);
+  if (!lock) return 1;
   auto store = openSave(dir);
   if (!store) return 1;
 
@@ -116,10 +112,6 @@ int play(const Options& o) {
       return 2;
     }
   }
-  std::vector<std::string> warnings;
-  platform::DesktopOptions desktop{dir, o.headless, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
-  for (const auto& w : warnings) rt.log().warn(w);
-  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
   registerScenes(rt);
 
   const std::string scene = o.scene.empty() ? "Empty" : o.scene;
@@ -131,6 +123,12 @@ int play(const Options& o) {
   if (!window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
+
+  // Headless (asked for, or no display), the stand-ins' overlays close themselves.
+  std::vector<std::string> warnings;
+  platform::DesktopOptions desktop{dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+  for (const auto& w : warnings) rt.log().warn(w);
+  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
@@ -156,6 +154,7 @@ int play(const Options& o) {
                           (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
     if (!window) continue;
     // The screenshot is of the last frame drawn, taken before it is shown.
+    std::string error;
     if (stopping && !o.screenshotPath.empty() && !window->savePng(o.screenshotPath, error)) {
       std::cerr << "gatecrash: " << error << '\n';
     }

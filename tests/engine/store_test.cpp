@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sys/wait.h>
@@ -113,6 +114,13 @@ TEST_F(StoreTest, SecondGameOnTheSameDirectoryIsRefused) {
   EXPECT_TRUE(SaveDirectoryLock::acquire(dir, error));
 }
 
+// Built with snprintf: GCC 12 at -O3 misreads "k" + std::to_string(n) as an overlapping copy.
+std::string keyOf(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "k%d", n);
+  return buf;
+}
+
 // A child writes keys in a loop and reports each write that returned; it is killed at random
 // moments. Every reported write must read back afterwards.
 TEST_F(StoreTest, EveryReturnedWriteSurvivesSigkill) {
@@ -130,7 +138,7 @@ TEST_F(StoreTest, EveryReturnedWriteSurvivesSigkill) {
       auto opened = SqliteStore::open(file());
       if (!opened.store) ::_exit(3);
       for (int i = start;; ++i) {
-        opened.store->setInt("k" + std::to_string(i % kKeys), i);
+        opened.store->setInt(keyOf(i % kKeys), i);
         if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
       }
     }
@@ -146,7 +154,7 @@ TEST_F(StoreTest, EveryReturnedWriteSurvivesSigkill) {
     auto s = open();
     EXPECT_TRUE(lastMovedAside.empty()) << "a killed writer never leaves an unreadable save";
     for (int i : confirmed) {
-      const int stored = s->getInt("k" + std::to_string(i % kKeys), -1);
+      const int stored = s->getInt(keyOf(i % kKeys), -1);
       // The key holds this write or a later one to the same key.
       EXPECT_GE(stored, i) << "round " << round;
       EXPECT_EQ(stored % kKeys, i % kKeys);
