@@ -14,12 +14,14 @@ nlohmann::json JsonReader::parse(const std::string& text, const std::string& fil
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(file + ": not valid JSON at byte " + std::to_string(e.byte) + ": expected a JSON document");
+    throw ContentError(file + ": not valid JSON at byte " + std::to_string(e.byte) +
+                       ": expected a JSON document");
   }
 }
 
 void JsonReader::fail(const std::string& expected) const {
-  throw ContentError(file_ + ": " + (path_.empty() ? "(top level)" : path_) + ": expected " + expected);
+  throw ContentError(file_ + ": " + (path_.empty() ? "(top level)" : path_) + ": expected " +
+                     expected);
 }
 
 JsonReader JsonReader::at(const char* key) const {
@@ -64,7 +66,8 @@ engine::Vec3 JsonReader::vec3() const {
 }
 
 engine::Vec3 JsonReader::size3() const {
-  if (!value_.is_array() || value_.size() != 3) fail("an array of 3 numbers [width, height, length]");
+  if (!value_.is_array() || value_.size() != 3)
+    fail("an array of 3 numbers [width, height, length]");
   return {item(0).positive(), item(1).positive(), item(2).positive()};
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // Reads typed entries from parsed JSON, naming the file and entry path in every error.
 
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "content/content_error.hpp"
 #include "engine/math.hpp"
-
-#include <nlohmann/json.hpp>
-
-#include <string>
 
 namespace game::content {
 

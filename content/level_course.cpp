@@ -1,18 +1,19 @@
 #include "content/level_course.hpp"
 
-#include "content/json_reader.hpp"
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "content/json_reader.hpp"
+
 namespace game::content {
 
 namespace {
 
-constexpr std::array<const char*, 7> kPropTags = {"football", "card", "cards", "bottle", "vlc", "target", "pipe"};
+constexpr std::array<const char*, 7> kPropTags = {"football", "card",   "cards", "bottle",
+                                                  "vlc",      "target", "pipe"};
 constexpr std::array<const char*, 5> kBalloonGates = {"c1b1", "c2b2", "c3b3", "c4b4", "c5b5"};
 
 float optionalNumber(const JsonReader& r, const char* key, float fallback) {
@@ -37,8 +38,9 @@ std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key) {
 }
 
 const std::set<std::string> kKnownKeys = {
-    "name", "timeLimit", "spawn", "gates", "endPoint", "finish", "roads", "ramps", "failZones", "crashZones",
-    "balls", "coins", "breakBoxes", "balloonGates", "props", "barrels", "nextTargets", "freeModeBoxes"};
+    "name",       "timeLimit",    "spawn",     "gates",      "endPoint",    "finish",
+    "roads",      "ramps",        "failZones", "crashZones", "balls",       "coins",
+    "breakBoxes", "balloonGates", "props",     "barrels",    "nextTargets", "freeModeBoxes"};
 
 }  // namespace
 
@@ -47,7 +49,8 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
   const JsonReader top(doc, fileName, "");
   if (!doc.is_object()) top.fail("an object with the level's entries");
   for (const auto& [key, value] : doc.items()) {
-    if (!kKnownKeys.count(key)) JsonReader(value, fileName, key).fail("no such entry (a misspelt name?)");
+    if (!kKnownKeys.count(key))
+      JsonReader(value, fileName, key).fail("no such entry (a misspelt name?)");
   }
 
   LevelCourse c;
@@ -88,14 +91,17 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     bool known = false;
     for (const char* n : kBalloonGates) known = known || b.name == n;
     if (!known) r.at("name").fail("one of \"c1b1\", \"c2b2\", \"c3b3\", \"c4b4\", \"c5b5\"");
-    if (!balloonNames.insert(b.name).second) r.at("name").fail("a balloon gate name not used before in this level");
+    if (!balloonNames.insert(b.name).second)
+      r.at("name").fail("a balloon gate name not used before in this level");
     return b;
   });
   c.props = readList<Prop>(top, "props", [](const JsonReader& r) {
     Prop p{r.at("tag").string(), r.at("position").vec3()};
     bool known = false;
     for (const char* t : kPropTags) known = known || p.tag == t;
-    if (!known) r.at("tag").fail("one of \"football\", \"card\", \"cards\", \"bottle\", \"vlc\", \"target\", \"pipe\"");
+    if (!known)
+      r.at("tag").fail(
+          "one of \"football\", \"card\", \"cards\", \"bottle\", \"vlc\", \"target\", \"pipe\"");
     return p;
   });
   c.barrels = readList<Barrels>(top, "barrels", [](const JsonReader& r) {

@@ -2,10 +2,10 @@
 // One level's course as data (content/levels/levelNN.json): time limit, spawn point, gates in
 // driving order, end point and finish, roads, ramps, zones and props.
 
-#include "engine/math.hpp"
-
 #include <string>
 #include <vector>
+
+#include "engine/math.hpp"
 
 namespace game::content {
 

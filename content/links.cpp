@@ -1,9 +1,9 @@
 #include "content/links.hpp"
 
-#include "content/json_reader.hpp"
-
 #include <fstream>
 #include <sstream>
+
+#include "content/json_reader.hpp"
 
 namespace game::content {
 
@@ -23,7 +23,8 @@ Links parseLinks(const std::string& text, const std::string& fileName) {
   if (top.has("makerStorePage")) links.makerStorePage = readAddress(top.at("makerStorePage"));
   if (top.has("crossPromotion")) {
     const JsonReader list = top.at("crossPromotion");
-    for (size_t i = 0; i < list.size(); ++i) links.crossPromotion.push_back(readAddress(list.item(i)));
+    for (size_t i = 0; i < list.size(); ++i)
+      links.crossPromotion.push_back(readAddress(list.item(i)));
   }
   return links;
 }

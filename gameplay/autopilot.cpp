@@ -1,11 +1,11 @@
 #include "gameplay/autopilot.hpp"
 
-#include "engine/physics/physics.hpp"
-#include "gameplay/hud_camera_script.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+
+#include "engine/physics/physics.hpp"
+#include "gameplay/hud_camera_script.hpp"
 
 namespace game {
 
@@ -78,7 +78,8 @@ void Autopilot::drive(engine::Runtime& rt) {
   engine::Vec3 toGoal = goal->position() - car->position();
   toGoal.y = 0.0f;
   const float distance = glm::length(toGoal);
-  if (hud->CurrentEndPoint && goal == hud->CurrentEndPoint.get() && distance < settings_.finishApproach) {
+  if (hud->CurrentEndPoint && goal == hud->CurrentEndPoint.get() &&
+      distance < settings_.finishApproach) {
     nearEnd_ = true;
   }
   const engine::Vec3 local = glm::inverse(car->rotation()) * toGoal;
@@ -118,7 +119,8 @@ void Autopilot::drive(engine::Runtime& rt) {
   }
 
   const float offNose = std::min(std::abs(angle), 90.0f) / 90.0f;
-  float wanted = settings_.cruiseSpeed - (settings_.cruiseSpeed - settings_.cornerSpeed) * std::min(1.0f, offNose * 2.0f);
+  float wanted = settings_.cruiseSpeed -
+                 (settings_.cruiseSpeed - settings_.cornerSpeed) * std::min(1.0f, offNose * 2.0f);
   if (std::abs(angle) > 100.0f) {
     // Behind: turn on the spot as tightly as the car allows.
     steer = angle > 0 ? 1.0f : -1.0f;

@@ -3,17 +3,17 @@
 // then the end point and the finish, through the same driving input a player gives. It can
 // also press the result screen's Next (or Restart after a lost level) to keep playing.
 
-#include "engine/runtime.hpp"
-
 #include <string>
+
+#include "engine/runtime.hpp"
 
 namespace game {
 
 struct AutopilotSettings {
-  float cruiseSpeed = 17.0f;   // m/s on straight stretches
-  float cornerSpeed = 7.0f;    // m/s when the target is far off the nose
-  float fullLockAngle = 28.0f; // degrees off the nose that ask for full steering
-  float finishApproach = 7.0f; // distance to the end point at which it aims for the finish
+  float cruiseSpeed = 17.0f;    // m/s on straight stretches
+  float cornerSpeed = 7.0f;     // m/s when the target is far off the nose
+  float fullLockAngle = 28.0f;  // degrees off the nose that ask for full steering
+  float finishApproach = 7.0f;  // distance to the end point at which it aims for the finish
   bool pressResultButtons = false;
   std::string resetButton = "HUD/Controls/Reset";
   std::string nextButton = "Canvas/LevelComplete/Next";

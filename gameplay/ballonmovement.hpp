@@ -1,9 +1,9 @@
 #pragma once
 // ballonmovement: holds the balloons that the balloon gates reveal.
 
-#include "engine/object.hpp"
-
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace game {
 

@@ -1,13 +1,13 @@
 #include "gameplay/checkp.hpp"
 
+#include <array>
+#include <string_view>
+
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/ballonmovement.hpp"
 #include "gameplay/hud_camera_script.hpp"
 #include "progress/progress_keys.hpp"
-
-#include <array>
-#include <string_view>
 
 namespace game {
 
@@ -114,12 +114,16 @@ void checkp::waitfor() {
   if (auto* hud = HudCameraScript::instance.get()) hud->LevelComplete();
 }
 
-void checkp::waitparticl() { show(coinparticle, false); }
+void checkp::waitparticl() {
+  show(coinparticle, false);
+}
 
 void checkp::wait() {
   if (des) runtime().destroy(*des);
 }
 
-void checkp::waittohide() { show(breakb, false); }
+void checkp::waittohide() {
+  show(breakb, false);
+}
 
 }  // namespace game

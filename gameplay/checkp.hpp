@@ -2,12 +2,12 @@
 // checkp: the vehicle trigger handler; reacts to the course's gates, finish, props and fail
 // zones that the vehicle drives into.
 
-#include "engine/audio.hpp"
-#include "engine/object.hpp"
-
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/object.hpp"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "gameplay/final_game_over.hpp"
 
-#include "engine/runtime.hpp"
-#include "engine/widgets.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
+#include "engine/runtime.hpp"
+#include "engine/widgets.hpp"
 #include "platform/services.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/achievements_leaderboard.hpp"
@@ -25,7 +25,9 @@ void setText(const engine::Ref<engine::SceneObject>& o, std::string text) {
   if (auto* label = o->get<engine::Label>()) label->text = std::move(text);
 }
 
-AdsManager* ads() { return AdsManager::Instance.get(); }
+AdsManager* ads() {
+  return AdsManager::Instance.get();
+}
 
 // The store page from configuration, read when it is needed; empty (logged) when the file is bad.
 std::string gameStorePage(engine::Runtime& rt) {
@@ -45,7 +47,8 @@ void FinalGameOver::onCreate() {
 void FinalGameOver::onStart() {
   auto& prefs = runtime().prefs();
   runtime().audio().setPaused(false);
-  totalEarning = progress::add(prefs, progress::TotalEarning, progress::get(prefs, progress::Earning));
+  totalEarning =
+      progress::add(prefs, progress::TotalEarning, progress::get(prefs, progress::Earning));
   std::string time = " ";
   time += std::to_string(progress::get(prefs, progress::Time));
   time += " Sec";
@@ -79,7 +82,8 @@ void FinalGameOver::onLevelComplete() {
   } else if (board && level == 5) {
     board->SubmitAchievement(1);
   }
-  if (progress::get(prefs, progress::UnlockedLevel) == level) progress::add(prefs, progress::UnlockedLevel, 1);
+  if (progress::get(prefs, progress::UnlockedLevel) == level)
+    progress::add(prefs, progress::UnlockedLevel, 1);
   if (level % kRateEvery == 0 && progress::get(prefs, progress::RateUs) == 0) show(dialog, true);
   show(levelComplete, true);
 }
@@ -135,10 +139,16 @@ void FinalGameOver::playclickSound() {
   if (auto* source = object().get<engine::AudioSource>()) source->playOneShot(click);
 }
 
-void FinalGameOver::Wait() { runtime().loadScene("GamePlay"); }
+void FinalGameOver::Wait() {
+  runtime().loadScene("GamePlay");
+}
 
-void FinalGameOver::Wait1() { runtime().loadSceneAsync("Main Menu"); }
+void FinalGameOver::Wait1() {
+  runtime().loadSceneAsync("Main Menu");
+}
 
-void FinalGameOver::Wait2() { runtime().loadSceneAsync("GamePlay"); }
+void FinalGameOver::Wait2() {
+  runtime().loadSceneAsync("GamePlay");
+}
 
 }  // namespace game

@@ -2,10 +2,10 @@
 // FinalGameOver: the result screen of the "Game Over" scene; pays out the run, shows its
 // outcome and moves the level progression on after a completed level.
 
+#include <cstdint>
+
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
-
-#include <cstdint>
 
 namespace game {
 

@@ -18,7 +18,9 @@ void release(engine::SceneObject& object) {
   if (auto* body = object.get<engine::Rigidbody>()) body->setKinematic(false);
 }
 
-void GetPoints::onCreate() { instance = this; }
+void GetPoints::onCreate() {
+  instance = this;
+}
 
 void GetPoints::onStart() {
   footballs.clear();
@@ -50,7 +52,8 @@ void GetPoints::onCollisionEnter(const engine::Collision& collision) {
   if (other->compareTag("pipe")) hit(*other, tri, 20);
 }
 
-void GetPoints::hit(engine::SceneObject& prop, const engine::Ref<engine::SceneObject>& effect, int32_t points) {
+void GetPoints::hit(engine::SceneObject& prop, const engine::Ref<engine::SceneObject>& effect,
+                    int32_t points) {
   show(effect, true);
   prop.setTag(std::string(engine::kUntagged));
   score = progress::saturatingAdd(score, points);

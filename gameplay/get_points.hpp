@@ -2,10 +2,10 @@
 // GetPoints: scores the props its object drives into, shows a short hit effect and makes
 // each prop inert by retagging it; footballs and cards are also released to physics.
 
-#include "engine/object.hpp"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace game {
 
@@ -26,7 +26,8 @@ class GetPoints : public engine::Behaviour {
   void onCollisionEnter(const engine::Collision& collision) override;
 
  private:
-  void hit(engine::SceneObject& prop, const engine::Ref<engine::SceneObject>& effect, int32_t points);
+  void hit(engine::SceneObject& prop, const engine::Ref<engine::SceneObject>& effect,
+           int32_t points);
   void hitTarget(engine::SceneObject& prop);
   void off();
 };

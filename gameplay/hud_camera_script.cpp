@@ -1,13 +1,13 @@
 #include "gameplay/hud_camera_script.hpp"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/launch_choice.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
-
-#include <cmath>
-#include <cstdio>
 
 namespace game {
 
@@ -46,7 +46,8 @@ void HudCameraScript::onCreate() {
   if (progress::get(prefs, progress::ModeSelect) == 1) LStart();
   if (!setUp_) {
     std::string problem = storedChoiceProblem(prefs);
-    if (problem.empty()) problem = "the scene has no vehicle, level record or spawn point for the stored choice";
+    if (problem.empty())
+      problem = "the scene has no vehicle, level record or spawn point for the stored choice";
     problem.insert(0, "GamePlay: ");
     problem += "; going back to the main menu";
     runtime().log().warn(problem);
@@ -136,7 +137,8 @@ std::string HudCameraScript::clockText(float seconds) {
     return text;
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
+                static_cast<long long>(s % 60));
   return text;
 }
 

@@ -2,14 +2,14 @@
 // HudCameraScript: the level controller of the "GamePlay" scene; places the chosen vehicle,
 // runs the start countdown and the level clock, keeps the score and ends the level.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/level_info.hpp"
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace game {
 

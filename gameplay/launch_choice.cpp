@@ -18,16 +18,21 @@ const Range kRanges[] = {
     {progress::ModeSelect, 1, 2, "--mode"},
 };
 
-bool inRange(const Range& r, int value) { return value >= r.low && value <= r.high; }
+bool inRange(const Range& r, int value) {
+  return value >= r.low && value <= r.high;
+}
 
-std::string expected(const Range& r) { return "expected " + std::to_string(r.low) + " to " + std::to_string(r.high); }
+std::string expected(const Range& r) {
+  return "expected " + std::to_string(r.low) + " to " + std::to_string(r.high);
+}
 }  // namespace
 
 std::string storedChoiceProblem(const engine::PreferenceStore& prefs) {
   for (const Range& r : kRanges) {
     const int32_t value = progress::get(prefs, r.key);
     if (!inRange(r, value)) {
-      return "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) + ", " + expected(r);
+      return "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) + ", " +
+             expected(r);
     }
   }
   return {};
@@ -38,8 +43,8 @@ std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int>
   const std::optional<int> given[] = {level, vehicle, mode};
   for (size_t i = 0; i < 3; ++i) {
     if (given[i] && !inRange(kRanges[i], *given[i])) {
-      return std::string(kRanges[i].option) + " " + std::to_string(*given[i]) + " is out of range: " +
-             expected(kRanges[i]);
+      return std::string(kRanges[i].option) + " " + std::to_string(*given[i]) +
+             " is out of range: " + expected(kRanges[i]);
     }
   }
   for (size_t i = 0; i < 3; ++i) {

@@ -2,10 +2,10 @@
 // The choice a level starts from ("Level", "Vehicle", "modeSelect"): checked before anything
 // indexes by it, and written from the command line.
 
-#include "engine/store/preference_store.hpp"
-
 #include <optional>
 #include <string>
+
+#include "engine/store/preference_store.hpp"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // LevelInfo: the record of one level that the scene fills in, read by the level controller
 // and the checkpoint sequencer.
 
-#include "engine/object.hpp"
-
 #include <string>
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace game {
 

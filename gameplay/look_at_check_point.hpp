@@ -2,9 +2,9 @@
 // LookAtCheckPoint: the checkpoint sequencer on the vehicle; each gate passed adds time and
 // reveals the next gate, the last one reveals the end point; crash zones end the level.
 
-#include "engine/object.hpp"
-
 #include <cstdint>
+
+#include "engine/object.hpp"
 
 namespace game {
 

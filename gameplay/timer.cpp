@@ -1,9 +1,9 @@
 #include "gameplay/timer.hpp"
 
+#include <sstream>
+
 #include "engine/runtime.hpp"
 #include "progress/progress_keys.hpp"
-
-#include <sstream>
 
 namespace game {
 

@@ -1,5 +1,8 @@
 #include "scenes/course_builder.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/physics/physics.hpp"
 #include "gameplay/ballonmovement.hpp"
 #include "gameplay/barrelfall.hpp"
@@ -7,9 +10,6 @@
 #include "gameplay/next_position.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
-
-#include <algorithm>
-#include <array>
 
 namespace game::scenes {
 
@@ -28,9 +28,12 @@ const engine::Color kLava = rgb(0.75f, 0.18f, 0.08f);
 const engine::Color kGate = rgb(0.1f, 0.75f, 0.35f);
 const engine::Color kBalloonGate = rgb(0.9f, 0.35f, 0.7f);
 
-engine::Quat yawRotation(float yaw) { return engine::fromEuler(0.0f, yaw, 0.0f); }
+engine::Quat yawRotation(float yaw) {
+  return engine::fromEuler(0.0f, yaw, 0.0f);
+}
 
-SceneObject& placed(engine::Runtime& rt, const std::string& name, SceneObject& parent, const Vec3& at, float yaw = 0.0f) {
+SceneObject& placed(engine::Runtime& rt, const std::string& name, SceneObject& parent,
+                    const Vec3& at, float yaw = 0.0f) {
   SceneObject& o = rt.createObject(name, &parent);
   o.setPosition(at);
   o.setRotation(yawRotation(yaw));
@@ -55,7 +58,8 @@ void solidBox(engine::Runtime& rt, SceneObject& o, const Vec3& size, const Vec3&
 }
 
 void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b, size_t i) {
-  SceneObject& o = placed(rt, "Road" + std::to_string(i), group, b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
+  SceneObject& o = placed(rt, "Road" + std::to_string(i), group,
+                          b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
   o.setTag("Concrete");
   o.add<engine::BoxCollider>().size = b.size;
   addMesh(o, boxMesh(b.size), kRoad);
@@ -69,8 +73,8 @@ void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, 
   addMesh(o, mesh, kRamp);
 }
 
-void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z, const std::string& name,
-               const std::string& tag, const engine::Color& color) {
+void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z,
+               const std::string& name, const std::string& tag, const engine::Color& color) {
   SceneObject& o = placed(rt, name, group, z.position, z.yaw);
   o.setTag(tag);
   addTrigger(o, z.size, Vec3(0.0f));
@@ -81,8 +85,9 @@ void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z,
   addMesh(surface, boxMesh({z.size.x, 0.04f, z.size.z}), color);
 }
 
-SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::string& name, const Vec3& at, float yaw,
-                       float width, const std::string& tag, const engine::Color& color) {
+SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::string& name,
+                       const Vec3& at, float yaw, float width, const std::string& tag,
+                       const engine::Color& color) {
   SceneObject& o = placed(rt, name, group, at, yaw);
   o.setTag(tag);
   addTrigger(o, {width, kGateHeight, kTriggerDepth}, {0.0f, kGateHeight * 0.5f, 0.0f});
@@ -117,7 +122,8 @@ void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
 
 void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
   constexpr float kSide = 1.2f;
-  SceneObject& o = placed(rt, "BreakBox" + std::to_string(i), group, at + Vec3(0.0f, kSide * 0.5f, 0.0f));
+  SceneObject& o =
+      placed(rt, "BreakBox" + std::to_string(i), group, at + Vec3(0.0f, kSide * 0.5f, 0.0f));
   o.setTag("breakbox");
   body(o, 25.0f, false);
   addTrigger(o, Vec3(kSide * 1.3f), Vec3(0.0f));
@@ -144,7 +150,8 @@ void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, 
     solidBox(rt, o, size, {0.0f, 0.7f, 0.0f});
     SceneObject& face = rt.createObject("Face", &o);
     face.setLocalPosition({0.0f, 0.7f, 0.0f});
-    addMesh(face, boxMesh(size), p.tag == "card" ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.95f, 0.95f, 0.9f));
+    addMesh(face, boxMesh(size),
+            p.tag == "card" ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.95f, 0.95f, 0.9f));
   } else if (p.tag == "bottle" || p.tag == "vlc") {
     const bool bottle = p.tag == "bottle";
     const float r = bottle ? 0.15f : 0.3f;
@@ -197,11 +204,13 @@ void buildBalloons(engine::Runtime& rt, SceneObject& group, const content::Level
 }
 
 void buildBarrels(engine::Runtime& rt, SceneObject& group, const content::Barrels& b, size_t i) {
-  SceneObject& zone = placed(rt, "BarrelZone" + std::to_string(i), group, b.zone.position, b.zone.yaw);
+  SceneObject& zone =
+      placed(rt, "BarrelZone" + std::to_string(i), group, b.zone.position, b.zone.yaw);
   addTrigger(zone, b.zone.size, Vec3(0.0f));
   auto& fall = zone.add<barrelfall>();
   for (size_t k = 0; k < 2; ++k) {
-    SceneObject& barrel = placed(rt, "Barrel" + std::to_string(i) + "_" + std::to_string(k), group, b.barrels[k]);
+    SceneObject& barrel =
+        placed(rt, "Barrel" + std::to_string(i) + "_" + std::to_string(k), group, b.barrels[k]);
     body(barrel, 15.0f, true);
     auto& c = barrel.add<engine::CapsuleCollider>();
     c.radius = 0.45f;
@@ -212,7 +221,8 @@ void buildBarrels(engine::Runtime& rt, SceneObject& group, const content::Barrel
   }
 }
 
-void buildFootballCatchers(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course) {
+void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
+                           const content::LevelCourse& course) {
   size_t n = 0;
   for (const auto& p : course.props) {
     if (p.tag != "football") continue;
@@ -222,12 +232,14 @@ void buildFootballCatchers(engine::Runtime& rt, SceneObject& group, const conten
   }
 }
 
-void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course) {
+void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
+                        const content::LevelCourse& course) {
   SceneObject& boxes = rt.createObject("Boxes", &group);
   boxes.setTag("box");
   size_t n = 0;
   for (const Vec3& at : course.freeModeBoxes) {
-    SceneObject& crate = placed(rt, "Crate" + std::to_string(n++), boxes, at + Vec3(0.0f, 0.5f, 0.0f));
+    SceneObject& crate =
+        placed(rt, "Crate" + std::to_string(n++), boxes, at + Vec3(0.0f, 0.5f, 0.0f));
     crate.setTag("box");
     body(crate, 10.0f, false);
     crate.add<engine::BoxCollider>().size = Vec3(1.0f);
@@ -253,7 +265,8 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   }
   for (size_t i = 0; i < course.gates.size(); ++i) {
     const auto& g = course.gates[i];
-    SceneObject& gate = buildGate(rt, group, "Gate" + std::to_string(i + 1), g.position, g.yaw, g.width, "CheckPoint", kGate);
+    SceneObject& gate = buildGate(rt, group, "Gate" + std::to_string(i + 1), g.position, g.yaw,
+                                  g.width, "CheckPoint", kGate);
     gate.setActive(i == 0);
     info.checkPoints.emplace_back(gate);
   }
@@ -272,14 +285,16 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   addTrigger(finish, course.finish.size, Vec3(0.0f));
   SceneObject& flag = rt.createObject("Banner", &finish);
   flag.setLocalPosition({0.0f, -course.finish.size.y * 0.5f, 0.0f});
-  addMesh(flag, gateMesh(course.finish.size.x, std::max(4.0f, course.finish.size.y)), rgb(0.95f, 0.95f, 0.95f));
+  addMesh(flag, gateMesh(course.finish.size.x, std::max(4.0f, course.finish.size.y)),
+          rgb(0.95f, 0.95f, 0.95f));
   // The finish only exists once every gate is passed, so it cannot be reached early.
   end.setActive(false);
   info.EndPoint = end;
 
   for (size_t i = 0; i < course.balls.size(); ++i) buildBall(rt, group, course.balls[i], i);
   for (size_t i = 0; i < course.coins.size(); ++i) buildCoin(rt, group, course.coins[i], i);
-  for (size_t i = 0; i < course.breakBoxes.size(); ++i) buildBreakBox(rt, group, course.breakBoxes[i], i);
+  for (size_t i = 0; i < course.breakBoxes.size(); ++i)
+    buildBreakBox(rt, group, course.breakBoxes[i], i);
   for (size_t i = 0; i < course.props.size(); ++i) buildProp(rt, group, course.props[i], i);
   buildFootballCatchers(rt, group, course);
   if (!course.balloonGates.empty()) buildBalloons(rt, group, course);

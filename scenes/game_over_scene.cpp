@@ -19,16 +19,16 @@ W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, eng
   return w;
 }
 
-engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent, engine::Rect rect,
-                       const std::string& text) {
+engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent,
+                       engine::Rect rect, const std::string& text) {
   auto& b = widget<engine::Button>(rt, name, &parent, rect);
   b.text = text;
   b.color = {0.95f, 0.6f, 0.1f, 0.95f};
   return b;
 }
 
-SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObject& canvas, const std::string& title,
-                          const engine::Color& color) {
+SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
+                          const std::string& title, const engine::Color& color) {
   auto& panel = widget<engine::Panel>(rt, name, &canvas, {200, 40, 400, 110});
   panel.color = color;
   auto& label = widget<engine::Label>(rt, "Title", &panel.object(), {0, 10, 400, 50});
@@ -38,8 +38,8 @@ SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObj
   return panel.object();
 }
 
-engine::Label& stat(engine::Runtime& rt, SceneObject& stats, const std::string& name, const std::string& caption,
-                    float y) {
+engine::Label& stat(engine::Runtime& rt, SceneObject& stats, const std::string& name,
+                    const std::string& caption, float y) {
   auto& c = widget<engine::Label>(rt, name + "Caption", &stats, {20, y, 180, 36});
   c.text = caption;
   c.align = engine::Align::Left;
@@ -58,7 +58,8 @@ void buildGameOver(engine::Runtime& rt) {
 
   SceneObject& crash = outcomePanel(rt, "Crash", canvas, "Crashed!", {0.6f, 0.1f, 0.1f, 0.95f});
   SceneObject& timeUp = outcomePanel(rt, "TimeUp", canvas, "Time Up!", {0.6f, 0.35f, 0.05f, 0.95f});
-  SceneObject& complete = outcomePanel(rt, "LevelComplete", canvas, "Level Complete!", {0.1f, 0.5f, 0.2f, 0.95f});
+  SceneObject& complete =
+      outcomePanel(rt, "LevelComplete", canvas, "Level Complete!", {0.1f, 0.5f, 0.2f, 0.95f});
   engine::Button& next = button(rt, "Next", complete, {130, 64, 140, 40}, "Next");
 
   auto& statsPanel = widget<engine::Panel>(rt, "Stats", &canvas, {200, 165, 400, 150});
@@ -75,7 +76,8 @@ void buildGameOver(engine::Runtime& rt) {
   auto& dialogPanel = widget<engine::Panel>(rt, "RateDialog", &canvas, {220, 120, 360, 220});
   dialogPanel.color = {0.1f, 0.1f, 0.18f, 0.97f};
   SceneObject& dialog = dialogPanel.object();
-  widget<engine::Label>(rt, "Question", &dialog, {0, 20, 360, 80}).text = "Enjoying Gatecrash? Rate us!";
+  widget<engine::Label>(rt, "Question", &dialog, {0, 20, 360, 80}).text =
+      "Enjoying Gatecrash? Rate us!";
   engine::Button& rateNow = button(rt, "RateNow", dialog, {30, 140, 140, 50}, "Rate now");
   engine::Button& later = button(rt, "Later", dialog, {190, 140, 140, 50}, "Later");
   dialog.add<ModalPanel>();

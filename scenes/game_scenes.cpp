@@ -1,12 +1,12 @@
 #include "scenes/game_scenes.hpp"
 
+#include <memory>
+
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
-
-#include <memory>
 
 namespace game {
 
@@ -14,7 +14,8 @@ namespace {
 std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
   auto profiles = engine::loadVehicleProfiles(dir + "/vehicles.json");
   if (profiles.size() != static_cast<size_t>(progress::kVehicleCount)) {
-    throw content::ContentError(dir + "/vehicles.json: vehicles: expected " + std::to_string(progress::kVehicleCount) +
+    throw content::ContentError(dir + "/vehicles.json: vehicles: expected " +
+                                std::to_string(progress::kVehicleCount) +
                                 " vehicle profiles, found " + std::to_string(profiles.size()));
   }
   return profiles;
@@ -26,7 +27,9 @@ void registerGameScenes(engine::Runtime& rt) {
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
-  rt.registerScene("GamePlay", [levels, vehicles](engine::Runtime& r) { scenes::buildGamePlay(r, *levels, *vehicles); });
+  rt.registerScene("GamePlay", [levels, vehicles](engine::Runtime& r) {
+    scenes::buildGamePlay(r, *levels, *vehicles);
+  });
   rt.registerScene("Game Over", [](engine::Runtime& r) { scenes::buildGameOver(r); });
 }
 

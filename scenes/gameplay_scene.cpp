@@ -32,16 +32,16 @@ W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, eng
   return w;
 }
 
-engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent, engine::Rect rect,
-                       const std::string& text) {
+engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent,
+                       engine::Rect rect, const std::string& text) {
   auto& b = widget<engine::Button>(rt, name, &parent, rect);
   b.text = text;
   b.color = {0.95f, 0.6f, 0.1f, 0.9f};
   return b;
 }
 
-engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent, engine::Rect rect,
-                           const std::string& text, engine::Key key) {
+engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent,
+                           engine::Rect rect, const std::string& text, engine::Key key) {
   auto& b = button(rt, name, parent, rect, text);
   b.holdKey = key;
   b.color = {1.0f, 1.0f, 1.0f, 0.35f};
@@ -118,8 +118,8 @@ Hud buildHud(engine::Runtime& rt) {
   return h;
 }
 
-SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObject& parent, const Vec3& at,
-                          const engine::Color& color, float size) {
+SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObject& parent,
+                          const Vec3& at, const engine::Color& color, float size) {
   SceneObject& o = rt.createObject(name, &parent);
   o.setLocalPosition(at);
   addMesh(o, sphereMesh(size), color);
@@ -127,8 +127,8 @@ SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObj
   return o;
 }
 
-SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile, const Hud& hud,
-                          SceneObject& mainCamera, SceneObject& marker) {
+SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
+                          const Hud& hud, SceneObject& mainCamera, SceneObject& marker) {
   SceneObject& car = rt.createObject("Car" + std::to_string(number));
   car.setTag("Player");
   auto& rb = car.add<engine::Rigidbody>();
@@ -161,11 +161,16 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   const float top = profile.chassisSize.y * 0.5f + 0.9f;
   auto& handler = car.add<checkp>();
   for (int i = 0; i < 3; ++i) {
-    const engine::Color c = i == 0 ? rgb(1.0f, 0.3f, 0.1f) : i == 1 ? rgb(1.0f, 0.9f, 0.2f) : rgb(0.3f, 0.8f, 1.0f);
-    handler.particls.emplace_back(hiddenEffect(rt, "Spark" + std::to_string(i + 1), car, {0.0f, top, 1.2f}, c, 0.25f));
+    const engine::Color c = i == 0   ? rgb(1.0f, 0.3f, 0.1f)
+                            : i == 1 ? rgb(1.0f, 0.9f, 0.2f)
+                                     : rgb(0.3f, 0.8f, 1.0f);
+    handler.particls.emplace_back(
+        hiddenEffect(rt, "Spark" + std::to_string(i + 1), car, {0.0f, top, 1.2f}, c, 0.25f));
   }
-  handler.coinparticle = hiddenEffect(rt, "CoinBurst", car, {0.0f, top, 0.0f}, rgb(1.0f, 0.85f, 0.1f), 0.35f);
-  handler.endparticle = hiddenEffect(rt, "Confetti", car, {0.0f, top + 0.5f, 0.0f}, rgb(0.9f, 0.2f, 0.9f), 0.5f);
+  handler.coinparticle =
+      hiddenEffect(rt, "CoinBurst", car, {0.0f, top, 0.0f}, rgb(1.0f, 0.85f, 0.1f), 0.35f);
+  handler.endparticle =
+      hiddenEffect(rt, "Confetti", car, {0.0f, top + 0.5f, 0.0f}, rgb(0.9f, 0.2f, 0.9f), 0.5f);
   auto& hitSound = car.add<engine::AudioSource>();
   hitSound.clip = {"thud"};
   auto& gateSound = car.add<engine::AudioSource>();
@@ -177,7 +182,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   car.add<LookAtCheckPoint>();
 
   auto& points = car.add<GetPoints>();
-  points.foot = hiddenEffect(rt, "FootballHit", car, {-0.6f, top, 0.8f}, rgb(1.0f, 1.0f, 1.0f), 0.3f);
+  points.foot =
+      hiddenEffect(rt, "FootballHit", car, {-0.6f, top, 0.8f}, rgb(1.0f, 1.0f, 1.0f), 0.3f);
   points.tri = hiddenEffect(rt, "PropHit", car, {0.6f, top, 0.8f}, rgb(0.3f, 1.0f, 0.3f), 0.3f);
   points.vlc = hiddenEffect(rt, "ConeHit", car, {0.0f, top, 0.8f}, rgb(1.0f, 0.5f, 0.0f), 0.3f);
   points.prefab = marker;
@@ -189,7 +195,6 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles) {
-
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag("Concrete");
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
@@ -200,7 +205,8 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
     for (int k = 0; k < tiles; ++k) {
       SceneObject& tile = rt.createObject("Tile", &ground);
       tile.setTag("Concrete");
-      tile.setLocalPosition({(static_cast<float>(i) + 0.5f) * kGroundTile - kGroundSize * 0.5f, -0.5f,
+      tile.setLocalPosition({(static_cast<float>(i) + 0.5f) * kGroundTile - kGroundSize * 0.5f,
+                             -0.5f,
                              (static_cast<float>(k) + 0.5f) * kGroundTile - kGroundSize * 0.5f});
       tile.add<engine::BoxCollider>().size = {kGroundTile, 1.0f, kGroundTile};
     }

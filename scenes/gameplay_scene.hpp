@@ -1,11 +1,11 @@
 #pragma once
 // The "GamePlay" scene builder and the object paths other code presses or reads.
 
+#include <vector>
+
 #include "content/level_course.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-
-#include <vector>
 
 namespace game::scenes {
 

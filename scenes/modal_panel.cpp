@@ -4,7 +4,9 @@
 
 namespace game::scenes {
 
-void ModalPanel::onEnable() { runtime().setModal(&object()); }
+void ModalPanel::onEnable() {
+  runtime().setModal(&object());
+}
 
 void ModalPanel::onDisable() {
   if (runtime().modal() == &object()) runtime().setModal(nullptr);

@@ -4,12 +4,15 @@
 
 namespace game::scenes {
 
-void addMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, const engine::Color& color) {
+void addMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
+             const engine::Color& color) {
   o.add<engine::MeshFilter>().sharedMesh = std::move(mesh);
   o.add<engine::MeshRenderer>().color = color;
 }
 
-std::shared_ptr<engine::Mesh> boxMesh(const engine::Vec3& size) { return engine::meshes::box(size); }
+std::shared_ptr<engine::Mesh> boxMesh(const engine::Vec3& size) {
+  return engine::meshes::box(size);
+}
 
 std::shared_ptr<engine::Mesh> rampMesh(float width, float length, float height) {
   return engine::meshes::ramp(width, length, height);
@@ -44,7 +47,8 @@ std::shared_ptr<engine::Mesh> carMesh(const engine::VehicleProfile& profile) {
   return engine::meshes::carBody(options);
 }
 
-engine::BoxCollider& addTrigger(engine::SceneObject& o, const engine::Vec3& size, const engine::Vec3& center) {
+engine::BoxCollider& addTrigger(engine::SceneObject& o, const engine::Vec3& size,
+                                const engine::Vec3& center) {
   auto& c = o.add<engine::BoxCollider>();
   c.isTrigger = true;
   c.size = size;

@@ -2,12 +2,12 @@
 // figure is simulated seconds per wall second (goal: at least 200). Each of the ten levels is
 // one benchmark, so the run also shows the autopilot finishing every course; the program
 // exits with 1 when one of them was not completed.
-#include "headless_game.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+
+#include "headless_game.hpp"
 
 namespace {
 
@@ -31,7 +31,8 @@ void BM_WholeLevel(benchmark::State& state) {
       ++completed;
     } else {
       ++gNotCompleted;
-      std::fprintf(stderr, "level %d ended \"%s\" after %.1f s\n", level, result.outcome.c_str(), result.simulated);
+      std::fprintf(stderr, "level %d ended \"%s\" after %.1f s\n", level, result.outcome.c_str(),
+                   result.simulated);
     }
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;

@@ -1,9 +1,9 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "content/links.hpp"
-
-#include <gtest/gtest.h>
-#include <gmock/gmock.h>
 
 namespace gameplaytest {
 namespace {
@@ -26,7 +26,8 @@ std::string with(const std::string& entry) {
 }
 
 TEST(LevelData, TheTenLevelsLoadAndRiseInDifficulty) {
-  const auto levels = game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
+  const auto levels =
+      game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
   ASSERT_EQ(levels.size(), 10u);
   for (size_t i = 1; i < levels.size(); ++i) {
     EXPECT_GE(levels[i].gates.size(), levels[i - 1].gates.size()) << levels[i].file;
@@ -55,8 +56,10 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
        "level07.json: roads[0].size[1]: expected a number above 0"},
       {with(R"("balloonGates": [{"name": "c9b9", "position": [0,0,0], "balloon": [0,3,0]}])"),
        "level07.json: balloonGates[0].name: expected one of"},
-      {with(R"("props": [{"tag": "Football", "position": [0,0,0]}])"), "level07.json: props[0].tag: expected one of"},
-      {with(R"("barrels": [{"zone": {"position": [0,0,0], "size": [1,1,1]}, "barrels": [[0,0,0]]}])"),
+      {with(R"("props": [{"tag": "Football", "position": [0,0,0]}])"),
+       "level07.json: props[0].tag: expected one of"},
+      {with(
+           R"("barrels": [{"zone": {"position": [0,0,0], "size": [1,1,1]}, "barrels": [[0,0,0]]}])"),
        "level07.json: barrels[0].barrels: expected exactly 2"},
       {with(R"("coins": [[0, 0, "x"]])"), "level07.json: coins[0][2]: expected a number"},
       {with(R"("gate": [])"), "level07.json: gate: expected no such entry"},
@@ -89,9 +92,12 @@ TEST(LevelData, AMissingFileIsNamed) {
 }
 
 TEST(Links, TheStorePageMustBeAnHttpsAddress) {
-  const auto links = game::content::loadLinks(std::string(GATECRASH_TEST_CONTENT_DIR) + "/links.json");
+  const auto links =
+      game::content::loadLinks(std::string(GATECRASH_TEST_CONTENT_DIR) + "/links.json");
   EXPECT_EQ(links.gameStorePage.rfind("https://", 0), 0u);
-  EXPECT_THROW(game::content::parseLinks(R"j({"gameStorePage": "javascript:alert(1)"})j", "links.json"), ContentError);
+  EXPECT_THROW(
+      game::content::parseLinks(R"j({"gameStorePage": "javascript:alert(1)"})j", "links.json"),
+      ContentError);
   EXPECT_THROW(game::content::parseLinks(R"({})", "links.json"), ContentError);
 }
 

@@ -1,10 +1,9 @@
-#include "headless_game.hpp"
+#include <gtest/gtest.h>
 
 #include "engine/widgets.hpp"
 #include "gameplay/hud_camera_script.hpp"
+#include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
-
-#include <gtest/gtest.h>
 
 namespace gameplaytest {
 namespace {
@@ -24,7 +23,8 @@ TEST(EndToEnd, TheAutopilotFinishesLevelOneAndNextStartsLevelTwo) {
   const auto time = trace.find("pref.set", {{"key", "Time"}}, *earning);
   ASSERT_TRUE(time);
   EXPECT_GT(trace.events()[*time].data["value"].get<int>(), 0);
-  const auto outcome = trace.find("pref.set", {{"key", "GameOver"}, {"value", "LevelComplete"}}, *time);
+  const auto outcome =
+      trace.find("pref.set", {{"key", "GameOver"}, {"value", "LevelComplete"}}, *time);
   ASSERT_TRUE(outcome);
   EXPECT_TRUE(trace.find("scene.request", {{"scene", "Game Over"}}, *outcome));
 

@@ -2,6 +2,11 @@
 // A small "GamePlay" scene for the level-play tests: two vehicles, two levels of three gates
 // each, the HUD panels the controller shows and hides, and an empty "Game Over" scene.
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
@@ -12,11 +17,6 @@
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/service_objects.hpp"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace gameplaytest {
 
@@ -168,7 +168,8 @@ class LevelScene : public ::testing::Test {
       hidden("FinishView", &car);
       cars.push_back(&car);
     }
-    cars[1]->get<game::checkp>()->checkpoint = &rt.createObject("GateSound", cars[1]).add<engine::AudioSource>();
+    cars[1]->get<game::checkp>()->checkpoint =
+        &rt.createObject("GateSound", cars[1]).add<engine::AudioSource>();
     cars[1]->get<game::checkp>()->checkpoint->clip = {"chime"};
 
     SceneObject& controller = rt.createObject("LevelController");

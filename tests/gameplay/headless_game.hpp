@@ -2,6 +2,9 @@
 // The whole game headless on the real physics, as the app runs it with --autopilot: scenes,
 // service singletons, scripted platform services and the autopilot at the wheel.
 
+#include <memory>
+#include <string>
+
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/autopilot.hpp"
@@ -10,9 +13,6 @@
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
-
-#include <memory>
-#include <string>
 
 namespace gameplaytest {
 

@@ -1,9 +1,10 @@
-#include "engine/store/preference_store.hpp"
 #include "gameplay/launch_choice.hpp"
-#include "progress/progress_keys.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "engine/store/preference_store.hpp"
+#include "progress/progress_keys.hpp"
 
 namespace gameplaytest {
 namespace {

@@ -1,16 +1,17 @@
-#include "fixture.hpp"
-
 #include <cmath>
+
+#include "fixture.hpp"
 
 namespace gameplaytest {
 namespace {
 
 TEST(ClockText, SecondsBelowAMinuteMinutesFromOne) {
   const std::pair<float, const char*> cases[] = {
-      {45.8f, "45Sec"}, {0.4f, "0Sec"}, {59.99f, "59Sec"}, {60.0f, "1:00"},
+      {45.8f, "45Sec"}, {0.4f, "0Sec"},    {59.99f, "59Sec"},  {60.0f, "1:00"},
       {125.7f, "2:05"}, {600.0f, "10:00"}, {3599.9f, "59:59"}, {-0.5f, "0Sec"},
   };
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(game::HudCameraScript::clockText(seconds), text) << seconds;
+  for (const auto& [seconds, text] : cases)
+    EXPECT_EQ(game::HudCameraScript::clockText(seconds), text) << seconds;
 }
 
 using LevelController = LevelScene;
@@ -47,7 +48,8 @@ TEST_F(LevelController, FreeModeHidesTheBoxLevelModeKeepsIt) {
 }
 
 TEST_F(LevelController, StoredChoiceOutOfRangeGoesBackToTheMenuWithoutPlaying) {
-  const std::tuple<int, int, int> cases[] = {{0, 2, 1}, {3, 2, 1}, {1, 0, 1}, {1, 7, 1}, {1, 2, 0}, {1, 2, 11}, {1, 2, -4}};
+  const std::tuple<int, int, int> cases[] = {{0, 2, 1}, {3, 2, 1},  {1, 0, 1}, {1, 7, 1},
+                                             {1, 2, 0}, {1, 2, 11}, {1, 2, -4}};
   for (const auto& [mode, vehicle, level] : cases) {
     SCOPED_TRACE(testing::Message() << mode << " " << vehicle << " " << level);
     rt.trace().clear();

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/barrelfall.hpp"
 #include "gameplay/get_points.hpp"
 #include "gameplay/items.hpp"
-
-#include <gtest/gtest.h>
 
 namespace gameplaytest {
 namespace {
@@ -51,7 +51,9 @@ class Props : public ::testing::Test {
     o.add<engine::Rigidbody>().setKinematic(true);
     return o;
   }
-  void hit(SceneObject& o) { vehicle->sendCollisionEnter(engine::Collision{Ref<SceneObject>(o), {}, {}}); }
+  void hit(SceneObject& o) {
+    vehicle->sendCollisionEnter(engine::Collision{Ref<SceneObject>(o), {}, {}});
+  }
   static bool released(const SceneObject& o) { return !o.get<engine::Rigidbody>()->isKinematic(); }
 };
 
@@ -64,9 +66,11 @@ TEST_F(Props, EachTagScoresOnceWithItsEffectAndIsRetagged) {
     bool released;
   };
   const Case cases[] = {
-      {"football", true, 10, 0, true}, {"football", false, 10, 0, false}, {"cards", true, 10, 0, false},
-      {"bottle", false, 20, 1, false}, {"vlc", false, 20, 2, false},      {"box", false, 20, 1, false},
-      {"pipe", false, 20, 1, false},   {"bottle", true, 0, -1, false},   {"CheckPoint", false, 0, -1, false},
+      {"football", true, 10, 0, true},     {"football", false, 10, 0, false},
+      {"cards", true, 10, 0, false},       {"bottle", false, 20, 1, false},
+      {"vlc", false, 20, 2, false},        {"box", false, 20, 1, false},
+      {"pipe", false, 20, 1, false},       {"bottle", true, 0, -1, false},
+      {"CheckPoint", false, 0, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tag << (c.byTrigger ? " trigger" : " collision"));
@@ -75,8 +79,10 @@ TEST_F(Props, EachTagScoresOnceWithItsEffectAndIsRetagged) {
     points->score = 0;
     SceneObject& p = prop("Prop", c.tag);
     for (int twice = 0; twice < 2; ++twice) {
-      if (c.byTrigger) vehicle->sendTriggerEnter(p);
-      else hit(p);
+      if (c.byTrigger)
+        vehicle->sendTriggerEnter(p);
+      else
+        hit(p);
     }
     EXPECT_EQ(points->score, c.score);
     if (c.score > 0) {

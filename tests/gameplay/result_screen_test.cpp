@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/final_game_over.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/service_objects.hpp"
-
-#include <gtest/gtest.h>
 
 namespace gameplaytest {
 namespace {
@@ -19,8 +19,8 @@ class ResultScreen : public ::testing::Test {
   engine::Runtime rt;
   platform::FakePlatform fakes = platform::installFakePlatform(rt);
   game::FinalGameOver* screen = nullptr;
-  SceneObject *crash = nullptr, *timeUp = nullptr, *complete = nullptr, *loading = nullptr, *dialog = nullptr,
-              *next = nullptr;
+  SceneObject *crash = nullptr, *timeUp = nullptr, *complete = nullptr, *loading = nullptr,
+              *dialog = nullptr, *next = nullptr;
   engine::Label *earning = nullptr, *total = nullptr, *time = nullptr;
 
   void SetUp() override {
@@ -85,8 +85,9 @@ class ResultScreen : public ::testing::Test {
 };
 
 TEST_F(ResultScreen, PaysTheEarningIntoTheTotalForEveryOutcome) {
-  const std::pair<const char*, int> cases[] = {{"LevelComplete", 150}, {"Crash", 0},  {"TimeUp", 0},
-                                               {"LevelSkipped", 0},    {"", 0},       {"LevelComplete", 0}};
+  const std::pair<const char*, int> cases[] = {
+      {"LevelComplete", 150}, {"Crash", 0}, {"TimeUp", 0},
+      {"LevelSkipped", 0},    {"", 0},      {"LevelComplete", 0}};
   for (const auto& [outcome, earned] : cases) {
     SCOPED_TRACE(outcome);
     progress::set(rt.prefs(), progress::TotalEarning, 1000);
@@ -137,7 +138,8 @@ TEST_F(ResultScreen, EachOutcomeShowsItsPanelSoundAndAd) {
 }
 
 TEST_F(ResultScreen, CompletionSubmitsTheLeaderboardAndTheAchievementsOfLevelsOneAndFive) {
-  const std::pair<int, const char*> cases[] = {{1, "Level1"}, {5, "Level5"}, {2, nullptr}, {10, nullptr}};
+  const std::pair<int, const char*> cases[] = {
+      {1, "Level1"}, {5, "Level5"}, {2, nullptr}, {10, nullptr}};
   for (const auto& [level, achievement] : cases) {
     SCOPED_TRACE(level);
     fakes.games->achievements.clear();
@@ -236,7 +238,8 @@ TEST_F(ResultScreen, RestartReplaysTheSameLevel) {
   rt.runFor(2.1, kFrame);
   EXPECT_EQ(rt.sceneName(), "GamePlay");
   EXPECT_EQ(stored(progress::Level), 6);
-  EXPECT_EQ(rt.trace().count("ads.call", {{"op", "ShowAdmob_Vexa"}}), 1u);  // the crash's own ad only
+  EXPECT_EQ(rt.trace().count("ads.call", {{"op", "ShowAdmob_Vexa"}}),
+            1u);  // the crash's own ad only
 }
 
 TEST_F(ResultScreen, MainMenuHidesTheBannerAsksForTheAdAndLeaves) {

@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
 #include "engine/mesh.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
@@ -9,11 +14,6 @@
 #include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "services/service_objects.hpp"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <set>
 
 namespace gameplaytest {
 namespace {
@@ -45,7 +45,8 @@ class GameScenes : public ::testing::Test {
     size_t n = 0;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
       if (!o.activeInHierarchy()) return;
-      if (auto* f = o.get<engine::MeshFilter>(); f && f->current()) n += f->current()->indices.size() / 3;
+      if (auto* f = o.get<engine::MeshFilter>(); f && f->current())
+        n += f->current()->indices.size() / 3;
       for (const auto& c : o.children()) visit(*c);
     };
     for (const auto& r : rt.roots()) visit(*r);
@@ -76,12 +77,14 @@ TEST_F(GameScenes, EveryLevelSetsUpWithItsCourseTaggedAndLean) {
       }
     }
     EXPECT_TRUE(record->checkPoints.front()->activeInHierarchy());
-    for (size_t g = 1; g < record->checkPoints.size(); ++g) EXPECT_FALSE(record->checkPoints[g]->activeSelf());
+    for (size_t g = 1; g < record->checkPoints.size(); ++g)
+      EXPECT_FALSE(record->checkPoints[g]->activeSelf());
     EXPECT_FALSE(record->EndPoint->activeSelf());
     EXPECT_EQ(record->EndPoint->tag(), "EndPoint");
 
     const auto tags = tagsUnder(*group);
-    for (const char* tag : {"CheckPoint", "EndPoint", "Finish", "ball", "coin", "breakbox", "box", "Concrete"}) {
+    for (const char* tag :
+         {"CheckPoint", "EndPoint", "Finish", "ball", "coin", "breakbox", "box", "Concrete"}) {
       EXPECT_TRUE(tags.count(tag)) << tag;
     }
     if (level >= 2) {

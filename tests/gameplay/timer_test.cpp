@@ -1,10 +1,11 @@
-#include "engine/runtime.hpp"
 #include "gameplay/timer.hpp"
-#include "progress/progress_keys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "engine/runtime.hpp"
+#include "progress/progress_keys.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -18,14 +19,17 @@ struct TimerRun {
 
   explicit TimerRun(std::optional<float> stored) {
     if (stored) progress::set(rt.prefs(), progress::RemaningTime, *stored);
-    rt.registerScene("Timer", [this](engine::Runtime& r) { timer = &r.createObject("Timer").add<game::Timer>(); });
+    rt.registerScene("Timer", [this](engine::Runtime& r) {
+      timer = &r.createObject("Timer").add<game::Timer>();
+    });
     rt.startScene("Timer");
     rt.trace().clear();
   }
   std::vector<float> writes() {
     std::vector<float> out;
     for (const auto& e : rt.trace().events()) {
-      if (e.kind == "pref.set" && e.data["key"] == "RemaningTime") out.push_back(e.data["value"].get<float>());
+      if (e.kind == "pref.set" && e.data["key"] == "RemaningTime")
+        out.push_back(e.data["value"].get<float>());
     }
     return out;
   }
@@ -36,7 +40,8 @@ TEST(Timer, CountsDownOneStepPerSecondThenLatches) {
     std::optional<float> stored;
     std::vector<float> writes;
   };
-  const Case cases[] = {{std::nullopt, {}}, {3.0f, {2.0f, 1.0f, 0.0f}}, {2.5f, {1.5f, 0.5f, -0.5f}}};
+  const Case cases[] = {
+      {std::nullopt, {}}, {3.0f, {2.0f, 1.0f, 0.0f}}, {2.5f, {1.5f, 0.5f, -0.5f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or(-99.0f));
     TimerRun run(c.stored);

@@ -1,5 +1,4 @@
 #include "fixture.hpp"
-
 #include "gameplay/next_position.hpp"
 
 namespace gameplaytest {
@@ -15,8 +14,9 @@ SceneObject& tagged(engine::Runtime& rt, const std::string& name, const std::str
 }
 
 TEST_F(VehicleTriggers, GatesBallsCoinsAndBoxesScoreTenFinishFailAndBalloonsNothing) {
-  const std::pair<const char*, int> cases[] = {{"CheckPoint", 10}, {"ball", 10}, {"coin", 10}, {"breakbox", 10},
-                                               {"ballon", 0},      {"Untagged", 0}, {"checkpoint", 0}};
+  const std::pair<const char*, int> cases[] = {{"CheckPoint", 10}, {"ball", 10},  {"coin", 10},
+                                               {"breakbox", 10},   {"ballon", 0}, {"Untagged", 0},
+                                               {"checkpoint", 0}};
   for (const auto& [tag, points] : cases) {
     SCOPED_TRACE(tag);
     start();
@@ -148,7 +148,8 @@ TEST_F(VehicleTriggers, CoinsHideAtOnceAndTheEffectGoesAfterThreeQuarters) {
 
 TEST_F(VehicleTriggers, BalloonGatesShowTheirBalloonByName) {
   start();
-  const std::pair<const char*, int> cases[] = {{"c1b1", 0}, {"c3b3", 2}, {"c5b5", 4}, {"c6b6", -1}, {"C2B2", -1}};
+  const std::pair<const char*, int> cases[] = {
+      {"c1b1", 0}, {"c3b3", 2}, {"c5b5", 4}, {"c6b6", -1}, {"C2B2", -1}};
   for (const auto& [name, shown] : cases) {
     SCOPED_TRACE(name);
     for (auto* b : balloons) b->setActive(false);
