@@ -223,11 +223,14 @@ void buildBarrels(engine::Runtime& rt, SceneObject& group, const content::Barrel
 
 void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
                            const content::LevelCourse& course) {
+  // Down the course from each football, where a knocked one rolls; clear of the ball itself,
+  // so the zone does not touch it until it moves.
   size_t n = 0;
   for (const auto& p : course.props) {
     if (p.tag != "football") continue;
-    SceneObject& zone = placed(rt, "FootballZone" + std::to_string(n++), group, p.position);
-    addTrigger(zone, {4.0f, 2.0f, 4.0f}, {0.0f, 1.0f, 0.0f});
+    SceneObject& zone = placed(rt, "FootballZone" + std::to_string(n++), group,
+                               p.position + Vec3(0.0f, 0.0f, 5.0f));
+    addTrigger(zone, {4.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f});
     zone.add<items>();
   }
 }

@@ -22,7 +22,7 @@ using engine::Vec3;
 
 constexpr float kGroundSize = 3000.0f;
 constexpr float kGroundCentreZ = 1100.0f;
-constexpr float kGroundTile = 500.0f;
+constexpr float kGroundCell = 500.0f;
 
 template <class W>
 W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {
@@ -118,6 +118,27 @@ Hud buildHud(engine::Runtime& rt) {
   return h;
 }
 
+std::shared_ptr<engine::Mesh> flatGrid(float size, int cells) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  const float step = size / static_cast<float>(cells);
+  for (int k = 0; k <= cells; ++k) {
+    for (int i = 0; i <= cells; ++i) {
+      mesh->vertices.emplace_back(static_cast<float>(i) * step - size * 0.5f, 0.0f,
+                                  static_cast<float>(k) * step - size * 0.5f);
+    }
+  }
+  const auto row = static_cast<uint32_t>(cells + 1);
+  for (uint32_t k = 0; k < static_cast<uint32_t>(cells); ++k) {
+    for (uint32_t i = 0; i < static_cast<uint32_t>(cells); ++i) {
+      const uint32_t a = k * row + i;
+      mesh->indices.insert(mesh->indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+    }
+  }
+  mesh->recalculateNormals();
+  mesh->recalculateBounds();
+  return mesh;
+}
+
 SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObject& parent,
                           const Vec3& at, const engine::Color& color, float size) {
   SceneObject& o = rt.createObject(name, &parent);
@@ -199,18 +220,9 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   ground.setTag("Concrete");
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
   addMesh(ground, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
-  // Tiles, not one slab: wheel rays against a box kilometres wide miss it.
-  const int tiles = static_cast<int>(kGroundSize / kGroundTile);
-  for (int i = 0; i < tiles; ++i) {
-    for (int k = 0; k < tiles; ++k) {
-      SceneObject& tile = rt.createObject("Tile", &ground);
-      tile.setTag("Concrete");
-      tile.setLocalPosition({(static_cast<float>(i) + 0.5f) * kGroundTile - kGroundSize * 0.5f,
-                             -0.5f,
-                             (static_cast<float>(k) + 0.5f) * kGroundTile - kGroundSize * 0.5f});
-      tile.add<engine::BoxCollider>().size = {kGroundTile, 1.0f, kGroundTile};
-    }
-  }
+  // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it.
+  ground.add<engine::MeshCollider>().mesh =
+      flatGrid(kGroundSize, static_cast<int>(kGroundSize / kGroundCell));
 
   SceneObject& camera = rt.createObject("MainCamera");
   camera.setTag("MainCamera");

@@ -1,7 +1,8 @@
 // A whole level headless at a fixed step with the autopilot driving, against real time: the
 // figure is simulated seconds per wall second (goal: at least 200). Each of the ten levels is
-// one benchmark, so the run also shows the autopilot finishing every course; the program
-// exits with 1 when one of them was not completed.
+// one benchmark, so the run also shows the autopilot finishing every course, once at its own
+// pace and once held to the pace of a careful driver (12 m/s on the straights, 6 in turns);
+// the program exits with 1 when a level was not completed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,14 +14,14 @@ namespace {
 
 int gNotCompleted = 0;
 
-void BM_WholeLevel(benchmark::State& state) {
+void runLevel(benchmark::State& state, const game::AutopilotSettings& settings) {
   const int level = static_cast<int>(state.range(0));
   double simulated = 0.0;
   double wall = 0.0;
   int completed = 0;
   int timeLeft = 0;
   for (auto _ : state) {
-    gameplaytest::HeadlessGame game;
+    gameplaytest::HeadlessGame game(settings);
     game.rt.trace().setRecording(false);
     const auto start = std::chrono::steady_clock::now();
     const auto result = game.play(level, 1, 600.0);
@@ -40,7 +41,18 @@ void BM_WholeLevel(benchmark::State& state) {
   state.counters["completed"] = completed;
   state.counters["time_left_s"] = timeLeft;
 }
+void BM_WholeLevel(benchmark::State& state) {
+  runLevel(state, {});
+}
 BENCHMARK(BM_WholeLevel)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CarefulDriver(benchmark::State& state) {
+  game::AutopilotSettings careful;
+  careful.cruiseSpeed = 12.0f;
+  careful.cornerSpeed = 6.0f;
+  runLevel(state, careful);
+}
+BENCHMARK(BM_CarefulDriver)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
