@@ -38,9 +38,9 @@ std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key) {
 }
 
 const std::set<std::string> kKnownKeys = {
-    "name",       "timeLimit",    "spawn",     "gates",      "endPoint",    "finish",
-    "roads",      "ramps",        "failZones", "crashZones", "balls",       "coins",
-    "breakBoxes", "balloonGates", "props",     "barrels",    "nextTargets", "freeModeBoxes"};
+    "name",  "timeLimit", "spawn",       "gates",         "endPoint", "finish",     "roads",
+    "ramps", "failZones", "crashZones",  "balls",         "coins",    "breakBoxes", "balloonGates",
+    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic"};
 
 }  // namespace
 
@@ -110,6 +110,11 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     if (list.size() != 2) list.fail("exactly 2 barrel positions");
     b.barrels = {list.item(0).vec3(), list.item(1).vec3()};
     return b;
+  });
+  c.traffic = readList<Traffic>(top, "traffic", [](const JsonReader& r) {
+    Traffic t{readPoints(r, "route")};
+    if (t.route.size() < 3) r.at("route").fail("at least 3 waypoints");
+    return t;
   });
   return c;
 }

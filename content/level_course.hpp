@@ -52,6 +52,11 @@ struct Barrels {
   std::vector<engine::Vec3> barrels;
 };
 
+// A truck driving round a loop of waypoints, with a signal post at each one.
+struct Traffic {
+  std::vector<engine::Vec3> route;
+};
+
 struct LevelCourse {
   std::string file;
   std::string name;
@@ -72,6 +77,7 @@ struct LevelCourse {
   std::vector<Barrels> barrels;
   std::vector<engine::Vec3> nextTargets;
   std::vector<engine::Vec3> freeModeBoxes;
+  std::vector<Traffic> traffic;
 };
 
 // Parses one level; throws ContentError "FILE: ENTRY: expected WHAT" on bad input.

@@ -10,6 +10,7 @@
 #include "gameplay/next_position.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
+#include "vehicle/way_points_csharp.hpp"
 
 namespace game::scenes {
 
@@ -20,6 +21,9 @@ using engine::Vec3;
 
 constexpr float kGateHeight = 5.0f;
 constexpr float kTriggerDepth = 2.0f;
+// Kinematic props float this far above the ground: resting on it, every step would test
+// them against the ground for contacts that can never push them.
+constexpr float kClearance = 0.12f;
 
 const engine::Color kRoad = rgb(0.32f, 0.33f, 0.36f);
 const engine::Color kRamp = rgb(0.85f, 0.55f, 0.15f);
@@ -97,7 +101,8 @@ SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::strin
 
 void buildBall(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
   constexpr float kRadius = 0.9f;
-  SceneObject& o = placed(rt, "Ball" + std::to_string(i), group, at + Vec3(0.0f, kRadius, 0.0f));
+  SceneObject& o =
+      placed(rt, "Ball" + std::to_string(i), group, at + Vec3(0.0f, kRadius + kClearance, 0.0f));
   o.setTag("ball");
   body(o, 15.0f, true);
   o.add<engine::SphereCollider>().radius = kRadius * 1.3f;
@@ -136,7 +141,7 @@ void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, 
   o.setTag(p.tag);
   if (p.tag == "football") {
     constexpr float kRadius = 0.4f;
-    o.setPosition(p.position + Vec3(0.0f, kRadius, 0.0f));
+    o.setPosition(p.position + Vec3(0.0f, kRadius + kClearance, 0.0f));
     body(o, 1.0f, true);
     auto& touch = o.add<engine::SphereCollider>();
     touch.radius = kRadius * 1.6f;
@@ -147,9 +152,9 @@ void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, 
     const Vec3 size{1.0f, 1.4f, 0.06f};
     body(o, 0.5f, true);
     addTrigger(o, {1.4f, 1.8f, 0.8f}, {0.0f, 0.7f, 0.0f});
-    solidBox(rt, o, size, {0.0f, 0.7f, 0.0f});
+    solidBox(rt, o, size, {0.0f, 0.7f + kClearance, 0.0f});
     SceneObject& face = rt.createObject("Face", &o);
-    face.setLocalPosition({0.0f, 0.7f, 0.0f});
+    face.setLocalPosition({0.0f, 0.7f + kClearance, 0.0f});
     addMesh(face, boxMesh(size),
             p.tag == "card" ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.95f, 0.95f, 0.9f));
   } else if (p.tag == "bottle" || p.tag == "vlc") {
@@ -250,6 +255,40 @@ void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
   }
 }
 
+void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffic& t, size_t i) {
+  const std::string name = "Traffic" + std::to_string(i);
+  SceneObject& route = rt.createObject(name + "Route", &group);
+  std::vector<engine::Ref<SceneObject>> waypoints;
+  for (size_t k = 0; k < t.route.size(); ++k) {
+    // The truck turns toward the next waypoint when it drives through the signal at this one;
+    // the signal's volume is fixed, so a moving truck carries no trigger of its own.
+    SceneObject& point = placed(rt, "Waypoint" + std::to_string(k), route, t.route[k]);
+    SceneObject& signal = rt.createObject("Signal", &point);
+    signal.setTag("signal");
+    addTrigger(signal, {4.0f, 3.0f, 4.0f}, {0.0f, 1.5f + kClearance, 0.0f});
+    SceneObject& post = rt.createObject("Post", &signal);
+    post.setLocalPosition({3.0f, 0.0f, 0.0f});
+    addMesh(post, cylinderMesh(0.2f, 3.0f), rgb(0.9f, 0.9f, 0.2f));
+    waypoints.emplace_back(point);
+  }
+  // Starting at the first waypoint, it drives to the second, and round the loop.
+  std::rotate(waypoints.begin(), waypoints.begin() + 1, waypoints.end());
+
+  SceneObject& truck = placed(rt, name + "Truck", group, t.route[0]);
+  truck.lookAt(t.route[1]);
+  truck.setTag("Truck");
+  body(truck, 8000.0f, true);
+  auto& hull = truck.add<engine::BoxCollider>();
+  hull.size = {2.4f, 2.6f, 6.0f};
+  hull.center = {0.0f, 1.3f + kClearance, 0.0f};
+  SceneObject& box = rt.createObject("Body", &truck);
+  box.setLocalPosition({0.0f, 1.3f, 0.0f});
+  addMesh(box, boxMesh({2.4f, 2.6f, 6.0f}), rgb(0.25f, 0.45f, 0.7f));
+  auto& driver = truck.add<WayPointsCSharp>();
+  driver.targetPoints = route;
+  driver.waypoints = std::move(waypoints);
+}
+
 }  // namespace
 
 LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, int number) {
@@ -310,6 +349,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
     stripe.setLocalPosition({0.0f, 0.03f, 0.0f});
     addMesh(stripe, boxMesh({8.0f, 0.04f, 1.0f}), rgb(0.2f, 0.85f, 0.9f));
   }
+  for (size_t i = 0; i < course.traffic.size(); ++i) buildTraffic(rt, group, course.traffic[i], i);
   buildFreeModeBoxes(rt, group, course);
   group.setActive(false);
   return info;

@@ -64,6 +64,8 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
       {with(R"("coins": [[0, 0, "x"]])"), "level07.json: coins[0][2]: expected a number"},
       {with(R"("gate": [])"), "level07.json: gate: expected no such entry"},
       {R"({"timeLimit": 0})", "level07.json: timeLimit: expected a number above 0"},
+      {with(R"("traffic": [{"route": [[0,0,0], [0,0,9]]}])"),
+       "level07.json: traffic[0].route: expected at least 3"},
       {with(R"("failZones": [{"position": [0,0,0], "size": [1,1,1]}, {"size": [1,1,1]}])"),
        "level07.json: failZones[1].position: expected an entry here"},
   };

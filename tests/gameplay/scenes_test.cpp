@@ -96,6 +96,9 @@ TEST_F(GameScenes, EveryLevelSetsUpWithItsCourseTaggedAndLean) {
     if (level >= 4) {
       EXPECT_TRUE(tags.count("GameOver"));
     }
+    if (level == 6 || level == 7) {
+      EXPECT_TRUE(tags.count("Truck") && tags.count("signal"));
+    }
     if (level >= 6) {
       EXPECT_TRUE(tags.count("target") && tags.count("pipe"));
     }
