@@ -42,8 +42,8 @@ uint64_t placementStamp(const SceneObject& o, const SceneObject* stop = nullptr)
   return h;
 }
 
-bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
-                         const btCollisionObjectWrapper* w1, int partId1, int index1) {
+bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0,
+                         int index0, const btCollisionObjectWrapper* w1, int partId1, int index1) {
   if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
     btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
   } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
@@ -52,7 +52,9 @@ bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0
   return true;
 }
 
-float linearToBullet(float drag) { return 1.0f - std::exp(-std::max(0.0f, drag)); }
+float linearToBullet(float drag) {
+  return 1.0f - std::exp(-std::max(0.0f, drag));
+}
 
 // The closest solid hit, with the compound child that was hit.
 struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
@@ -91,8 +93,10 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
 // Wheel rays see solid geometry only: never triggers, never the vehicle's own body.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btCollisionWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+  WheelRaycaster(btCollisionWorld& world, const btCollisionObject& chassis)
+      : world_(world), chassis_(chassis) {}
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
     ClosestSolid cb(from, to, &chassis_);
     world_.rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;
@@ -157,8 +161,9 @@ class HeldVehicle : public btRaycastVehicle {
       btWheelInfo& wheel = m_wheelInfo[i];
       const btVector3& at = wheel.m_raycastInfo.m_contactPointWS;
       resolveSingleBilateral(chassis, at, *ground, at, 0.0f, axle_[k], side_[k], dt);
-      push_[k] = wheel.m_engineForce != 0.0f ? wheel.m_engineForce * dt
-                                             : rollingImpulse(chassis, *ground, at, forward_[k], wheel.m_brake, onGround);
+      push_[k] = wheel.m_engineForce != 0.0f
+                     ? wheel.m_engineForce * dt
+                     : rollingImpulse(chassis, *ground, at, forward_[k], wheel.m_brake, onGround);
       // The tyre carries at most grip times its load; forward demand counts half, as in the
       // stock model, so cornering and driving share one friction ellipse.
       const btScalar limit = wheel.m_wheelsSuspensionForce * dt * wheel.m_frictionSlip;
@@ -216,8 +221,8 @@ bool sameTuning(const VehicleProfile& a, const VehicleProfile& b) {
   return a.mass == b.mass && a.suspensionStiffness == b.suspensionStiffness &&
          a.suspensionDamping == b.suspensionDamping && a.suspensionTravel == b.suspensionTravel &&
          a.grip == b.grip && a.centerOfMass == b.centerOfMass && a.chassisSize == b.chassisSize &&
-         a.wheelRadius == b.wheelRadius && a.trackWidth == b.trackWidth && a.wheelBase == b.wheelBase &&
-         a.rollInfluence == b.rollInfluence;
+         a.wheelRadius == b.wheelRadius && a.trackWidth == b.trackWidth &&
+         a.wheelBase == b.wheelBase && a.rollInfluence == b.rollInfluence;
 }
 
 }  // namespace
@@ -238,8 +243,8 @@ struct BulletPhysics::World {
     std::unique_ptr<Shape> shape;
     BodyRec* host = nullptr;
     bool placed = false;
-    std::unique_ptr<btRigidBody> solid;           // static geometry
-    std::unique_ptr<btCollisionObject> trigger;   // a trigger volume
+    std::unique_ptr<btRigidBody> solid;              // static geometry
+    std::unique_ptr<btCollisionObject> trigger;      // a trigger volume
     btTransform local = btTransform::getIdentity();  // in the host body's frame
     uint64_t stamp = 0;
     uint64_t localStamp = 0;
@@ -254,8 +259,8 @@ struct BulletPhysics::World {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btBoxShape> chassis;         // a vehicle without colliders of its own
-    std::vector<ColliderRec*> children;           // solid colliders, in attach order
-    std::vector<ColliderRec*> compoundChildren;   // the children that have a shape, by child index
+    std::vector<ColliderRec*> children;          // solid colliders, in attach order
+    std::vector<ColliderRec*> compoundChildren;  // the children that have a shape, by child index
     std::vector<ColliderRec*> triggers;
     bool shapeDirty = true;
     bool inWorld = false;
@@ -297,7 +302,7 @@ struct BulletPhysics::World {
 
   struct Touch {
     uint64_t key = 0;
-    Side low;   // for a trigger pair: the trigger
+    Side low;  // for a trigger pair: the trigger
     Side high;
     std::vector<ContactPoint> contacts;  // normals toward `low`
   };
@@ -344,8 +349,6 @@ struct BulletPhysics::World {
       if (b->inWorld) world.removeRigidBody(b->body.get());
     }
   }
-
-  // ---- Records ---------------------------------------------------------------------------
 
   // Records are found by component address, never through the components' handle fields:
   // a component copied by instantiate carries its original's handle.
@@ -484,9 +487,9 @@ struct BulletPhysics::World {
     }
   }
 
-  // ---- Placement -------------------------------------------------------------------------
-
-  static btTransform objectTransform(const SceneObject& o) { return toBt(o.position(), o.rotation()); }
+  static btTransform objectTransform(const SceneObject& o) {
+    return toBt(o.position(), o.rotation());
+  }
 
   btTransform bodyFrame(const BodyRec& b) const {
     btTransform t = objectTransform(*b.object);
@@ -515,8 +518,12 @@ struct BulletPhysics::World {
     k.center = col.center;
     k.scale = scale;
     switch (c.kind) {
-      case ShapeKind::Box: k.dims = static_cast<const BoxCollider&>(col).size; break;
-      case ShapeKind::Sphere: k.dims = Vec3(static_cast<const SphereCollider&>(col).radius, 0, 0); break;
+      case ShapeKind::Box:
+        k.dims = static_cast<const BoxCollider&>(col).size;
+        break;
+      case ShapeKind::Sphere:
+        k.dims = Vec3(static_cast<const SphereCollider&>(col).radius, 0, 0);
+        break;
       case ShapeKind::Capsule: {
         const auto& cap = static_cast<const CapsuleCollider&>(col);
         k.dims = Vec3(cap.radius, cap.height, static_cast<float>(cap.direction));
@@ -578,7 +585,8 @@ struct BulletPhysics::World {
     c.solid->setUserIndex(kStatic);
     c.solid->setUserPointer(&c);
     if (c.shape->isMesh()) {
-      c.solid->setCollisionFlags(c.solid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+      c.solid->setCollisionFlags(c.solid->getCollisionFlags() |
+                                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
     world.addRigidBody(c.solid.get(), kGroupStatic, kGroupDynamic | kGroupQuery);
     c.solid->forceActivationState(ISLAND_SLEEPING);
@@ -587,8 +595,9 @@ struct BulletPhysics::World {
   void makeTrigger(ColliderRec& c, bool hosted) {
     c.trigger = std::make_unique<btCollisionObject>();
     c.trigger->setCollisionShape(c.shape->shape.get());
-    c.trigger->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                 (hosted ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+    c.trigger->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (hosted ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     c.trigger->setWorldTransform(hosted ? bodyFrame(*c.host) * c.local : colliderTransform(c));
     c.trigger->setUserIndex(kTrigger);
     c.trigger->setUserPointer(&c);
@@ -609,7 +618,8 @@ struct BulletPhysics::World {
 
   // Brings one collider up to date with its component and its object's placement.
   void refreshCollider(ColliderRec& c) {
-    if (c.kind == ShapeKind::Mesh && !c.filterMesh && !static_cast<const MeshCollider*>(c.collider)->mesh) {
+    if (c.kind == ShapeKind::Mesh && !c.filterMesh &&
+        !static_cast<const MeshCollider*>(c.collider)->mesh) {
       snapshotFilterMesh(c);
     }
     const uint64_t stamp = placementStamp(*c.object);
@@ -617,7 +627,8 @@ struct BulletPhysics::World {
     BodyRec* host = c.host;
     if (moved || topologyDirty || !c.placed) host = hostOf(*c.object);
     const Vec3 scale = (moved || !c.keyed) ? c.object->lossyScale() : c.key.scale;
-    const bool convex = c.kind == ShapeKind::Mesh && static_cast<const MeshCollider*>(c.collider)->convex;
+    const bool convex =
+        c.kind == ShapeKind::Mesh && static_cast<const MeshCollider*>(c.collider)->convex;
     const ShapeKey key = keyOf(c, scale, host != nullptr || convex);
     if (!c.keyed || !(key == c.key) || host != c.host || !c.placed) {
       unplace(c);
@@ -635,7 +646,8 @@ struct BulletPhysics::World {
       if (!c.collider->isTrigger) host->shapeDirty = true;
       return;
     }
-    btCollisionObject* co = c.solid ? static_cast<btCollisionObject*>(c.solid.get()) : c.trigger.get();
+    btCollisionObject* co =
+        c.solid ? static_cast<btCollisionObject*>(c.solid.get()) : c.trigger.get();
     if (!co) return;
     co->setWorldTransform(colliderTransform(c));
     world.updateSingleAabb(co);
@@ -675,18 +687,22 @@ struct BulletPhysics::World {
     if (b.compoundChildren.empty() && b.vehicle) {
       const Vec3 half = glm::max(b.vehicle->vc->profile.chassisSize * 0.5f, Vec3(0.05f));
       b.chassis = std::make_unique<btBoxShape>(toBt(half));
-      compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(-b.com)), b.chassis.get());
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(-b.com)),
+                              b.chassis.get());
     }
     b.body->setCollisionShape(compound.get());
     if (b.inWorld) {
-      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), &dispatcher);
+      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
+                                                                &dispatcher);
       world.updateSingleAabb(b.body.get());
     }
     b.compound = std::move(compound);
     btVector3 lo, hi;
     b.compound->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 size = hi - lo;
-    b.minExtent = b.compound->getNumChildShapes() ? std::max(0.0f, std::min({size.x(), size.y(), size.z()})) : 0.0f;
+    b.minExtent = b.compound->getNumChildShapes()
+                      ? std::max(0.0f, std::min({size.x(), size.y(), size.z()}))
+                      : 0.0f;
     b.mass = -1.0f;  // inertia follows the new shape
   }
 
@@ -839,8 +855,9 @@ struct BulletPhysics::World {
     const float z = p.wheelBase * 0.5f;
     const Vec3 mounts[4] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
     for (int i = 0; i < 4; ++i) {
-      btWheelInfo& wheel = v.vehicle->addWheel(toBt(mounts[i] - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                p.suspensionTravel, p.wheelRadius, tuning, i < 2);
+      btWheelInfo& wheel =
+          v.vehicle->addWheel(toBt(mounts[i] - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                              p.suspensionTravel, p.wheelRadius, tuning, i < 2);
       wheel.m_rollInfluence = p.rollInfluence;
     }
     v.vehicle->resetSuspension();
@@ -878,8 +895,6 @@ struct BulletPhysics::World {
     }
   }
 
-  // ---- Stepping --------------------------------------------------------------------------
-
   void driveVehicles(float h) {
     for (auto& vp : vehicles) {
       VehicleRec& v = *vp;
@@ -893,7 +908,8 @@ struct BulletPhysics::World {
       const float top = std::max(0.1f, p.topSpeed);
       const float speedShare = clamp01(std::abs(speed) / top);
 
-      const float steer = std::clamp(in.steer, -1.0f, 1.0f) * p.steering * lerp(1.0f, p.highSpeedSteering, speedShare);
+      const float steer = std::clamp(in.steer, -1.0f, 1.0f) * p.steering *
+                          lerp(1.0f, p.highSpeedSteering, speedShare);
       const float throttle = std::clamp(in.throttle, -1.0f, 1.0f);
       float engine = 0.0f;
       float brake = clamp01(in.brake);
@@ -908,7 +924,8 @@ struct BulletPhysics::World {
         if (speed > 0.5f) {
           brake = std::max(brake, -throttle);
         } else {
-          engine = throttle * p.engineForce * p.reverseRatio * clamp01((reverseTop + speed) / (0.1f * top));
+          engine = throttle * p.engineForce * p.reverseRatio *
+                   clamp01((reverseTop + speed) / (0.1f * top));
         }
       }
       // Held still at a standstill, so the suspension does not creep or jitter.
@@ -919,11 +936,13 @@ struct BulletPhysics::World {
       const float rolling = p.mass * 0.15f * 0.25f * h;
       for (int i = 0; i < 4; ++i) {
         const bool front = i < 2;
-        const bool isDriven = p.drive == VehicleProfile::Drive::All || (front == (p.drive == VehicleProfile::Drive::Front));
+        const bool isDriven = p.drive == VehicleProfile::Drive::All ||
+                              (front == (p.drive == VehicleProfile::Drive::Front));
         btWheelInfo& wheel = v.vehicle->getWheelInfo(i);
         v.vehicle->applyEngineForce(isDriven ? engine / static_cast<float>(driven) : 0.0f, i);
         float wheelBrake = brake * p.brakeForce * 0.25f * h;
-        if (!front && live && in.handbrake) wheelBrake = std::max(wheelBrake, p.brakeForce * 0.5f * h);
+        if (!front && live && in.handbrake)
+          wheelBrake = std::max(wheelBrake, p.brakeForce * 0.5f * h);
         v.vehicle->setBrake(std::max(wheelBrake, rolling), i);
         v.vehicle->setSteeringValue(front ? steer : 0.0f, i);
         wheel.m_frictionSlip = (!front && live && in.handbrake) ? p.grip * p.handbrakeGrip : p.grip;
@@ -941,7 +960,8 @@ struct BulletPhysics::World {
         body.setAngularVelocity(v.body->spinBefore);
       }
       bool grounded = false;
-      for (int i = 0; i < v.vehicle->getNumWheels(); ++i) grounded |= v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+      for (int i = 0; i < v.vehicle->getNumWheels(); ++i)
+        grounded |= v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
       if (!grounded && v.built.airDamping > 0.0f) {
         const btVector3 up(0, 1, 0);
         const btVector3 spin = body.getAngularVelocity();
@@ -1024,7 +1044,8 @@ struct BulletPhysics::World {
         }
         // Bullet's normal points from the second object toward the first.
         const btVector3 normal = flip ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
-        t.contacts.push_back({toVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), toVec(normal)});
+        t.contacts.push_back(
+            {toVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), toVec(normal)});
       }
       if (t.contacts.empty()) continue;
       t.key = pairKey(t.low.id, t.high.id);
@@ -1046,7 +1067,8 @@ struct BulletPhysics::World {
         if (!shape->isConvex()) continue;
         const btTransform& local = b.compound->getChildTransform(i);
         TriggerSweep sweep;
-        world.convexSweepTest(static_cast<const btConvexShape*>(shape), b.before * local, now * local, sweep);
+        world.convexSweepTest(static_cast<const btConvexShape*>(shape), b.before * local,
+                              now * local, sweep);
         for (const btCollisionObject* hit : sweep.hits) {
           if (hit->getUserIndex() != kTrigger) continue;
           Touch t;
@@ -1062,7 +1084,8 @@ struct BulletPhysics::World {
 
   // Sorts touches by pair and merges the contacts of one pair.
   static void mergeTouches(std::vector<Touch>& touches) {
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    std::stable_sort(touches.begin(), touches.end(),
+                     [](const Touch& a, const Touch& b) { return a.key < b.key; });
     size_t out = 0;
     for (size_t i = 0; i < touches.size(); ++i) {
       if (out > 0 && touches[out - 1].key == touches[i].key) {
@@ -1139,7 +1162,8 @@ struct BulletPhysics::World {
       if (!b.inWorld || b.kinematic) continue;
       const btRigidBody& body = *b.body;
       if (body.isActive()) {
-        const btTransform t = body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b.com));
+        const btTransform t =
+            body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b.com));
         b.object->setPosition(toVec(t.getOrigin()));
         b.object->setRotation(toQuat(t.getRotation()));
         b.stamp = placementStamp(*b.object);
@@ -1163,7 +1187,8 @@ struct BulletPhysics::World {
         const btTransform local = toLocal * wheel.m_worldTransform;
         WheelPose& pose = v.wheels[static_cast<size_t>(i)];
         const Vec3 p = toVec(local.getOrigin());
-        pose.localPosition = {scale.x != 0 ? p.x / scale.x : 0.0f, scale.y != 0 ? p.y / scale.y : 0.0f,
+        pose.localPosition = {scale.x != 0 ? p.x / scale.x : 0.0f,
+                              scale.y != 0 ? p.y / scale.y : 0.0f,
                               scale.z != 0 ? p.z / scale.z : 0.0f};
         pose.localRotation = toQuat(local.getRotation());
         pose.radius = wheel.m_wheelsRadius;
@@ -1212,9 +1237,11 @@ void BulletPhysics::onFixedStep(Runtime&, double dt) {
   world_->step(dt);
 }
 
-std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance) const {
+std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance) const {
   const float length = glm::length(direction);
-  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance))
+    return std::nullopt;
   world_->prepare(false);
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + direction / length * maxDistance);
@@ -1230,19 +1257,25 @@ std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3&
   return hit;
 }
 
-void BulletPhysics::attach(Rigidbody& body) { world_->addBody(body); }
+void BulletPhysics::attach(Rigidbody& body) {
+  world_->addBody(body);
+}
 
 void BulletPhysics::detach(Rigidbody& body) {
   if (auto* rec = world_->find(body)) world_->removeBody(*rec);
 }
 
-void BulletPhysics::attach(Collider& collider) { world_->addCollider(collider); }
+void BulletPhysics::attach(Collider& collider) {
+  world_->addCollider(collider);
+}
 
 void BulletPhysics::detach(Collider& collider) {
   if (auto* rec = world_->find(collider)) world_->removeCollider(*rec);
 }
 
-void BulletPhysics::attach(VehicleController& vehicle) { world_->addVehicle(vehicle); }
+void BulletPhysics::attach(VehicleController& vehicle) {
+  world_->addVehicle(vehicle);
+}
 
 void BulletPhysics::detach(VehicleController& vehicle) {
   auto* rec = world_->find(vehicle);
@@ -1272,7 +1305,9 @@ void BulletPhysics::setGravity(const Vec3& gravity) {
   }
 }
 
-Vec3 BulletPhysics::gravity() const { return toVec(world_->world.getGravity()); }
+Vec3 BulletPhysics::gravity() const {
+  return toVec(world_->world.getGravity());
+}
 
 BulletPhysics::Stats BulletPhysics::stats() const {
   Stats s;

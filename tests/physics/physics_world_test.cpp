@@ -75,7 +75,8 @@ TEST_F(PhysicsWorld, TriggerCarriedByABodyMovesWithIt) {
   prop.setPosition({-0.5f, 1, 0});
   run(0.5);
   EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
-  EXPECT_EQ(propLog.triggers, (std::vector<std::string>{"Crate", "Crate"})) << "the body's object hears its child's trigger";
+  EXPECT_EQ(propLog.triggers, (std::vector<std::string>{"Crate", "Crate"}))
+      << "the body's object hears its child's trigger";
   EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "a trigger pushes nothing";
 }
 
@@ -153,13 +154,13 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
     Vec3 normal;
   };
   const Case cases[] = {
-      {{0, 1, 0}, {0, 0, 1}, 50, "Wall", 9.5f, {0, 0, -1}},     // through the trigger
-      {{0, 1, 0}, {0, 0, 2}, 50, "Wall", 9.5f, {0, 0, -1}},     // direction need not be unit
-      {{0, 1, 0}, {0, 0, 1}, 9.0f, nullptr, 0, {}},             // too short
-      {{0, 1, 0}, {0, 1, 0}, 50, nullptr, 0, {}},               // open sky
+      {{0, 1, 0}, {0, 0, 1}, 50, "Wall", 9.5f, {0, 0, -1}},  // through the trigger
+      {{0, 1, 0}, {0, 0, 2}, 50, "Wall", 9.5f, {0, 0, -1}},  // direction need not be unit
+      {{0, 1, 0}, {0, 0, 1}, 9.0f, nullptr, 0, {}},          // too short
+      {{0, 1, 0}, {0, 1, 0}, 50, nullptr, 0, {}},            // open sky
       {{0, 3, 0}, {0, -1, 0}, 50, "Ground", 3.0f, {0, 1, 0}},
       {{0, 1, 0}, {1, 0, 0}, 50, "Ball", 2.5f, {-1, 0, 0}},
-      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},               // no direction
+      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},  // no direction
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("toward ") + (c.object ? c.object : "nothing"));
@@ -173,7 +174,8 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
     EXPECT_EQ(hit->object->name(), c.object);
     EXPECT_NEAR(hit->distance, c.distance, 0.02f);
     EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 0.02f);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * c.distance)),
+                0.0f, 0.02f);
   }
 }
 
@@ -253,7 +255,8 @@ TEST_F(PhysicsWorld, ReplacedMeshColliderKeepsTheContactAndFollowsTheNewMesh) {
   SceneObject& body = runtime.createObject("Body");
   body.setPosition({0, 2, 0});
   auto cube = std::make_shared<Mesh>();
-  for (int i = 0; i < 8; ++i) cube->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 1.0f : -1.0f});
+  for (int i = 0; i < 8; ++i)
+    cube->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 1.0f : -1.0f});
   cube->indices = {0, 1, 2};
   body.add<MeshFilter>().sharedMesh = cube;
   body.add<MeshCollider>();
@@ -310,7 +313,8 @@ TEST_F(PhysicsWorld, InstantiatedCopiesAreSimulatedOnTheirOwn) {
   EXPECT_NEAR(copy.position().x, 5.0f, 1e-3f);
   runtime.destroy(prefab);
   run(3.0);
-  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "the copy keeps its own body after the original is gone";
+  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f)
+      << "the copy keeps its own body after the original is gone";
   const auto hit = physics.raycast({5, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->object, &copy);
@@ -321,7 +325,8 @@ TEST(HullTest, SimplifiedHullKeepsAtMostTheLimitAndTheExtremes) {
   for (int i = 0; i < 2000; ++i) {
     const float a = 0.01f * static_cast<float>(i);
     const float b = 0.037f * static_cast<float>(i);
-    points.emplace_back(2.0f * std::cos(a) * std::cos(b), 1.0f * std::sin(b), 3.0f * std::sin(a) * std::cos(b));
+    points.emplace_back(2.0f * std::cos(a) * std::cos(b), 1.0f * std::sin(b),
+                        3.0f * std::sin(a) * std::cos(b));
   }
   const auto hull = bullet::simplifiedHull(points, 32);
   EXPECT_LE(hull.size(), 32u);

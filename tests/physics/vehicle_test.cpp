@@ -22,7 +22,9 @@ class VehicleWorld : public PhysicsWorld {
     return car;
   }
 
-  void drive(float steer, float throttle, float brake = 0.0f) { runtime.input().setAnalog(steer, throttle, brake); }
+  void drive(float steer, float throttle, float brake = 0.0f) {
+    runtime.input().setAnalog(steer, throttle, brake);
+  }
 };
 
 TEST_F(VehicleWorld, ProfileFileHoldsSixDistinctVehicles) {
@@ -279,7 +281,8 @@ std::vector<Vec3> scriptedRun() {
   ramp.add<MeshCollider>().mesh = rampMesh(8, 10, 2);
   for (int i = 0; i < 6; ++i) {
     SceneObject& prop = rt.createObject("Prop");
-    prop.setPosition({static_cast<float>(i % 3) * 1.5f - 1.5f, 0.5f + static_cast<float>(i / 3), 80});
+    prop.setPosition(
+        {static_cast<float>(i % 3) * 1.5f - 1.5f, 0.5f + static_cast<float>(i / 3), 80});
     prop.add<BoxCollider>();
     prop.add<Rigidbody>().mass = 20;
   }
