@@ -683,7 +683,9 @@ struct BulletPhysics::World {
       compound->addChildShape(c->local, c->shape->shape.get());
       b.compoundChildren.push_back(c);
     }
-    b.chassis.reset();
+    for (ColliderRec* c : b.triggers) c->local = frameInverse * colliderTransform(*c);
+    // The old shapes stay alive until the pairs that point at them are cleaned below.
+    const std::unique_ptr<btBoxShape> oldChassis = std::move(b.chassis);
     if (b.compoundChildren.empty() && b.vehicle) {
       const Vec3 half = glm::max(b.vehicle->vc->profile.chassisSize * 0.5f, Vec3(0.05f));
       b.chassis = std::make_unique<btBoxShape>(toBt(half));
