@@ -137,6 +137,7 @@ TEST_F(PhysicsWorld, DroppedBoxReportsUpwardNormalAndFallingSpeed) {
   ASSERT_EQ(groundLog.collisions.size(), 1u);
   EXPECT_EQ(groundLog.collisions[0].other.get(), &box);
   EXPECT_LT(groundLog.collisions[0].contacts[0].normal.y, -0.99f);
+  EXPECT_FLOAT_EQ(groundLog.collisions[0].relativeVelocity.y, -hit.relativeVelocity.y);
   EXPECT_NEAR(box.position().y, 0.5f, 0.05f);
 }
 
