@@ -142,6 +142,7 @@ TEST_F(PhysicsWorld, DroppedBoxReportsUpwardNormalAndFallingSpeed) {
 }
 
 TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
+  ASSERT_EQ(runtime.system<Physics>(), &physics);
   addGround();
   addBox("Wall", {0, 1, 10}, {4, 2, 1});
   addBox("Gate", {0, 1, 5}, {4, 2, 1}, true);
