@@ -255,6 +255,26 @@ TEST_F(VehicleWorld, DisabledControllerRollsFreelyAndKinematicBodyHoldsStill) {
   EXPECT_GT(car.position().z, held.z + 1.0f) << "drives again";
 }
 
+TEST_F(VehicleWorld, ReversesSlowerThanItDrivesAndBrakesToAStop) {
+  addGround(1000.0f);
+  const VehicleProfile& p = profiles().front();
+  SceneObject& car = addVehicle(p);
+  auto& vc = *car.get<VehicleController>();
+  run(1.0);
+  drive(0, -1);
+  run(8.0);
+  EXPECT_LT(vc.speed(), -0.8f * p.topSpeed * p.reverseRatio);
+  EXPECT_GT(vc.speed(), -1.05f * p.topSpeed * p.reverseRatio);
+  EXPECT_LT(car.position().z, -20.0f);
+
+  drive(0, 1);  // pressing forward while rolling back brakes first
+  run(3.0);
+  EXPECT_GT(vc.speed(), 1.0f);
+  drive(0, 0, 1);
+  run(4.0);
+  EXPECT_NEAR(vc.speed(), 0.0f, 0.05f);
+}
+
 TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
   addGround();
   SceneObject& panel = runtime.createObject("Controls");
