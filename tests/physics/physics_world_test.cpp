@@ -147,6 +147,13 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
   addBox("Wall", {0, 1, 10}, {4, 2, 1});
   addBox("Gate", {0, 1, 5}, {4, 2, 1}, true);
   addBall("Ball", {3, 1, 0}, 0.5f, true);
+  SceneObject& pipe = runtime.createObject("Pipe");
+  pipe.setPosition({0, 1, -10});
+  auto& capsule = pipe.add<CapsuleCollider>();
+  capsule.radius = 0.5f;
+  capsule.height = 4.0f;  // end to end, along z
+  capsule.direction = 2;
+  addBox("Crate", {-10, 1, 0}, {1, 1, 1}).setLocalScale({2, 2, 2});
 
   struct Case {
     Vec3 origin, direction;
@@ -162,6 +169,9 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
       {{0, 1, 0}, {0, 1, 0}, 50, nullptr, 0, {}},            // open sky
       {{0, 3, 0}, {0, -1, 0}, 50, "Ground", 3.0f, {0, 1, 0}},
       {{0, 1, 0}, {1, 0, 0}, 50, "Ball", 2.5f, {-1, 0, 0}},
+      {{0, 1, 0}, {0, 0, -1}, 50, "Pipe", 8.0f, {0, 0, 1}},
+      {{0, 5, -11.5f}, {0, -1, 0}, 50, "Pipe", 3.5f, {0, 1, 0}},
+      {{0, 1, 0}, {-1, 0, 0}, 50, "Crate", 9.0f, {1, 0, 0}},  // scaled twice over
       {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},  // no direction
   };
   for (const Case& c : cases) {
