@@ -1,6 +1,7 @@
 #include "engine/physics/bullet_shapes.hpp"
 #include "physics_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace physics_test {
@@ -172,7 +173,7 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
       {{0, 1, 0}, {0, 0, -1}, 50, "Pipe", 8.0f, {0, 0, 1}},
       {{0, 5, -11.5f}, {0, -1, 0}, 50, "Pipe", 3.5f, {0, 1, 0}},
       {{0, 1, 0}, {-1, 0, 0}, 50, "Crate", 9.0f, {1, 0, 0}},  // scaled twice over
-      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},  // no direction
+      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},             // no direction
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("toward ") + (c.object ? c.object : "nothing"));
@@ -330,6 +331,100 @@ TEST_F(PhysicsWorld, InstantiatedCopiesAreSimulatedOnTheirOwn) {
   const auto hit = physics.raycast({5, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->object, &copy);
+}
+
+// Objects, bodies and colliders coming and going in every order while things move and touch:
+// the sanitizers watch the bookkeeping, the checks watch that the world stays consistent.
+TEST_F(PhysicsWorld, SurvivesComponentsComingAndGoing) {
+  addGround();
+  addBox("Gate", {0, 1, 0}, {6, 2, 6}, true);
+  std::vector<SceneObject*> things;
+  for (int i = 0; i < 12; ++i) {
+    SceneObject& o = runtime.createObject("Thing");
+    o.setPosition({static_cast<float>(i % 4) - 1.5f, 1.0f + static_cast<float>(i / 4), 0});
+    if (i % 3 == 0) {
+      SceneObject& child = runtime.createObject("Part", &o);
+      child.setLocalPosition({0, 0.3f, 0});
+      child.add<SphereCollider>().radius = 0.3f;
+    }
+    o.add<BoxCollider>().size = Vec3(0.5f);
+    o.add<Rigidbody>();
+    o.add<Recorder>();
+    things.push_back(&o);
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int frame = 0; frame < 600; ++frame) {
+    SceneObject& o = *things[next(static_cast<uint32_t>(things.size()))];
+    switch (next(8)) {
+      case 0:
+        o.setActive(!o.activeSelf());
+        break;
+      case 1:
+        if (auto* rb = o.get<Rigidbody>()) rb->setKinematic(!rb->isKinematic());
+        break;
+      case 2:
+        if (auto* box = o.get<BoxCollider>()) {
+          runtime.destroy(*box);
+        } else {
+          o.add<BoxCollider>().size = Vec3(0.5f);
+        }
+        break;
+      case 3:
+        if (auto* rb = o.get<Rigidbody>()) {
+          runtime.destroy(*rb);
+        } else {
+          o.add<Rigidbody>();
+        }
+        break;
+      case 4:
+        o.setPosition(
+            {static_cast<float>(next(7)) - 3.0f, 2.0f, static_cast<float>(next(7)) - 3.0f});
+        break;
+      case 5:
+        if (auto* rb = o.get<Rigidbody>()) rb->setVelocity({0, 5, 0});
+        break;
+      case 6:
+        if (o.get<BoxCollider>())
+          o.get<BoxCollider>()->isTrigger = !o.get<BoxCollider>()->isTrigger;
+        break;
+      case 7:
+        things.push_back(&runtime.instantiate(o, {0, 4, 0}, kIdentity));
+        break;
+    }
+    runtime.frame(1.0 / 60.0);
+    if (frame % 50 == 0) (void)physics.raycast({0, 10, 0}, {0, -1, 0}, 20);
+  }
+  std::vector<Rigidbody*> bodies;
+  for (const auto& root : runtime.roots()) root->getAllInChildren(bodies);
+  EXPECT_EQ(physics.stats().bodies, bodies.size());
+
+  // After the churn, every active thing made solid and dynamic again lands on the ground.
+  int n = 0;
+  for (const auto& root : runtime.roots()) {
+    if (root->name() != "Thing" || !root->activeSelf()) continue;
+    auto* box = root->get<BoxCollider>();
+    if (!box) box = &root->add<BoxCollider>();
+    box->size = Vec3(0.5f);
+    box->isTrigger = false;
+    auto* rb = root->get<Rigidbody>();
+    if (!rb) rb = &root->add<Rigidbody>();
+    rb->setKinematic(false);
+    rb->setVelocity(Vec3(0.0f));
+    root->setPosition({static_cast<float>(n % 10) * 2.0f - 10.0f, 3.0f,
+                       static_cast<float>(n / 10) * 2.0f + 10.0f});
+    root->setRotation(kIdentity);
+    ++n;
+  }
+  run(4.0);
+  for (const auto& root : runtime.roots()) {
+    if (root->name() != "Thing" || !root->activeSelf()) continue;
+    EXPECT_GT(root->position().y, 0.1f);
+    EXPECT_LT(root->position().y, 1.5f);
+  }
 }
 
 TEST(HullTest, SimplifiedHullKeepsAtMostTheLimitAndTheExtremes) {
