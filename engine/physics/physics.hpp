@@ -185,6 +185,8 @@ class VehicleController : public Component {
   void onEnable() override;
   void onDisable() override;
 
+  GATECRASH_CLONEABLE(VehicleController)
+
   // Driving input that reaches the vehicle this step (zero while disabled or gated).
   DrivingInput currentInput() const;
   // Forward speed in m/s, kept up to date by the physics system.

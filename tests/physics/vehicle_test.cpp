@@ -275,6 +275,43 @@ TEST_F(VehicleWorld, ReversesSlowerThanItDrivesAndBrakesToAStop) {
   EXPECT_NEAR(vc.speed(), 0.0f, 0.05f);
 }
 
+// Every way the controller and its body can come and go, in turn; the vehicle drives after.
+TEST_F(VehicleWorld, SurvivesControllerAndBodyComingAndGoing) {
+  addGround(1000.0f);
+  SceneObject& car = addVehicle(profiles().front());
+  const auto step = [&] { run(0.25); };
+  drive(0, 1);
+  step();
+  car.get<VehicleController>()->setEnabled(false);
+  step();
+  car.setActive(false);
+  step();
+  car.setActive(true);
+  step();
+  car.get<VehicleController>()->setEnabled(true);
+  step();
+  runtime.destroy(*car.get<Rigidbody>());
+  step();
+  car.add<Rigidbody>();
+  step();
+  car.get<VehicleController>()->setEnabled(false);
+  car.setActive(false);
+  runtime.destroy(*car.get<VehicleController>());
+  step();
+  car.setActive(true);
+  car.setPosition({0, 1.5f, 0});
+  car.setRotation(kIdentity);
+  step();
+  EXPECT_EQ(physics.stats().vehicles, 0u);
+  car.add<VehicleController>().profile = profiles()[1];
+  SceneObject& copy = runtime.instantiate(car, {10, 2, 0}, kIdentity);
+  run(3.0);
+  EXPECT_EQ(physics.stats().vehicles, 2u);
+  EXPECT_GT(car.position().z, 5.0f);
+  EXPECT_GT(copy.position().z, 5.0f);
+  EXPECT_FLOAT_EQ(car.get<Rigidbody>()->mass, profiles()[1].mass);
+}
+
 TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
   addGround();
   SceneObject& panel = runtime.createObject("Controls");
