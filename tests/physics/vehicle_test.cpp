@@ -69,6 +69,8 @@ TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
     EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
     EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
     EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
+    EXPECT_GT(std::abs(glm::dot(wheels[1].localRotation, kIdentity)), 0.999f) << "upright, unsteered";
+    EXPECT_NEAR(wheels[2].radius, p.wheelRadius, 1e-6f);
     EXPECT_EQ(physics.stats().vehicles, 1u);
     const auto down = physics.raycast(settled + Vec3(0, 3, 0), {0, -1, 0}, 10);
     ASSERT_TRUE(down.has_value());
