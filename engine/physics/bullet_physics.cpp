@@ -15,14 +15,19 @@ using namespace bullet;
 
 namespace {
 
-// Collision groups. Static geometry never meets kinematic bodies or triggers, which keeps the
-// pair count of a course low; queries carry their own group.
-constexpr int kGroupStatic = 1 << 6;
-constexpr int kGroupKinematic = 1 << 7;
-constexpr int kGroupDynamic = 1 << 8;
-constexpr int kGroupTrigger = 1 << 9;
-constexpr int kGroupQuery = 1 << 10;
-constexpr int kSolid = kGroupStatic | kGroupKinematic | kGroupDynamic;
+// Collision groups. Static geometry never meets kinematic bodies or static triggers, which
+// keeps the pair count of a course low. A trigger carried by a body also notices static boxes,
+// spheres and capsules and other triggers, but never static meshes: a trigger tested against
+// the ground mesh would cost several times the rest of its step. Queries carry their own group.
+constexpr int kGroupStatic = 1 << 6;      // static boxes, spheres, capsules, hulls
+constexpr int kGroupStaticMesh = 1 << 7;  // static triangle meshes
+constexpr int kGroupKinematic = 1 << 8;
+constexpr int kGroupDynamic = 1 << 9;
+constexpr int kGroupTrigger = 1 << 10;  // static triggers
+constexpr int kGroupCarriedTrigger = 1 << 11;
+constexpr int kGroupQuery = 1 << 12;
+constexpr int kSolid = kGroupStatic | kGroupStaticMesh | kGroupKinematic | kGroupDynamic;
+constexpr int kTriggers = kGroupTrigger | kGroupCarriedTrigger;
 
 enum Kind : int { kNone = 0, kBody = 1, kStatic = 2, kTrigger = 3 };
 
@@ -81,7 +86,7 @@ struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
   TriggerSweep() {
     m_collisionFilterGroup = kGroupDynamic;
-    m_collisionFilterMask = kGroupTrigger;
+    m_collisionFilterMask = kTriggers;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     hits.push_back(r.m_hitCollisionObject);
@@ -588,7 +593,12 @@ struct BulletPhysics::World {
       c.solid->setCollisionFlags(c.solid->getCollisionFlags() |
                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
-    world.addRigidBody(c.solid.get(), kGroupStatic, kGroupDynamic | kGroupQuery);
+    if (c.shape->isMesh()) {
+      world.addRigidBody(c.solid.get(), kGroupStaticMesh, kGroupDynamic | kGroupQuery);
+    } else {
+      world.addRigidBody(c.solid.get(), kGroupStatic,
+                         kGroupDynamic | kGroupCarriedTrigger | kGroupQuery);
+    }
     c.solid->forceActivationState(ISLAND_SLEEPING);
   }
 
@@ -601,7 +611,13 @@ struct BulletPhysics::World {
     c.trigger->setWorldTransform(hosted ? bodyFrame(*c.host) * c.local : colliderTransform(c));
     c.trigger->setUserIndex(kTrigger);
     c.trigger->setUserPointer(&c);
-    world.addCollisionObject(c.trigger.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
+    if (hosted) {
+      world.addCollisionObject(c.trigger.get(), kGroupCarriedTrigger,
+                               kGroupDynamic | kGroupKinematic | kGroupStatic | kTriggers);
+    } else {
+      world.addCollisionObject(c.trigger.get(), kGroupTrigger,
+                               kGroupDynamic | kGroupKinematic | kGroupCarriedTrigger);
+    }
     // A trigger carried by a body is awake while its body is (see followHost). A static one
     // sleeps, but wakes for a moment when it appears or moves, to find sleeping bodies it covers.
     c.trigger->forceActivationState(ACTIVE_TAG);
@@ -741,8 +757,8 @@ struct BulletPhysics::World {
     }
     if (!b.inWorld) {
       const int group = kinematic ? kGroupKinematic : kGroupDynamic;
-      const int mask = kinematic ? (kGroupDynamic | kGroupTrigger | kGroupQuery)
-                                 : (kSolid | kGroupTrigger | kGroupQuery);
+      const int mask = kinematic ? (kGroupDynamic | kTriggers | kGroupQuery)
+                                 : (kSolid | kTriggers | kGroupQuery);
       world.addRigidBody(&body, group, mask);
       b.inWorld = true;
       b.gravity = !rb.useGravity;  // force the gravity setting below
@@ -1013,8 +1029,11 @@ struct BulletPhysics::World {
       const int kb = b->getUserIndex();
       if (ka == kNone || kb == kNone) continue;
       if (ka == kTrigger || kb == kTrigger) {
-        if (ka == kTrigger && kb == kTrigger) continue;
-        const bool triggerIsA = ka == kTrigger;
+        // Of two triggers, the older one is the trigger of the pair.
+        const bool triggerIsA =
+            ka == kTrigger &&
+            (kb != kTrigger || static_cast<ColliderRec*>(a->getUserPointer())->id <
+                                   static_cast<ColliderRec*>(b->getUserPointer())->id);
         int child = -2;
         for (int i = 0; i < points; ++i) {
           const btManifoldPoint& pt = pm->getContactPoint(i);

@@ -12,9 +12,10 @@
 //
 // A trigger entry is reported once per entry of a body (however many of its colliders enter)
 // to the trigger's object and the entering collider's object, and to the objects that carry
-// their bodies when those differ. Triggers notice bodies, dynamic or kinematic, and never
-// static geometry or other triggers; a fast body is also tested along its path of each
-// substep, so it cannot pass a thin trigger unseen.
+// their bodies when those differ. Static triggers notice bodies, dynamic or kinematic, and
+// triggers carried by bodies; a trigger carried by a body also notices static boxes, spheres,
+// capsules and hulls and other triggers, but never static triangle meshes. A fast body is also
+// tested along its path of each substep, so it cannot pass a thin trigger unseen.
 
 #include "engine/physics/physics.hpp"
 

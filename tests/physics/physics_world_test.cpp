@@ -227,13 +227,39 @@ TEST_F(PhysicsWorld, TriggerShownOrMovedOverASleepingBodyFindsIt) {
   EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
 }
 
-TEST_F(PhysicsWorld, TriggersIgnoreStaticGeometry) {
+TEST_F(PhysicsWorld, StaticTriggersIgnoreStaticGeometryAndEachOther) {
   addGround();
   SceneObject& zone = addBox("Zone", {0, 0, 0}, {10, 2, 10}, true);
   auto& zoneLog = zone.add<Recorder>();
   addBox("Rock", {2, 0.5f, 2}, {1, 1, 1});
+  addBox("Inner", {-2, 0.5f, -2}, {1, 1, 1}, true);
   run(0.5);
   EXPECT_TRUE(zoneLog.triggers.empty());
+}
+
+// A moving car's sensing zone meets signal posts (static boxes) and other zones, as a
+// body-carried trigger should; the ground mesh under it never counts.
+TEST_F(PhysicsWorld, CarriedTriggerMeetsStaticShapesAndOtherTriggers) {
+  addGround();
+  SceneObject& post = addBox("Signal", {0, 1, 10}, {0.3f, 2, 0.3f});
+  auto& postLog = post.add<Recorder>();
+  SceneObject& gate = addBox("Gate", {0, 1, 20}, {4, 2, 0.2f}, true);
+  auto& gateLog = gate.add<Recorder>();
+  SceneObject& car = runtime.createObject("Traffic");
+  car.setPosition({0, 1, 0});
+  car.add<Rigidbody>().setKinematic(true);
+  auto& carLog = car.add<Recorder>();
+  SceneObject& sensor = runtime.createObject("Sensor", &car);
+  auto& box = sensor.add<BoxCollider>();
+  box.size = {1.5f, 1.5f, 3.0f};
+  box.isTrigger = true;
+  for (int i = 0; i < 150; ++i) {
+    car.setPosition(car.position() + Vec3(0, 0, 0.2f));
+    run(1.0 / 60.0);
+  }
+  EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"Signal", "Gate"}));
+  EXPECT_EQ(postLog.triggers, (std::vector<std::string>{"Sensor"}));
+  EXPECT_EQ(gateLog.triggers, (std::vector<std::string>{"Sensor"}));
 }
 
 TEST_F(PhysicsWorld, ZeroTimeScaleFreezesTheWorld) {
