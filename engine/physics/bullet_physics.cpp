@@ -33,8 +33,8 @@ enum Kind : int { kNone = 0, kBody = 1, kStatic = 2, kTrigger = 3 };
 
 // Contact points closer than this count as touching for collision events.
 constexpr btScalar kTouchDistance = 0.02f;
-// A change of speed beyond this within one substep is not a collision but a solver fault.
-constexpr btScalar kLaunchGuard = 60.0f;
+// The least change of speed within one substep that counts as a solver fault, m/s.
+constexpr btScalar kLaunchGuard = 100.0f;
 // The suspension starts this far above the chassis bottom, inside the body.
 constexpr float kWheelMount = 0.25f;
 
@@ -973,7 +973,10 @@ struct BulletPhysics::World {
       VehicleRec& v = *vp;
       if (!v.vehicle || v.body->kinematic) continue;
       btRigidBody& body = *v.body->body;
-      if ((body.getLinearVelocity() - v.body->velocityBefore).length() > kLaunchGuard) {
+      // No collision changes a vehicle's speed by three times its top speed in one substep; a
+      // change like that, or a speed that is not a number, is a solver fault to undo.
+      const btScalar jump = (body.getLinearVelocity() - v.body->velocityBefore).length();
+      if (!std::isfinite(jump) || jump > std::max(kLaunchGuard, 3.0f * v.built.topSpeed)) {
         body.setLinearVelocity(v.body->velocityBefore);
         body.setAngularVelocity(v.body->spinBefore);
       }

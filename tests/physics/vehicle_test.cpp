@@ -227,6 +227,22 @@ TEST_F(VehicleWorld, EntersAThinTriggerAtSixtyMetresASecond) {
   EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"Gate"}));
 }
 
+TEST_F(VehicleWorld, StopsAtAWallHitAtSixtyMetresASecond) {
+  addGround(2000.0f);
+  addBox("Wall", {0, 2, 40}, {20, 4, 1});
+  VehicleProfile p = profiles().front();
+  p.topSpeed = 70;
+  SceneObject& car = addVehicle(p);
+  auto& log = car.add<Recorder>();
+  run(1.0);
+  car.get<Rigidbody>()->setVelocity({0, 0, 60});
+  run(2.0);
+  EXPECT_LT(car.position().z, 40.0f) << "did not pass through";
+  ASSERT_FALSE(log.collisions.empty());
+  EXPECT_EQ(log.collidedWith[0], "Wall");
+  EXPECT_NEAR(glm::length(log.collisions[0].relativeVelocity), 60.0f, 3.0f);
+}
+
 TEST_F(VehicleWorld, DisabledControllerRollsFreelyAndKinematicBodyHoldsStill) {
   addGround(1000.0f);
   SceneObject& car = addVehicle(profiles().front());
