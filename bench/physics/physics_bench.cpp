@@ -45,7 +45,8 @@ struct Course {
   explicit Course(bool props) {
     physics = &runtime.addSystem(std::make_unique<BulletPhysics>());
     runtime.createObject("Ground").add<MeshCollider>().mesh = terrain(600.0f, 96);
-    const auto profiles = loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
+    const auto profiles =
+        loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
     SceneObject& car = runtime.createObject("Car");
     car.setPosition({0, 2.0f, 0});
     car.add<Rigidbody>();
@@ -63,7 +64,8 @@ struct Course {
     if (props) {
       for (int i = 0; i < 200; ++i) {
         SceneObject& prop = runtime.createObject("Prop");
-        prop.setPosition({static_cast<float>(i % 20) * 12.0f - 120.0f, 1.0f, static_cast<float>(i / 20) * 12.0f - 150.0f});
+        prop.setPosition({static_cast<float>(i % 20) * 12.0f - 120.0f, 1.0f,
+                          static_cast<float>(i / 20) * 12.0f - 150.0f});
         if (i % 2) {
           prop.add<BoxCollider>();
         } else {
@@ -73,7 +75,8 @@ struct Course {
       }
       for (int i = 0; i < 20; ++i) {
         SceneObject& prop = runtime.createObject("Crate");
-        prop.setPosition({static_cast<float>(i % 5) * 3.0f + 60.0f, 1.5f, static_cast<float>(i / 5) * 3.0f});
+        prop.setPosition(
+            {static_cast<float>(i % 5) * 3.0f + 60.0f, 1.5f, static_cast<float>(i / 5) * 3.0f});
         prop.add<BoxCollider>();
         prop.add<Rigidbody>().mass = 30;
       }
@@ -89,12 +92,16 @@ std::map<std::string, double> secondsPerStep;
 void step(benchmark::State& state, bool props) {
   Course course(props);
   for (auto _ : state) course.physics->onFixedStep(course.runtime, kStep);
-  state.counters["x_realtime"] = benchmark::Counter(
-      kStep * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] = benchmark::Counter(kStep * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
 }
 
-void BM_CourseStep(benchmark::State& state) { step(state, true); }
-void BM_CourseStepWithoutProps(benchmark::State& state) { step(state, false); }
+void BM_CourseStep(benchmark::State& state) {
+  step(state, true);
+}
+void BM_CourseStepWithoutProps(benchmark::State& state) {
+  step(state, false);
+}
 BENCHMARK(BM_CourseStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_CourseStepWithoutProps)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -103,7 +110,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.iterations > 0) {
-        secondsPerStep[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        secondsPerStep[run.benchmark_name()] =
+            run.real_accumulated_time / static_cast<double>(run.iterations);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -119,8 +127,8 @@ int main(int argc, char** argv) {
   const auto full = secondsPerStep.find("BM_CourseStep/min_time:2.000");
   const auto bare = secondsPerStep.find("BM_CourseStepWithoutProps/min_time:2.000");
   if (full != secondsPerStep.end() && bare != secondsPerStep.end()) {
-    std::printf("\nfull course step: %.1f us, %.0fx faster than real time (goal 200x)\n", full->second * 1e6,
-                kStep / full->second);
+    std::printf("\nfull course step: %.1f us, %.0fx faster than real time (goal 200x)\n",
+                full->second * 1e6, kStep / full->second);
     std::printf("without props:    %.1f us; props cost a factor of %.2f\n", bare->second * 1e6,
                 full->second / bare->second);
   }

@@ -15,21 +15,26 @@ using namespace bullet;
 
 namespace {
 
-// Collision groups. Static geometry never meets kinematic bodies or triggers, which keeps the
-// pair count of a course low; queries carry their own group.
-constexpr int kGroupStatic = 1 << 6;
-constexpr int kGroupKinematic = 1 << 7;
-constexpr int kGroupDynamic = 1 << 8;
-constexpr int kGroupTrigger = 1 << 9;
-constexpr int kGroupQuery = 1 << 10;
-constexpr int kSolid = kGroupStatic | kGroupKinematic | kGroupDynamic;
+// Collision groups. Static geometry never meets kinematic bodies or static triggers, which
+// keeps the pair count of a course low. A trigger carried by a body also notices static boxes,
+// spheres and capsules and other triggers, but never static meshes: a trigger tested against
+// the ground mesh would cost several times the rest of its step. Queries carry their own group.
+constexpr int kGroupStatic = 1 << 6;      // static boxes, spheres, capsules, hulls
+constexpr int kGroupStaticMesh = 1 << 7;  // static triangle meshes
+constexpr int kGroupKinematic = 1 << 8;
+constexpr int kGroupDynamic = 1 << 9;
+constexpr int kGroupTrigger = 1 << 10;  // static triggers
+constexpr int kGroupCarriedTrigger = 1 << 11;
+constexpr int kGroupQuery = 1 << 12;
+constexpr int kSolid = kGroupStatic | kGroupStaticMesh | kGroupKinematic | kGroupDynamic;
+constexpr int kTriggers = kGroupTrigger | kGroupCarriedTrigger;
 
 enum Kind : int { kNone = 0, kBody = 1, kStatic = 2, kTrigger = 3 };
 
 // Contact points closer than this count as touching for collision events.
 constexpr btScalar kTouchDistance = 0.02f;
-// A change of speed beyond this within one substep is not a collision but a solver fault.
-constexpr btScalar kLaunchGuard = 60.0f;
+// The least change of speed within one substep that counts as a solver fault, m/s.
+constexpr btScalar kLaunchGuard = 100.0f;
 // The suspension starts this far above the chassis bottom, inside the body.
 constexpr float kWheelMount = 0.25f;
 
@@ -42,8 +47,8 @@ uint64_t placementStamp(const SceneObject& o, const SceneObject* stop = nullptr)
   return h;
 }
 
-bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
-                         const btCollisionObjectWrapper* w1, int partId1, int index1) {
+bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0,
+                         int index0, const btCollisionObjectWrapper* w1, int partId1, int index1) {
   if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
     btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
   } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
@@ -52,7 +57,9 @@ bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0
   return true;
 }
 
-float linearToBullet(float drag) { return 1.0f - std::exp(-std::max(0.0f, drag)); }
+float linearToBullet(float drag) {
+  return 1.0f - std::exp(-std::max(0.0f, drag));
+}
 
 // The closest solid hit, with the compound child that was hit.
 struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
@@ -79,7 +86,7 @@ struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
   TriggerSweep() {
     m_collisionFilterGroup = kGroupDynamic;
-    m_collisionFilterMask = kGroupTrigger;
+    m_collisionFilterMask = kTriggers;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     hits.push_back(r.m_hitCollisionObject);
@@ -91,8 +98,10 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
 // Wheel rays see solid geometry only: never triggers, never the vehicle's own body.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btCollisionWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+  WheelRaycaster(btCollisionWorld& world, const btCollisionObject& chassis)
+      : world_(world), chassis_(chassis) {}
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
     ClosestSolid cb(from, to, &chassis_);
     world_.rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;
@@ -157,8 +166,9 @@ class HeldVehicle : public btRaycastVehicle {
       btWheelInfo& wheel = m_wheelInfo[i];
       const btVector3& at = wheel.m_raycastInfo.m_contactPointWS;
       resolveSingleBilateral(chassis, at, *ground, at, 0.0f, axle_[k], side_[k], dt);
-      push_[k] = wheel.m_engineForce != 0.0f ? wheel.m_engineForce * dt
-                                             : rollingImpulse(chassis, *ground, at, forward_[k], wheel.m_brake, onGround);
+      push_[k] = wheel.m_engineForce != 0.0f
+                     ? wheel.m_engineForce * dt
+                     : rollingImpulse(chassis, *ground, at, forward_[k], wheel.m_brake, onGround);
       // The tyre carries at most grip times its load; forward demand counts half, as in the
       // stock model, so cornering and driving share one friction ellipse.
       const btScalar limit = wheel.m_wheelsSuspensionForce * dt * wheel.m_frictionSlip;
@@ -216,8 +226,8 @@ bool sameTuning(const VehicleProfile& a, const VehicleProfile& b) {
   return a.mass == b.mass && a.suspensionStiffness == b.suspensionStiffness &&
          a.suspensionDamping == b.suspensionDamping && a.suspensionTravel == b.suspensionTravel &&
          a.grip == b.grip && a.centerOfMass == b.centerOfMass && a.chassisSize == b.chassisSize &&
-         a.wheelRadius == b.wheelRadius && a.trackWidth == b.trackWidth && a.wheelBase == b.wheelBase &&
-         a.rollInfluence == b.rollInfluence;
+         a.wheelRadius == b.wheelRadius && a.trackWidth == b.trackWidth &&
+         a.wheelBase == b.wheelBase && a.rollInfluence == b.rollInfluence;
 }
 
 }  // namespace
@@ -238,8 +248,8 @@ struct BulletPhysics::World {
     std::unique_ptr<Shape> shape;
     BodyRec* host = nullptr;
     bool placed = false;
-    std::unique_ptr<btRigidBody> solid;           // static geometry
-    std::unique_ptr<btCollisionObject> trigger;   // a trigger volume
+    std::unique_ptr<btRigidBody> solid;              // static geometry
+    std::unique_ptr<btCollisionObject> trigger;      // a trigger volume
     btTransform local = btTransform::getIdentity();  // in the host body's frame
     uint64_t stamp = 0;
     uint64_t localStamp = 0;
@@ -254,8 +264,8 @@ struct BulletPhysics::World {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btBoxShape> chassis;         // a vehicle without colliders of its own
-    std::vector<ColliderRec*> children;           // solid colliders, in attach order
-    std::vector<ColliderRec*> compoundChildren;   // the children that have a shape, by child index
+    std::vector<ColliderRec*> children;          // solid colliders, in attach order
+    std::vector<ColliderRec*> compoundChildren;  // the children that have a shape, by child index
     std::vector<ColliderRec*> triggers;
     bool shapeDirty = true;
     bool inWorld = false;
@@ -297,7 +307,7 @@ struct BulletPhysics::World {
 
   struct Touch {
     uint64_t key = 0;
-    Side low;   // for a trigger pair: the trigger
+    Side low;  // for a trigger pair: the trigger
     Side high;
     std::vector<ContactPoint> contacts;  // normals toward `low`
   };
@@ -344,8 +354,6 @@ struct BulletPhysics::World {
       if (b->inWorld) world.removeRigidBody(b->body.get());
     }
   }
-
-  // ---- Records ---------------------------------------------------------------------------
 
   // Records are found by component address, never through the components' handle fields:
   // a component copied by instantiate carries its original's handle.
@@ -484,9 +492,9 @@ struct BulletPhysics::World {
     }
   }
 
-  // ---- Placement -------------------------------------------------------------------------
-
-  static btTransform objectTransform(const SceneObject& o) { return toBt(o.position(), o.rotation()); }
+  static btTransform objectTransform(const SceneObject& o) {
+    return toBt(o.position(), o.rotation());
+  }
 
   btTransform bodyFrame(const BodyRec& b) const {
     btTransform t = objectTransform(*b.object);
@@ -515,8 +523,12 @@ struct BulletPhysics::World {
     k.center = col.center;
     k.scale = scale;
     switch (c.kind) {
-      case ShapeKind::Box: k.dims = static_cast<const BoxCollider&>(col).size; break;
-      case ShapeKind::Sphere: k.dims = Vec3(static_cast<const SphereCollider&>(col).radius, 0, 0); break;
+      case ShapeKind::Box:
+        k.dims = static_cast<const BoxCollider&>(col).size;
+        break;
+      case ShapeKind::Sphere:
+        k.dims = Vec3(static_cast<const SphereCollider&>(col).radius, 0, 0);
+        break;
       case ShapeKind::Capsule: {
         const auto& cap = static_cast<const CapsuleCollider&>(col);
         k.dims = Vec3(cap.radius, cap.height, static_cast<float>(cap.direction));
@@ -578,21 +590,34 @@ struct BulletPhysics::World {
     c.solid->setUserIndex(kStatic);
     c.solid->setUserPointer(&c);
     if (c.shape->isMesh()) {
-      c.solid->setCollisionFlags(c.solid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+      c.solid->setCollisionFlags(c.solid->getCollisionFlags() |
+                                 btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
-    world.addRigidBody(c.solid.get(), kGroupStatic, kGroupDynamic | kGroupQuery);
+    if (c.shape->isMesh()) {
+      world.addRigidBody(c.solid.get(), kGroupStaticMesh, kGroupDynamic | kGroupQuery);
+    } else {
+      world.addRigidBody(c.solid.get(), kGroupStatic,
+                         kGroupDynamic | kGroupCarriedTrigger | kGroupQuery);
+    }
     c.solid->forceActivationState(ISLAND_SLEEPING);
   }
 
   void makeTrigger(ColliderRec& c, bool hosted) {
     c.trigger = std::make_unique<btCollisionObject>();
     c.trigger->setCollisionShape(c.shape->shape.get());
-    c.trigger->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                 (hosted ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+    c.trigger->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (hosted ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     c.trigger->setWorldTransform(hosted ? bodyFrame(*c.host) * c.local : colliderTransform(c));
     c.trigger->setUserIndex(kTrigger);
     c.trigger->setUserPointer(&c);
-    world.addCollisionObject(c.trigger.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
+    if (hosted) {
+      world.addCollisionObject(c.trigger.get(), kGroupCarriedTrigger,
+                               kGroupDynamic | kGroupKinematic | kGroupStatic | kTriggers);
+    } else {
+      world.addCollisionObject(c.trigger.get(), kGroupTrigger,
+                               kGroupDynamic | kGroupKinematic | kGroupCarriedTrigger);
+    }
     // A trigger carried by a body is awake while its body is (see followHost). A static one
     // sleeps, but wakes for a moment when it appears or moves, to find sleeping bodies it covers.
     c.trigger->forceActivationState(ACTIVE_TAG);
@@ -609,7 +634,8 @@ struct BulletPhysics::World {
 
   // Brings one collider up to date with its component and its object's placement.
   void refreshCollider(ColliderRec& c) {
-    if (c.kind == ShapeKind::Mesh && !c.filterMesh && !static_cast<const MeshCollider*>(c.collider)->mesh) {
+    if (c.kind == ShapeKind::Mesh && !c.filterMesh &&
+        !static_cast<const MeshCollider*>(c.collider)->mesh) {
       snapshotFilterMesh(c);
     }
     const uint64_t stamp = placementStamp(*c.object);
@@ -617,7 +643,8 @@ struct BulletPhysics::World {
     BodyRec* host = c.host;
     if (moved || topologyDirty || !c.placed) host = hostOf(*c.object);
     const Vec3 scale = (moved || !c.keyed) ? c.object->lossyScale() : c.key.scale;
-    const bool convex = c.kind == ShapeKind::Mesh && static_cast<const MeshCollider*>(c.collider)->convex;
+    const bool convex =
+        c.kind == ShapeKind::Mesh && static_cast<const MeshCollider*>(c.collider)->convex;
     const ShapeKey key = keyOf(c, scale, host != nullptr || convex);
     if (!c.keyed || !(key == c.key) || host != c.host || !c.placed) {
       unplace(c);
@@ -635,7 +662,8 @@ struct BulletPhysics::World {
       if (!c.collider->isTrigger) host->shapeDirty = true;
       return;
     }
-    btCollisionObject* co = c.solid ? static_cast<btCollisionObject*>(c.solid.get()) : c.trigger.get();
+    btCollisionObject* co =
+        c.solid ? static_cast<btCollisionObject*>(c.solid.get()) : c.trigger.get();
     if (!co) return;
     co->setWorldTransform(colliderTransform(c));
     world.updateSingleAabb(co);
@@ -671,22 +699,28 @@ struct BulletPhysics::World {
       compound->addChildShape(c->local, c->shape->shape.get());
       b.compoundChildren.push_back(c);
     }
-    b.chassis.reset();
+    for (ColliderRec* c : b.triggers) c->local = frameInverse * colliderTransform(*c);
+    // The old shapes stay alive until the pairs that point at them are cleaned below.
+    const std::unique_ptr<btBoxShape> oldChassis = std::move(b.chassis);
     if (b.compoundChildren.empty() && b.vehicle) {
       const Vec3 half = glm::max(b.vehicle->vc->profile.chassisSize * 0.5f, Vec3(0.05f));
       b.chassis = std::make_unique<btBoxShape>(toBt(half));
-      compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(-b.com)), b.chassis.get());
+      compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(-b.com)),
+                              b.chassis.get());
     }
     b.body->setCollisionShape(compound.get());
     if (b.inWorld) {
-      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), &dispatcher);
+      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
+                                                                &dispatcher);
       world.updateSingleAabb(b.body.get());
     }
     b.compound = std::move(compound);
     btVector3 lo, hi;
     b.compound->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 size = hi - lo;
-    b.minExtent = b.compound->getNumChildShapes() ? std::max(0.0f, std::min({size.x(), size.y(), size.z()})) : 0.0f;
+    b.minExtent = b.compound->getNumChildShapes()
+                      ? std::max(0.0f, std::min({size.x(), size.y(), size.z()}))
+                      : 0.0f;
     b.mass = -1.0f;  // inertia follows the new shape
   }
 
@@ -723,8 +757,8 @@ struct BulletPhysics::World {
     }
     if (!b.inWorld) {
       const int group = kinematic ? kGroupKinematic : kGroupDynamic;
-      const int mask = kinematic ? (kGroupDynamic | kGroupTrigger | kGroupQuery)
-                                 : (kSolid | kGroupTrigger | kGroupQuery);
+      const int mask = kinematic ? (kGroupDynamic | kTriggers | kGroupQuery)
+                                 : (kSolid | kTriggers | kGroupQuery);
       world.addRigidBody(&body, group, mask);
       b.inWorld = true;
       b.gravity = !rb.useGravity;  // force the gravity setting below
@@ -839,8 +873,9 @@ struct BulletPhysics::World {
     const float z = p.wheelBase * 0.5f;
     const Vec3 mounts[4] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
     for (int i = 0; i < 4; ++i) {
-      btWheelInfo& wheel = v.vehicle->addWheel(toBt(mounts[i] - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                p.suspensionTravel, p.wheelRadius, tuning, i < 2);
+      btWheelInfo& wheel =
+          v.vehicle->addWheel(toBt(mounts[i] - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                              p.suspensionTravel, p.wheelRadius, tuning, i < 2);
       wheel.m_rollInfluence = p.rollInfluence;
     }
     v.vehicle->resetSuspension();
@@ -878,8 +913,6 @@ struct BulletPhysics::World {
     }
   }
 
-  // ---- Stepping --------------------------------------------------------------------------
-
   void driveVehicles(float h) {
     for (auto& vp : vehicles) {
       VehicleRec& v = *vp;
@@ -893,7 +926,8 @@ struct BulletPhysics::World {
       const float top = std::max(0.1f, p.topSpeed);
       const float speedShare = clamp01(std::abs(speed) / top);
 
-      const float steer = std::clamp(in.steer, -1.0f, 1.0f) * p.steering * lerp(1.0f, p.highSpeedSteering, speedShare);
+      const float steer = std::clamp(in.steer, -1.0f, 1.0f) * p.steering *
+                          lerp(1.0f, p.highSpeedSteering, speedShare);
       const float throttle = std::clamp(in.throttle, -1.0f, 1.0f);
       float engine = 0.0f;
       float brake = clamp01(in.brake);
@@ -908,7 +942,8 @@ struct BulletPhysics::World {
         if (speed > 0.5f) {
           brake = std::max(brake, -throttle);
         } else {
-          engine = throttle * p.engineForce * p.reverseRatio * clamp01((reverseTop + speed) / (0.1f * top));
+          engine = throttle * p.engineForce * p.reverseRatio *
+                   clamp01((reverseTop + speed) / (0.1f * top));
         }
       }
       // Held still at a standstill, so the suspension does not creep or jitter.
@@ -919,11 +954,13 @@ struct BulletPhysics::World {
       const float rolling = p.mass * 0.15f * 0.25f * h;
       for (int i = 0; i < 4; ++i) {
         const bool front = i < 2;
-        const bool isDriven = p.drive == VehicleProfile::Drive::All || (front == (p.drive == VehicleProfile::Drive::Front));
+        const bool isDriven = p.drive == VehicleProfile::Drive::All ||
+                              (front == (p.drive == VehicleProfile::Drive::Front));
         btWheelInfo& wheel = v.vehicle->getWheelInfo(i);
         v.vehicle->applyEngineForce(isDriven ? engine / static_cast<float>(driven) : 0.0f, i);
         float wheelBrake = brake * p.brakeForce * 0.25f * h;
-        if (!front && live && in.handbrake) wheelBrake = std::max(wheelBrake, p.brakeForce * 0.5f * h);
+        if (!front && live && in.handbrake)
+          wheelBrake = std::max(wheelBrake, p.brakeForce * 0.5f * h);
         v.vehicle->setBrake(std::max(wheelBrake, rolling), i);
         v.vehicle->setSteeringValue(front ? steer : 0.0f, i);
         wheel.m_frictionSlip = (!front && live && in.handbrake) ? p.grip * p.handbrakeGrip : p.grip;
@@ -936,12 +973,16 @@ struct BulletPhysics::World {
       VehicleRec& v = *vp;
       if (!v.vehicle || v.body->kinematic) continue;
       btRigidBody& body = *v.body->body;
-      if ((body.getLinearVelocity() - v.body->velocityBefore).length() > kLaunchGuard) {
+      // No collision changes a vehicle's speed by three times its top speed in one substep; a
+      // change like that, or a speed that is not a number, is a solver fault to undo.
+      const btScalar jump = (body.getLinearVelocity() - v.body->velocityBefore).length();
+      if (!std::isfinite(jump) || jump > std::max(kLaunchGuard, 3.0f * v.built.topSpeed)) {
         body.setLinearVelocity(v.body->velocityBefore);
         body.setAngularVelocity(v.body->spinBefore);
       }
       bool grounded = false;
-      for (int i = 0; i < v.vehicle->getNumWheels(); ++i) grounded |= v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+      for (int i = 0; i < v.vehicle->getNumWheels(); ++i)
+        grounded |= v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
       if (!grounded && v.built.airDamping > 0.0f) {
         const btVector3 up(0, 1, 0);
         const btVector3 spin = body.getAngularVelocity();
@@ -991,8 +1032,11 @@ struct BulletPhysics::World {
       const int kb = b->getUserIndex();
       if (ka == kNone || kb == kNone) continue;
       if (ka == kTrigger || kb == kTrigger) {
-        if (ka == kTrigger && kb == kTrigger) continue;
-        const bool triggerIsA = ka == kTrigger;
+        // Of two triggers, the older one is the trigger of the pair.
+        const bool triggerIsA =
+            ka == kTrigger &&
+            (kb != kTrigger || static_cast<ColliderRec*>(a->getUserPointer())->id <
+                                   static_cast<ColliderRec*>(b->getUserPointer())->id);
         int child = -2;
         for (int i = 0; i < points; ++i) {
           const btManifoldPoint& pt = pm->getContactPoint(i);
@@ -1024,7 +1068,8 @@ struct BulletPhysics::World {
         }
         // Bullet's normal points from the second object toward the first.
         const btVector3 normal = flip ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
-        t.contacts.push_back({toVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), toVec(normal)});
+        t.contacts.push_back(
+            {toVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), toVec(normal)});
       }
       if (t.contacts.empty()) continue;
       t.key = pairKey(t.low.id, t.high.id);
@@ -1046,7 +1091,8 @@ struct BulletPhysics::World {
         if (!shape->isConvex()) continue;
         const btTransform& local = b.compound->getChildTransform(i);
         TriggerSweep sweep;
-        world.convexSweepTest(static_cast<const btConvexShape*>(shape), b.before * local, now * local, sweep);
+        world.convexSweepTest(static_cast<const btConvexShape*>(shape), b.before * local,
+                              now * local, sweep);
         for (const btCollisionObject* hit : sweep.hits) {
           if (hit->getUserIndex() != kTrigger) continue;
           Touch t;
@@ -1062,7 +1108,8 @@ struct BulletPhysics::World {
 
   // Sorts touches by pair and merges the contacts of one pair.
   static void mergeTouches(std::vector<Touch>& touches) {
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    std::stable_sort(touches.begin(), touches.end(),
+                     [](const Touch& a, const Touch& b) { return a.key < b.key; });
     size_t out = 0;
     for (size_t i = 0; i < touches.size(); ++i) {
       if (out > 0 && touches[out - 1].key == touches[i].key) {
@@ -1139,7 +1186,8 @@ struct BulletPhysics::World {
       if (!b.inWorld || b.kinematic) continue;
       const btRigidBody& body = *b.body;
       if (body.isActive()) {
-        const btTransform t = body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b.com));
+        const btTransform t =
+            body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b.com));
         b.object->setPosition(toVec(t.getOrigin()));
         b.object->setRotation(toQuat(t.getRotation()));
         b.stamp = placementStamp(*b.object);
@@ -1163,7 +1211,8 @@ struct BulletPhysics::World {
         const btTransform local = toLocal * wheel.m_worldTransform;
         WheelPose& pose = v.wheels[static_cast<size_t>(i)];
         const Vec3 p = toVec(local.getOrigin());
-        pose.localPosition = {scale.x != 0 ? p.x / scale.x : 0.0f, scale.y != 0 ? p.y / scale.y : 0.0f,
+        pose.localPosition = {scale.x != 0 ? p.x / scale.x : 0.0f,
+                              scale.y != 0 ? p.y / scale.y : 0.0f,
                               scale.z != 0 ? p.z / scale.z : 0.0f};
         pose.localRotation = toQuat(local.getRotation());
         pose.radius = wheel.m_wheelsRadius;
@@ -1212,9 +1261,11 @@ void BulletPhysics::onFixedStep(Runtime&, double dt) {
   world_->step(dt);
 }
 
-std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance) const {
+std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance) const {
   const float length = glm::length(direction);
-  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance))
+    return std::nullopt;
   world_->prepare(false);
   const btVector3 from = toBt(origin);
   const btVector3 to = toBt(origin + direction / length * maxDistance);
@@ -1230,19 +1281,25 @@ std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3&
   return hit;
 }
 
-void BulletPhysics::attach(Rigidbody& body) { world_->addBody(body); }
+void BulletPhysics::attach(Rigidbody& body) {
+  world_->addBody(body);
+}
 
 void BulletPhysics::detach(Rigidbody& body) {
   if (auto* rec = world_->find(body)) world_->removeBody(*rec);
 }
 
-void BulletPhysics::attach(Collider& collider) { world_->addCollider(collider); }
+void BulletPhysics::attach(Collider& collider) {
+  world_->addCollider(collider);
+}
 
 void BulletPhysics::detach(Collider& collider) {
   if (auto* rec = world_->find(collider)) world_->removeCollider(*rec);
 }
 
-void BulletPhysics::attach(VehicleController& vehicle) { world_->addVehicle(vehicle); }
+void BulletPhysics::attach(VehicleController& vehicle) {
+  world_->addVehicle(vehicle);
+}
 
 void BulletPhysics::detach(VehicleController& vehicle) {
   auto* rec = world_->find(vehicle);
@@ -1272,7 +1329,9 @@ void BulletPhysics::setGravity(const Vec3& gravity) {
   }
 }
 
-Vec3 BulletPhysics::gravity() const { return toVec(world_->world.getGravity()); }
+Vec3 BulletPhysics::gravity() const {
+  return toVec(world_->world.getGravity());
+}
 
 BulletPhysics::Stats BulletPhysics::stats() const {
   Stats s;

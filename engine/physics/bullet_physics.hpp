@@ -1,12 +1,22 @@
 #pragma once
 // The physics world on Bullet: rigid bodies with compound shapes from their colliders, static
-// geometry, triggers, ray casts, collision and trigger events, and ray-cast vehicles.
+// geometry, triggers, ray casts, collision and trigger events, and ray-cast vehicles. The app
+// adds it with runtime.addSystem(std::make_unique<BulletPhysics>()) before the first scene
+// starts (components register as they are enabled); components and game code reach it as
+// runtime.system<Physics>().
 //
 // Each fixed step of the runtime is split into substeps of at most 1/120 s. Before the first
 // substep, placements that game code changed are pushed into the world; after the last, the
 // poses of moving bodies are written back to their objects and the events of the step are
 // delivered. Collision::relativeVelocity is the other object's velocity minus the receiver's,
 // taken before the substep in which the contact first appeared.
+//
+// A trigger entry is reported once per entry of a body (however many of its colliders enter)
+// to the trigger's object and the entering collider's object, and to the objects that carry
+// their bodies when those differ. Static triggers notice bodies, dynamic or kinematic, and
+// triggers carried by bodies; a trigger carried by a body also notices static boxes, spheres,
+// capsules and hulls and other triggers, but never static triangle meshes. A fast body is also
+// tested along its path of each substep, so it cannot pass a thin trigger unseen.
 
 #include "engine/physics/physics.hpp"
 

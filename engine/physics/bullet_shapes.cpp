@@ -58,7 +58,8 @@ std::unique_ptr<Shape> buildMesh(const ShapeKey& key, const Mesh& mesh) {
 std::vector<btVector3> simplifiedHull(const std::vector<btVector3>& points, int maxPoints) {
   if (points.empty()) return {};
   btConvexHullComputer computer;
-  computer.compute(&points[0].x(), static_cast<int>(sizeof(btVector3)), static_cast<int>(points.size()), 0.0f, 0.0f);
+  computer.compute(&points[0].x(), static_cast<int>(sizeof(btVector3)),
+                   static_cast<int>(points.size()), 0.0f, 0.0f);
   std::vector<btVector3> hull;
   hull.reserve(static_cast<size_t>(computer.vertices.size()));
   for (int i = 0; i < computer.vertices.size(); ++i) hull.push_back(computer.vertices[i]);

@@ -13,11 +13,21 @@
 
 namespace engine::bullet {
 
-inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+inline btVector3 toBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+  return {q.w(), q.x(), q.y(), q.z()};
+}
+inline btTransform toBt(const Vec3& p, const Quat& q) {
+  return btTransform(toBt(q), toBt(p));
+}
 
 enum class ShapeKind : int { Box, Sphere, Capsule, Mesh };
 
@@ -25,9 +35,9 @@ enum class ShapeKind : int { Box, Sphere, Capsule, Mesh };
 struct ShapeKey {
   ShapeKind kind = ShapeKind::Box;
   bool trigger = false;
-  bool hull = false;           // a convex hull (moving body) rather than a triangle mesh
+  bool hull = false;  // a convex hull (moving body) rather than a triangle mesh
   Vec3 center{0.0f};
-  Vec3 dims{0.0f};             // box size, or (radius, height, direction) for the others
+  Vec3 dims{0.0f};  // box size, or (radius, height, direction) for the others
   Vec3 scale{1.0f};
   const Mesh* mesh = nullptr;
   uint64_t meshVersion = 0;

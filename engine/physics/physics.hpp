@@ -137,7 +137,8 @@ struct VehicleProfile {
   float topSpeed = 30.0f;         // m/s
   float brakeForce = 8000.0f;     // N, all wheels together
   float steering = 0.5f;          // full-lock wheel angle, radians
-  float suspensionStiffness = 30.0f;  // per unit of mass: a wheel pushes stiffness * mass * compression
+  // Per unit of mass: a wheel pushes stiffness * mass * compression.
+  float suspensionStiffness = 30.0f;
   float suspensionDamping = 4.0f;
   float suspensionTravel = 0.25f; // m
   float grip = 2.0f;              // tyre friction slip
@@ -183,6 +184,8 @@ class VehicleController : public Component {
 
   void onEnable() override;
   void onDisable() override;
+
+  GATECRASH_CLONEABLE(VehicleController)
 
   // Driving input that reaches the vehicle this step (zero while disabled or gated).
   DrivingInput currentInput() const;

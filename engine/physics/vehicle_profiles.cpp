@@ -50,13 +50,15 @@ class ProfileReader {
     if (!v) return;
     const std::string where = at_ + "." + name;
     if (!v->is_array() || v->size() < minCount || v->size() > maxCount) {
-      fail(file_, where, minCount == maxCount ? "expected an array of " + std::to_string(minCount) + " numbers"
-                                              : "expected an array of " + std::to_string(minCount) + " to " +
-                                                    std::to_string(maxCount) + " numbers");
+      fail(file_, where,
+           minCount == maxCount ? "expected an array of " + std::to_string(minCount) + " numbers"
+                                : "expected an array of " + std::to_string(minCount) + " to " +
+                                      std::to_string(maxCount) + " numbers");
     }
     for (size_t i = 0; i < v->size(); ++i) {
       const json& x = (*v)[i];
-      if (!x.is_number() || !std::isfinite(x.get<double>()) || x.get<double>() < lo || x.get<double>() > hi) {
+      if (!x.is_number() || !std::isfinite(x.get<double>()) || x.get<double>() < lo ||
+          x.get<double>() > hi) {
         fail(file_, where + "[" + std::to_string(i) + "]",
              "expected a number from " + trim(lo) + " to " + trim(hi) + ", got " + x.dump());
       }
@@ -66,7 +68,8 @@ class ProfileReader {
 
   std::string text(const char* name) const {
     const json* v = field(name, true);
-    if (!v->is_string() || v->get<std::string>().empty()) fail(file_, at_ + "." + name, "expected a non-empty string");
+    if (!v->is_string() || v->get<std::string>().empty())
+      fail(file_, at_ + "." + name, "expected a non-empty string");
     return v->get<std::string>();
   }
 
@@ -151,7 +154,8 @@ std::vector<VehicleProfile> loadVehicleProfiles(const std::string& path) {
   for (size_t i = 0; i < list.size(); ++i) {
     out.push_back(readProfile(path, list[i], i));
     if (!names.insert(out.back().name).second) {
-      fail(path, "vehicles[" + std::to_string(i) + "].name", "\"" + out.back().name + "\" is used twice");
+      fail(path, "vehicles[" + std::to_string(i) + "].name",
+           "\"" + out.back().name + "\" is used twice");
     }
   }
   return out;

@@ -33,7 +33,8 @@ inline std::shared_ptr<Mesh> groundMesh(float size, int cells = 8) {
   const float step = size / static_cast<float>(cells);
   for (int z = 0; z <= cells; ++z) {
     for (int x = 0; x <= cells; ++x) {
-      mesh->vertices.push_back({-size * 0.5f + step * static_cast<float>(x), 0.0f, -size * 0.5f + step * static_cast<float>(z)});
+      mesh->vertices.push_back({-size * 0.5f + step * static_cast<float>(x), 0.0f,
+                                -size * 0.5f + step * static_cast<float>(z)});
     }
   }
   const auto at = [cells](int x, int z) { return static_cast<uint32_t>(z * (cells + 1) + x); };
@@ -51,8 +52,8 @@ inline std::shared_ptr<Mesh> groundMesh(float size, int cells = 8) {
 inline std::shared_ptr<Mesh> rampMesh(float width, float length, float height) {
   auto mesh = std::make_shared<Mesh>();
   const float w = width * 0.5f;
-  mesh->vertices = {{-w, 0, 0}, {w, 0, 0}, {-w, height, length}, {w, height, length},
-                    {-w, 0, length}, {w, 0, length}};
+  mesh->vertices = {{-w, 0, 0},          {w, 0, 0},       {-w, height, length},
+                    {w, height, length}, {-w, 0, length}, {w, 0, length}};
   mesh->indices = {0, 2, 3, 0, 3, 1,   // slope
                    4, 3, 2, 4, 5, 3,   // back face
                    0, 4, 2, 1, 3, 5};  // sides
@@ -70,7 +71,8 @@ class PhysicsWorld : public ::testing::Test {
     return ground;
   }
 
-  SceneObject& addBox(const std::string& name, const Vec3& at, const Vec3& size, bool trigger = false) {
+  SceneObject& addBox(const std::string& name, const Vec3& at, const Vec3& size,
+                      bool trigger = false) {
     SceneObject& o = runtime.createObject(name);
     o.setPosition(at);
     auto& box = o.add<BoxCollider>();

@@ -1,6 +1,7 @@
 #include "engine/physics/bullet_shapes.hpp"
 #include "physics_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace physics_test {
@@ -75,7 +76,8 @@ TEST_F(PhysicsWorld, TriggerCarriedByABodyMovesWithIt) {
   prop.setPosition({-0.5f, 1, 0});
   run(0.5);
   EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
-  EXPECT_EQ(propLog.triggers, (std::vector<std::string>{"Crate", "Crate"})) << "the body's object hears its child's trigger";
+  EXPECT_EQ(propLog.triggers, (std::vector<std::string>{"Crate", "Crate"}))
+      << "the body's object hears its child's trigger";
   EXPECT_NEAR(crate.position().x, 0.0f, 1e-3f) << "a trigger pushes nothing";
 }
 
@@ -136,14 +138,23 @@ TEST_F(PhysicsWorld, DroppedBoxReportsUpwardNormalAndFallingSpeed) {
   ASSERT_EQ(groundLog.collisions.size(), 1u);
   EXPECT_EQ(groundLog.collisions[0].other.get(), &box);
   EXPECT_LT(groundLog.collisions[0].contacts[0].normal.y, -0.99f);
+  EXPECT_FLOAT_EQ(groundLog.collisions[0].relativeVelocity.y, -hit.relativeVelocity.y);
   EXPECT_NEAR(box.position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
+  ASSERT_EQ(runtime.system<Physics>(), &physics);
   addGround();
   addBox("Wall", {0, 1, 10}, {4, 2, 1});
   addBox("Gate", {0, 1, 5}, {4, 2, 1}, true);
   addBall("Ball", {3, 1, 0}, 0.5f, true);
+  SceneObject& pipe = runtime.createObject("Pipe");
+  pipe.setPosition({0, 1, -10});
+  auto& capsule = pipe.add<CapsuleCollider>();
+  capsule.radius = 0.5f;
+  capsule.height = 4.0f;  // end to end, along z
+  capsule.direction = 2;
+  addBox("Crate", {-10, 1, 0}, {1, 1, 1}).setLocalScale({2, 2, 2});
 
   struct Case {
     Vec3 origin, direction;
@@ -153,13 +164,16 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
     Vec3 normal;
   };
   const Case cases[] = {
-      {{0, 1, 0}, {0, 0, 1}, 50, "Wall", 9.5f, {0, 0, -1}},     // through the trigger
-      {{0, 1, 0}, {0, 0, 2}, 50, "Wall", 9.5f, {0, 0, -1}},     // direction need not be unit
-      {{0, 1, 0}, {0, 0, 1}, 9.0f, nullptr, 0, {}},             // too short
-      {{0, 1, 0}, {0, 1, 0}, 50, nullptr, 0, {}},               // open sky
+      {{0, 1, 0}, {0, 0, 1}, 50, "Wall", 9.5f, {0, 0, -1}},  // through the trigger
+      {{0, 1, 0}, {0, 0, 2}, 50, "Wall", 9.5f, {0, 0, -1}},  // direction need not be unit
+      {{0, 1, 0}, {0, 0, 1}, 9.0f, nullptr, 0, {}},          // too short
+      {{0, 1, 0}, {0, 1, 0}, 50, nullptr, 0, {}},            // open sky
       {{0, 3, 0}, {0, -1, 0}, 50, "Ground", 3.0f, {0, 1, 0}},
       {{0, 1, 0}, {1, 0, 0}, 50, "Ball", 2.5f, {-1, 0, 0}},
-      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},               // no direction
+      {{0, 1, 0}, {0, 0, -1}, 50, "Pipe", 8.0f, {0, 0, 1}},
+      {{0, 5, -11.5f}, {0, -1, 0}, 50, "Pipe", 3.5f, {0, 1, 0}},
+      {{0, 1, 0}, {-1, 0, 0}, 50, "Crate", 9.0f, {1, 0, 0}},  // scaled twice over
+      {{0, 1, 0}, {0, 0, 0}, 50, nullptr, 0, {}},             // no direction
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("toward ") + (c.object ? c.object : "nothing"));
@@ -173,7 +187,8 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
     EXPECT_EQ(hit->object->name(), c.object);
     EXPECT_NEAR(hit->distance, c.distance, 0.02f);
     EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 0.02f);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * c.distance)),
+                0.0f, 0.02f);
   }
 }
 
@@ -212,13 +227,39 @@ TEST_F(PhysicsWorld, TriggerShownOrMovedOverASleepingBodyFindsIt) {
   EXPECT_EQ(crateLog.triggers, (std::vector<std::string>{"Zone", "Zone"}));
 }
 
-TEST_F(PhysicsWorld, TriggersIgnoreStaticGeometry) {
+TEST_F(PhysicsWorld, StaticTriggersIgnoreStaticGeometryAndEachOther) {
   addGround();
   SceneObject& zone = addBox("Zone", {0, 0, 0}, {10, 2, 10}, true);
   auto& zoneLog = zone.add<Recorder>();
   addBox("Rock", {2, 0.5f, 2}, {1, 1, 1});
+  addBox("Inner", {-2, 0.5f, -2}, {1, 1, 1}, true);
   run(0.5);
   EXPECT_TRUE(zoneLog.triggers.empty());
+}
+
+// A moving car's sensing zone meets signal posts (static boxes) and other zones, as a
+// body-carried trigger should; the ground mesh under it never counts.
+TEST_F(PhysicsWorld, CarriedTriggerMeetsStaticShapesAndOtherTriggers) {
+  addGround();
+  SceneObject& post = addBox("Signal", {0, 1, 10}, {0.3f, 2, 0.3f});
+  auto& postLog = post.add<Recorder>();
+  SceneObject& gate = addBox("Gate", {0, 1, 20}, {4, 2, 0.2f}, true);
+  auto& gateLog = gate.add<Recorder>();
+  SceneObject& car = runtime.createObject("Traffic");
+  car.setPosition({0, 1, 0});
+  car.add<Rigidbody>().setKinematic(true);
+  auto& carLog = car.add<Recorder>();
+  SceneObject& sensor = runtime.createObject("Sensor", &car);
+  auto& box = sensor.add<BoxCollider>();
+  box.size = {1.5f, 1.5f, 3.0f};
+  box.isTrigger = true;
+  for (int i = 0; i < 150; ++i) {
+    car.setPosition(car.position() + Vec3(0, 0, 0.2f));
+    run(1.0 / 60.0);
+  }
+  EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"Signal", "Gate"}));
+  EXPECT_EQ(postLog.triggers, (std::vector<std::string>{"Sensor"}));
+  EXPECT_EQ(gateLog.triggers, (std::vector<std::string>{"Sensor"}));
 }
 
 TEST_F(PhysicsWorld, ZeroTimeScaleFreezesTheWorld) {
@@ -253,7 +294,8 @@ TEST_F(PhysicsWorld, ReplacedMeshColliderKeepsTheContactAndFollowsTheNewMesh) {
   SceneObject& body = runtime.createObject("Body");
   body.setPosition({0, 2, 0});
   auto cube = std::make_shared<Mesh>();
-  for (int i = 0; i < 8; ++i) cube->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 1.0f : -1.0f});
+  for (int i = 0; i < 8; ++i)
+    cube->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 1.0f : -1.0f});
   cube->indices = {0, 1, 2};
   body.add<MeshFilter>().sharedMesh = cube;
   body.add<MeshCollider>();
@@ -310,10 +352,105 @@ TEST_F(PhysicsWorld, InstantiatedCopiesAreSimulatedOnTheirOwn) {
   EXPECT_NEAR(copy.position().x, 5.0f, 1e-3f);
   runtime.destroy(prefab);
   run(3.0);
-  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f) << "the copy keeps its own body after the original is gone";
+  EXPECT_NEAR(copy.position().y, 0.5f, 0.05f)
+      << "the copy keeps its own body after the original is gone";
   const auto hit = physics.raycast({5, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->object, &copy);
+}
+
+// Objects, bodies and colliders coming and going in every order while things move and touch:
+// the sanitizers watch the bookkeeping, the checks watch that the world stays consistent.
+TEST_F(PhysicsWorld, SurvivesComponentsComingAndGoing) {
+  addGround();
+  addBox("Gate", {0, 1, 0}, {6, 2, 6}, true);
+  std::vector<SceneObject*> things;
+  for (int i = 0; i < 12; ++i) {
+    SceneObject& o = runtime.createObject("Thing");
+    o.setPosition({static_cast<float>(i % 4) - 1.5f, 1.0f + static_cast<float>(i / 4), 0});
+    if (i % 3 == 0) {
+      SceneObject& child = runtime.createObject("Part", &o);
+      child.setLocalPosition({0, 0.3f, 0});
+      child.add<SphereCollider>().radius = 0.3f;
+    }
+    o.add<BoxCollider>().size = Vec3(0.5f);
+    o.add<Rigidbody>();
+    o.add<Recorder>();
+    things.push_back(&o);
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int frame = 0; frame < 600; ++frame) {
+    SceneObject& o = *things[next(static_cast<uint32_t>(things.size()))];
+    switch (next(8)) {
+      case 0:
+        o.setActive(!o.activeSelf());
+        break;
+      case 1:
+        if (auto* rb = o.get<Rigidbody>()) rb->setKinematic(!rb->isKinematic());
+        break;
+      case 2:
+        if (auto* box = o.get<BoxCollider>()) {
+          runtime.destroy(*box);
+        } else {
+          o.add<BoxCollider>().size = Vec3(0.5f);
+        }
+        break;
+      case 3:
+        if (auto* rb = o.get<Rigidbody>()) {
+          runtime.destroy(*rb);
+        } else {
+          o.add<Rigidbody>();
+        }
+        break;
+      case 4:
+        o.setPosition(
+            {static_cast<float>(next(7)) - 3.0f, 2.0f, static_cast<float>(next(7)) - 3.0f});
+        break;
+      case 5:
+        if (auto* rb = o.get<Rigidbody>()) rb->setVelocity({0, 5, 0});
+        break;
+      case 6:
+        if (o.get<BoxCollider>())
+          o.get<BoxCollider>()->isTrigger = !o.get<BoxCollider>()->isTrigger;
+        break;
+      case 7:
+        things.push_back(&runtime.instantiate(o, {0, 4, 0}, kIdentity));
+        break;
+    }
+    runtime.frame(1.0 / 60.0);
+    if (frame % 50 == 0) (void)physics.raycast({0, 10, 0}, {0, -1, 0}, 20);
+  }
+  std::vector<Rigidbody*> bodies;
+  for (const auto& root : runtime.roots()) root->getAllInChildren(bodies);
+  EXPECT_EQ(physics.stats().bodies, bodies.size());
+
+  // After the churn, every active thing made solid and dynamic again lands on the ground.
+  int n = 0;
+  for (const auto& root : runtime.roots()) {
+    if (root->name() != "Thing" || !root->activeSelf()) continue;
+    auto* box = root->get<BoxCollider>();
+    if (!box) box = &root->add<BoxCollider>();
+    box->size = Vec3(0.5f);
+    box->isTrigger = false;
+    auto* rb = root->get<Rigidbody>();
+    if (!rb) rb = &root->add<Rigidbody>();
+    rb->setKinematic(false);
+    rb->setVelocity(Vec3(0.0f));
+    root->setPosition({static_cast<float>(n % 10) * 2.0f - 10.0f, 3.0f,
+                       static_cast<float>(n / 10) * 2.0f + 10.0f});
+    root->setRotation(kIdentity);
+    ++n;
+  }
+  run(4.0);
+  for (const auto& root : runtime.roots()) {
+    if (root->name() != "Thing" || !root->activeSelf()) continue;
+    EXPECT_GT(root->position().y, 0.1f);
+    EXPECT_LT(root->position().y, 1.5f);
+  }
 }
 
 TEST(HullTest, SimplifiedHullKeepsAtMostTheLimitAndTheExtremes) {
@@ -321,7 +458,8 @@ TEST(HullTest, SimplifiedHullKeepsAtMostTheLimitAndTheExtremes) {
   for (int i = 0; i < 2000; ++i) {
     const float a = 0.01f * static_cast<float>(i);
     const float b = 0.037f * static_cast<float>(i);
-    points.emplace_back(2.0f * std::cos(a) * std::cos(b), 1.0f * std::sin(b), 3.0f * std::sin(a) * std::cos(b));
+    points.emplace_back(2.0f * std::cos(a) * std::cos(b), 1.0f * std::sin(b),
+                        3.0f * std::sin(a) * std::cos(b));
   }
   const auto hull = bullet::simplifiedHull(points, 32);
   EXPECT_LE(hull.size(), 32u);

@@ -67,12 +67,17 @@ TEST(VehicleProfiles, MalformedFilesNameTheFileAndTheField) {
       {"not_object", R"({"vehicles": [3]})", "vehicles[0]: expected an object"},
       {"no_mass", with(R"("mass": 1000, )", ""), "vehicles[0].mass: missing"},
       {"text_mass", with("1000", "\"heavy\""), "vehicles[0].mass: expected a number"},
-      {"zero_mass", with("1000", "0"), "vehicles[0].mass: expected a number from 1 to 100000, got 0"},
-      {"bad_color", with("[1, 0, 0]", "[1, 0]"), "vehicles[0].color: expected an array of 3 to 4 numbers"},
-      {"bright_color", with("[1, 0, 0]", "[2, 0, 0]"), "vehicles[0].color[0]: expected a number from 0 to 1"},
-      {"bad_drive", with(R"("grip": 2,)", R"("grip": 2, "drive": "sideways",)"), "vehicles[0].drive"},
+      {"zero_mass", with("1000", "0"),
+       "vehicles[0].mass: expected a number from 1 to 100000, got 0"},
+      {"bad_color", with("[1, 0, 0]", "[1, 0]"),
+       "vehicles[0].color: expected an array of 3 to 4 numbers"},
+      {"bright_color", with("[1, 0, 0]", "[2, 0, 0]"),
+       "vehicles[0].color[0]: expected a number from 0 to 1"},
+      {"bad_drive", with(R"("grip": 2,)", R"("grip": 2, "drive": "sideways",)"),
+       "vehicles[0].drive"},
       {"no_name", with(R"("name": "Test", )", ""), "vehicles[0].name: missing"},
-      {"twice", R"({"vehicles": [)" + good + "," + good + "]}", "vehicles[1].name: \"Test\" is used twice"},
+      {"twice", R"({"vehicles": [)" + good + "," + good + "]}",
+       "vehicles[1].name: \"Test\" is used twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

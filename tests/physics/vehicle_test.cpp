@@ -22,7 +22,9 @@ class VehicleWorld : public PhysicsWorld {
     return car;
   }
 
-  void drive(float steer, float throttle, float brake = 0.0f) { runtime.input().setAnalog(steer, throttle, brake); }
+  void drive(float steer, float throttle, float brake = 0.0f) {
+    runtime.input().setAnalog(steer, throttle, brake);
+  }
 };
 
 TEST_F(VehicleWorld, ProfileFileHoldsSixDistinctVehicles) {
@@ -67,6 +69,8 @@ TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
     EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
     EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
     EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
+    EXPECT_GT(std::abs(glm::dot(wheels[1].localRotation, kIdentity)), 0.999f) << "upright, unsteered";
+    EXPECT_NEAR(wheels[2].radius, p.wheelRadius, 1e-6f);
     EXPECT_EQ(physics.stats().vehicles, 1u);
     const auto down = physics.raycast(settled + Vec3(0, 3, 0), {0, -1, 0}, 10);
     ASSERT_TRUE(down.has_value());
@@ -223,6 +227,22 @@ TEST_F(VehicleWorld, EntersAThinTriggerAtSixtyMetresASecond) {
   EXPECT_EQ(carLog.triggers, (std::vector<std::string>{"Gate"}));
 }
 
+TEST_F(VehicleWorld, StopsAtAWallHitAtSixtyMetresASecond) {
+  addGround(2000.0f);
+  addBox("Wall", {0, 2, 40}, {20, 4, 1});
+  VehicleProfile p = profiles().front();
+  p.topSpeed = 70;
+  SceneObject& car = addVehicle(p);
+  auto& log = car.add<Recorder>();
+  run(1.0);
+  car.get<Rigidbody>()->setVelocity({0, 0, 60});
+  run(2.0);
+  EXPECT_LT(car.position().z, 40.0f) << "did not pass through";
+  ASSERT_FALSE(log.collisions.empty());
+  EXPECT_EQ(log.collidedWith[0], "Wall");
+  EXPECT_NEAR(glm::length(log.collisions[0].relativeVelocity), 60.0f, 3.0f);
+}
+
 TEST_F(VehicleWorld, DisabledControllerRollsFreelyAndKinematicBodyHoldsStill) {
   addGround(1000.0f);
   SceneObject& car = addVehicle(profiles().front());
@@ -253,6 +273,63 @@ TEST_F(VehicleWorld, DisabledControllerRollsFreelyAndKinematicBodyHoldsStill) {
   EXPECT_GT(car.position().z, held.z + 1.0f) << "drives again";
 }
 
+TEST_F(VehicleWorld, ReversesSlowerThanItDrivesAndBrakesToAStop) {
+  addGround(1000.0f);
+  const VehicleProfile& p = profiles().front();
+  SceneObject& car = addVehicle(p);
+  auto& vc = *car.get<VehicleController>();
+  run(1.0);
+  drive(0, -1);
+  run(8.0);
+  EXPECT_LT(vc.speed(), -0.8f * p.topSpeed * p.reverseRatio);
+  EXPECT_GT(vc.speed(), -1.05f * p.topSpeed * p.reverseRatio);
+  EXPECT_LT(car.position().z, -20.0f);
+
+  drive(0, 1);  // pressing forward while rolling back brakes first
+  run(3.0);
+  EXPECT_GT(vc.speed(), 1.0f);
+  drive(0, 0, 1);
+  run(4.0);
+  EXPECT_NEAR(vc.speed(), 0.0f, 0.05f);
+}
+
+// Every way the controller and its body can come and go, in turn; the vehicle drives after.
+TEST_F(VehicleWorld, SurvivesControllerAndBodyComingAndGoing) {
+  addGround(1000.0f);
+  SceneObject& car = addVehicle(profiles().front());
+  const auto step = [&] { run(0.25); };
+  drive(0, 1);
+  step();
+  car.get<VehicleController>()->setEnabled(false);
+  step();
+  car.setActive(false);
+  step();
+  car.setActive(true);
+  step();
+  car.get<VehicleController>()->setEnabled(true);
+  step();
+  runtime.destroy(*car.get<Rigidbody>());
+  step();
+  car.add<Rigidbody>();
+  step();
+  car.get<VehicleController>()->setEnabled(false);
+  car.setActive(false);
+  runtime.destroy(*car.get<VehicleController>());
+  step();
+  car.setActive(true);
+  car.setPosition({0, 1.5f, 0});
+  car.setRotation(kIdentity);
+  step();
+  EXPECT_EQ(physics.stats().vehicles, 0u);
+  car.add<VehicleController>().profile = profiles()[1];
+  SceneObject& copy = runtime.instantiate(car, {10, 2, 0}, kIdentity);
+  run(3.0);
+  EXPECT_EQ(physics.stats().vehicles, 2u);
+  EXPECT_GT(car.position().z, 5.0f);
+  EXPECT_GT(copy.position().z, 5.0f);
+  EXPECT_FLOAT_EQ(car.get<Rigidbody>()->mass, profiles()[1].mass);
+}
+
 TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
   addGround();
   SceneObject& panel = runtime.createObject("Controls");
@@ -279,7 +356,8 @@ std::vector<Vec3> scriptedRun() {
   ramp.add<MeshCollider>().mesh = rampMesh(8, 10, 2);
   for (int i = 0; i < 6; ++i) {
     SceneObject& prop = rt.createObject("Prop");
-    prop.setPosition({static_cast<float>(i % 3) * 1.5f - 1.5f, 0.5f + static_cast<float>(i / 3), 80});
+    prop.setPosition(
+        {static_cast<float>(i % 3) * 1.5f - 1.5f, 0.5f + static_cast<float>(i / 3), 80});
     prop.add<BoxCollider>();
     prop.add<Rigidbody>().mass = 20;
   }
