@@ -168,6 +168,31 @@ TEST_F(GameScenes, TheRateDialogButtons) {
   EXPECT_TRUE(rt.press(game::scenes::kRetryButton));
 }
 
+TEST_F(GameScenes, ATamperedLevelNeverIndexesAnythingAndEndsInTheMainMenu) {
+  // Next from 0 reaches level 1, a real level; every other tampered value is refused.
+  const std::pair<int, const char*> cases[] = {
+      {-7, "Main Menu"}, {0, "GamePlay"}, {11, "Main Menu"}, {1000, "Main Menu"}};
+  for (const auto& [level, ends] : cases) {
+    SCOPED_TRACE(level);
+    progress::set(rt.prefs(), progress::GameOver, "LevelComplete");
+    progress::set(rt.prefs(), progress::Level, level);
+    progress::set(rt.prefs(), progress::ModeSelect, 1);
+    progress::set(rt.prefs(), progress::Vehicle, 1);
+    rt.startScene("Game Over");
+    rt.frame(kFrame);
+    if (rt.find("Canvas/RateDialog")->activeSelf()) {
+      ASSERT_TRUE(rt.press(game::scenes::kRateLaterButton));
+    }
+    if (rt.press(game::scenes::kNextButton)) rt.runFor(2.2, kFrame);
+    if (rt.sceneName() == "Game Over") {
+      ASSERT_TRUE(rt.press(game::scenes::kRetryButton));
+      rt.runFor(2.2, kFrame);
+    }
+    rt.runFor(0.5, kFrame);
+    EXPECT_EQ(rt.sceneName(), ends);
+  }
+}
+
 TEST_F(GameScenes, TheAutopilotPressesTheScenesOwnButtons) {
   const game::AutopilotSettings settings;
   EXPECT_EQ(settings.resetButton, game::scenes::kResetButton);
