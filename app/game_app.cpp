@@ -1,5 +1,6 @@
 #include "app/game_app.hpp"
 
+#include "engine/physics/bullet_physics.hpp"
 #include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
@@ -7,6 +8,9 @@
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "progress/progress_keys.hpp"
+#include "gameplay/autopilot.hpp"
+#include "gameplay/launch_choice.hpp"
+#include "scenes/game_scenes.hpp"
 #include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
 
@@ -73,10 +77,36 @@ int resetProgress(const fs::path& dir) {
   return 0;
 }
 
-void registerScenes(engine::Runtime& rt) {
-  // Stands in until the game's scenes are registered: every option can run against it.
+// The first scene until the menus exist: a level, started from the stored choice.
+constexpr const char* kFirstScene = "GamePlay";
+
+// Registers every scene; false (with the data file's complaint printed) when content is bad.
+bool registerScenes(engine::Runtime& rt) {
   rt.registerScene("Empty", [](engine::Runtime&) {});
   game::registerTestTrack(rt);
+  try {
+    game::registerGameScenes(rt);
+  } catch (const std::exception& e) {
+    std::cerr << "gatecrash: " << e.what() << '\n';
+    return false;
+  }
+  return true;
+}
+
+// Writes the command line's level, vehicle and mode. Starting a level with no usable stored
+// choice (a fresh save, say) starts level 1 with the first vehicle and says so.
+bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene) {
+  auto& prefs = rt.prefs();
+  const bool given = o.level || o.vehicle || o.mode;
+  const std::string problem = game::storedChoiceProblem(prefs);
+  if (!given && (scene != kFirstScene || problem.empty())) return true;
+  const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
+  if (!error.empty()) {
+    std::cerr << "gatecrash: " << error << '\n';
+    return false;
+  }
+  if (!given) std::cerr << "gatecrash: " << problem << "; starting from level 1 with the first vehicle\n";
+  return true;
 }
 
 // The window, or null (with a notice) when there is no display: the game then runs headless.
@@ -100,6 +130,7 @@ int play(const Options& o) {
 
   engine::Runtime rt(std::move(store));
   rt.log().setEcho(o.verbose);
+  rt.addSystem(std::make_unique<engine::BulletPhysics>());
   if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
     return 2;
@@ -112,12 +143,18 @@ int play(const Options& o) {
       return 2;
     }
   }
-  registerScenes(rt);
+  if (!registerScenes(rt)) return 1;
 
-  const std::string scene = o.scene.empty() ? "Empty" : o.scene;
+  const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
   if (!rt.hasScene(scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
+  }
+  if (!applyChoice(rt, o, scene)) return 2;
+  if (o.autopilot) {
+    game::AutopilotSettings autopilot;
+    autopilot.pressResultButtons = true;  // a demo drives on from level to level
+    rt.addSystem(std::make_unique<game::Autopilot>(autopilot));
   }
   auto window = openWindow(rt, o);
   if (!window && !o.screenshotPath.empty()) {
