@@ -229,6 +229,9 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   camera.setPosition({0.0f, 6.0f, -10.0f});
   camera.add<engine::Camera>();
   auto& chase = camera.add<SmoothFollowCSharp>();
+  // Farther back and higher than the component's defaults, so the road ahead shows over the car.
+  chase.distance = 7.5f;
+  chase.height = 3.0f;
   // A flat pointer tipped up toward the chase camera behind it, so it reads at a glance.
   SceneObject& arrow = rt.createObject("Arrow", &camera);
   arrow.setLocalPosition({0.0f, 0.6f, 3.0f});
