@@ -4,6 +4,7 @@
 #include "engine/widgets.hpp"
 #include "gameplay/final_game_over.hpp"
 #include "scenes/modal_panel.hpp"
+#include "scenes/ui_builders.hpp"
 
 namespace game::scenes {
 
@@ -11,21 +12,8 @@ namespace {
 
 using engine::SceneObject;
 
-template <class W>
-W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {
-  SceneObject& o = rt.createObject(name, parent);
-  auto& w = o.add<W>();
-  w.rect = rect;
-  return w;
-}
-
-engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                       engine::Rect rect, const std::string& text) {
-  auto& b = widget<engine::Button>(rt, name, &parent, rect);
-  b.text = text;
-  b.color = {0.95f, 0.6f, 0.1f, 0.95f};
-  return b;
-}
+using ui::button;
+using ui::widget;
 
 SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
                           const std::string& title, const engine::Color& color) {

@@ -9,6 +9,7 @@
 #include "scenes/course_builder.hpp"
 #include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
+#include "scenes/ui_builders.hpp"
 #include "vehicle/follow_target.hpp"
 #include "vehicle/mesh_damage.hpp"
 #include "vehicle/smooth_follow_csharp.hpp"
@@ -24,21 +25,8 @@ constexpr float kGroundSize = 3000.0f;
 constexpr float kGroundCentreZ = 1100.0f;
 constexpr float kGroundCell = 500.0f;
 
-template <class W>
-W& widget(engine::Runtime& rt, const std::string& name, SceneObject* parent, engine::Rect rect) {
-  SceneObject& o = rt.createObject(name, parent);
-  auto& w = o.add<W>();
-  w.rect = rect;
-  return w;
-}
-
-engine::Button& button(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                       engine::Rect rect, const std::string& text) {
-  auto& b = widget<engine::Button>(rt, name, &parent, rect);
-  b.text = text;
-  b.color = {0.95f, 0.6f, 0.1f, 0.9f};
-  return b;
-}
+using ui::button;
+using ui::widget;
 
 engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent,
                            engine::Rect rect, const std::string& text, engine::Key key) {
