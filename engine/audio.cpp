@@ -44,15 +44,21 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onLateUpdate() {
-  if (voice_ && pitch != sentPitch_) {
+  if (!voice_) return;
+  if (pitch != sentPitch_) {
     runtime().audio().backend().setPitch(voice_, pitch);
     sentPitch_ = pitch;
+  }
+  if (volume != sentVolume_) {
+    runtime().audio().backend().setVolume(voice_, volume);
+    sentVolume_ = volume;
   }
 }
 
 void AudioSource::play() {
   stop();
   sentPitch_ = pitch;
+  sentVolume_ = volume;
   voice_ = runtime().audio().play(clip, &object(), volume, pitch, loop);
 }
 

@@ -98,6 +98,7 @@ class AudioSource : public Component {
  private:
   VoiceId voice_ = 0;
   float sentPitch_ = 1.0f;
+  float sentVolume_ = 1.0f;
 };
 
 }  // namespace engine

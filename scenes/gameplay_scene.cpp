@@ -10,6 +10,7 @@
 #include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
+#include "vehicle/engine_sound.hpp"
 #include "vehicle/follow_target.hpp"
 #include "vehicle/mesh_damage.hpp"
 #include "vehicle/smooth_follow_csharp.hpp"
@@ -166,6 +167,9 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   soft.clip = {"thud"};
   damage.hardCrashSound = hard;
   damage.lowCrashSound = soft;
+  auto& hum = car.add<engine::AudioSource>();
+  hum.clip = {"engine"};
+  car.add<EngineSound>().source = hum;
 
   const float top = profile.chassisSize.y * 0.5f + 0.9f;
   auto& handler = car.add<checkp>();
