@@ -105,7 +105,11 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
     std::cerr << "gatecrash: " << error << '\n';
     return false;
   }
-  if (!given) std::cerr << "gatecrash: " << problem << "; starting from level 1 with the first vehicle\n";
+  if (given) return true;
+  namespace keys = game::progress;
+  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) && !prefs.has(keys::ModeSelect.name);
+  std::cerr << "gatecrash: " << (fresh ? "no level chosen yet" : problem)
+            << "; starting from level 1 with the first vehicle\n";
   return true;
 }
 
