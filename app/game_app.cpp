@@ -99,6 +99,8 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
   auto& prefs = rt.prefs();
   const bool given = o.level || o.vehicle || o.mode;
   const std::string problem = game::storedChoiceProblem(prefs);
+  namespace keys = game::progress;
+  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) && !prefs.has(keys::ModeSelect.name);
   if (!given && (scene != kFirstScene || problem.empty())) return true;
   const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
   if (!error.empty()) {
@@ -106,8 +108,6 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
     return false;
   }
   if (given) return true;
-  namespace keys = game::progress;
-  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) && !prefs.has(keys::ModeSelect.name);
   std::cerr << "gatecrash: " << (fresh ? "no level chosen yet" : problem)
             << "; starting from level 1 with the first vehicle\n";
   return true;
