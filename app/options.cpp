@@ -48,6 +48,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = cli.exit(e);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
+    if (progress->parsed() && !show->parsed() && !reset->parsed()) {
+      std::cerr << "gatecrash: progress: expected \"show\" or \"reset\" (see gatecrash progress --help)\n";
+      exitCode = 2;
+      return std::nullopt;
+    }
     std::cerr << "gatecrash: " << e.what() << " (see gatecrash --help)\n";
     exitCode = 2;
     return std::nullopt;
