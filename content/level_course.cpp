@@ -114,6 +114,13 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
   c.traffic = readList<Traffic>(top, "traffic", [](const JsonReader& r) {
     Traffic t{readPoints(r, "route")};
     if (t.route.size() < 3) r.at("route").fail("at least 3 waypoints");
+    const float start = optionalNumber(r, "start", 0.0f);
+    if (start < 0.0f || start >= static_cast<float>(t.route.size()) || start != static_cast<int>(start)) {
+      r.at("start").fail("a waypoint index from 0 to " + std::to_string(t.route.size() - 1));
+    }
+    t.start = static_cast<int>(start);
+    t.speedLimit = optionalNumber(r, "speedLimit", t.speedLimit);
+    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f) r.at("speedLimit").fail("a speed from 0 to 40 m/s");
     return t;
   });
   return c;

@@ -55,6 +55,8 @@ struct Barrels {
 // A truck driving round a loop of waypoints, with a signal post at each one.
 struct Traffic {
   std::vector<engine::Vec3> route;
+  int start = 0;             // the waypoint the truck starts at
+  float speedLimit = 10.0f;  // a faster truck catches up with a slower one and waits behind it
 };
 
 struct LevelCourse {

@@ -271,11 +271,13 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
     addMesh(post, cylinderMesh(0.2f, 3.0f), rgb(0.9f, 0.9f, 0.2f));
     waypoints.emplace_back(point);
   }
-  // Starting at the first waypoint, it drives to the second, and round the loop.
-  std::rotate(waypoints.begin(), waypoints.begin() + 1, waypoints.end());
+  // Starting at its start waypoint, it drives to the next one, and round the loop.
+  const size_t start = static_cast<size_t>(t.start);
+  const size_t next = (start + 1) % t.route.size();
+  std::rotate(waypoints.begin(), waypoints.begin() + static_cast<std::ptrdiff_t>(next), waypoints.end());
 
-  SceneObject& truck = placed(rt, name + "Truck", group, t.route[0]);
-  truck.lookAt(t.route[1]);
+  SceneObject& truck = placed(rt, name + "Truck", group, t.route[start]);
+  truck.lookAt(t.route[next]);
   truck.setTag("Truck");
   body(truck, 8000.0f, true);
   auto& hull = truck.add<engine::BoxCollider>();
@@ -286,6 +288,7 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
   addMesh(box, boxMesh({2.4f, 2.6f, 6.0f}), rgb(0.25f, 0.45f, 0.7f));
   auto& driver = truck.add<WayPointsCSharp>();
   driver.targetPoints = route;
+  driver.speedLimit = t.speedLimit;
   driver.waypoints = std::move(waypoints);
 }
 

@@ -66,6 +66,10 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
       {R"({"timeLimit": 0})", "level07.json: timeLimit: expected a number above 0"},
       {with(R"("traffic": [{"route": [[0,0,0], [0,0,9]]}])"),
        "level07.json: traffic[0].route: expected at least 3"},
+      {with(R"("traffic": [{"route": [[0,0,0], [0,0,9], [9,0,9]], "start": 3}])"),
+       "level07.json: traffic[0].start: expected a waypoint index from 0 to 2"},
+      {with(R"("traffic": [{"route": [[0,0,0], [0,0,9], [9,0,9]], "speedLimit": 0}])"),
+       "level07.json: traffic[0].speedLimit: expected a speed from 0 to 40 m/s"},
       {with(R"("failZones": [{"position": [0,0,0], "size": [1,1,1]}, {"size": [1,1,1]}])"),
        "level07.json: failZones[1].position: expected an entry here"},
   };
