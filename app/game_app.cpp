@@ -134,6 +134,8 @@ int play(const Options& o) {
 
   engine::Runtime rt(std::move(store));
   rt.log().setEcho(o.verbose);
+  // Only tests read the trace back; a long session keeps nothing of it in memory.
+  rt.trace().setRecording(false);
   rt.addSystem(std::make_unique<engine::BulletPhysics>());
   if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
