@@ -456,8 +456,31 @@ bool Runtime::press(std::string_view path) {
   return true;
 }
 
+void Runtime::pushModal(SceneObject& object) {
+  removeModal(object);
+  modals_.emplace_back(object);
+}
+
+void Runtime::removeModal(const SceneObject& object) {
+  std::erase_if(modals_, [&](const Ref<SceneObject>& r) { return !r || r.get() == &object; });
+}
+
+SceneObject* Runtime::modal() const {
+  const SceneObject* overlays = overlayRoot_.get();
+  SceneObject* top = nullptr;
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+    SceneObject* o = it->get();
+    if (!o) continue;
+    if (!top) top = o;
+    for (const SceneObject* p = o; overlays && p; p = p->parent()) {
+      if (p == overlays) return o;
+    }
+  }
+  return top;
+}
+
 bool Runtime::reachable(const SceneObject& object) const {
-  const SceneObject* cover = modal_.get();
+  const SceneObject* cover = modal();
   if (!cover) return true;
   for (const SceneObject* o = &object; o; o = o->parent()) {
     if (o == cover) return true;

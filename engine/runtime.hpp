@@ -142,10 +142,14 @@ class Runtime {
   // every other object, so it covers the game's own UI.
   void setOverlayRoot(SceneObject* root) { overlayRoot_ = root; }
   SceneObject* overlayRoot() const { return overlayRoot_.get(); }
-  // While set, only buttons inside this object take presses, scripted or pointer: a dialog or
-  // a full-window ad covers the game underneath. nullptr lets presses through again.
-  void setModal(SceneObject* object) { modal_ = object; }
-  SceneObject* modal() const { return modal_.get(); }
+  // Modal objects: while one is shown, only buttons inside it take presses, scripted or
+  // pointer, as a dialog or a full-window ad covers the game underneath. Game panels and the
+  // platform's overlays push and remove their own; an overlay outranks any game panel, and
+  // otherwise the one pushed last wins.
+  void pushModal(SceneObject& object);
+  void removeModal(const SceneObject& object);
+  // The modal object in force, or nullptr.
+  SceneObject* modal() const;
   // False while a modal object covers `object`; UI backends check it before delivering drags
   // and held buttons, which do not go through click().
   bool reachable(const SceneObject& object) const;
@@ -211,7 +215,7 @@ class Runtime {
   double physicsAccumulator_ = 0.0;
   bool quitRequested_ = false;
   Ref<SceneObject> overlayRoot_;
-  Ref<SceneObject> modal_;
+  std::vector<Ref<SceneObject>> modals_;
 };
 
 template <class T>

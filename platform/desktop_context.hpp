@@ -17,7 +17,7 @@ namespace platform {
 class OverlayHost : public engine::Component {};
 
 // The overlays of the stand-ins: one root object surviving scene loads, full-window overlays
-// stacked on it, the topmost of them the runtime's modal object.
+// stacked on it, each modal one pushed onto the runtime's modal objects while it is open.
 class Overlays {
  public:
   explicit Overlays(engine::Runtime& runtime) : runtime_(runtime) {}
@@ -40,12 +40,9 @@ class Overlays {
                          const std::string& text, engine::Rect rect, std::function<void()> onClick);
 
  private:
-  void refreshModal();
-
   engine::Runtime& runtime_;
   engine::Ref<engine::SceneObject> root_;
   engine::Ref<OverlayHost> host_;
-  std::vector<engine::Ref<engine::SceneObject>> modalStack_;
 };
 
 struct DesktopContext {

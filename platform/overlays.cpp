@@ -27,8 +27,7 @@ engine::SceneObject& Overlays::open(const std::string& name, bool modal, engine:
   panel.color = color;
   panel.rounding = 0.0f;
   if (modal) {
-    modalStack_.emplace_back(o);
-    refreshModal();
+    runtime_.pushModal(o);
   }
   return o;
 }
@@ -36,14 +35,7 @@ engine::SceneObject& Overlays::open(const std::string& name, bool modal, engine:
 void Overlays::close(engine::SceneObject& overlay) {
   overlay.setActive(false);
   runtime_.destroy(overlay);
-  std::erase_if(modalStack_,
-                [&](const engine::Ref<engine::SceneObject>& r) { return r.get() == &overlay; });
-  refreshModal();
-}
-
-void Overlays::refreshModal() {
-  std::erase_if(modalStack_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
-  runtime_.setModal(modalStack_.empty() ? nullptr : modalStack_.back().get());
+  runtime_.removeModal(overlay);
 }
 
 void Overlays::afterRealtime(double seconds, std::function<void()> step) {

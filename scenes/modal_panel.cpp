@@ -5,11 +5,11 @@
 namespace game::scenes {
 
 void ModalPanel::onEnable() {
-  runtime().setModal(&object());
+  runtime().pushModal(object());
 }
 
 void ModalPanel::onDisable() {
-  if (runtime().modal() == &object()) runtime().setModal(nullptr);
+  runtime().removeModal(object());
 }
 
 }  // namespace game::scenes

@@ -196,3 +196,29 @@ TEST(Script, CommandsRunAtTheirTimes) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FLOAT_EQ(rt.input().driving().steer, -0.5f);
 }
+
+TEST(Ui, PlatformOverlayOutranksAGamePanelShownAfterIt) {
+  Runtime rt;
+  int closes = 0, resumes = 0;
+  rt.registerScene("A", [&](Runtime& r) {
+    auto& overlays = r.createObject("Overlays");
+    auto& ad = r.createObject("Ad", &overlays);
+    r.createObject("Close", &ad).add<Button>().onClick = [&] { ++closes; };
+    auto& loading = r.createObject("Loading");
+    r.createObject("Resume", &loading).add<Button>().onClick = [&] { ++resumes; };
+  });
+  rt.startScene("A");
+  rt.setOverlayRoot(rt.find("Overlays"));
+  rt.pushModal(*rt.find("Overlays/Ad"));
+  rt.pushModal(*rt.find("Loading"));  // the game covers its screen while the ad is up
+  EXPECT_EQ(rt.modal(), rt.find("Overlays/Ad"));
+  EXPECT_TRUE(rt.press("Overlays/Ad/Close"));
+  EXPECT_FALSE(rt.press("Loading/Resume"));
+
+  rt.removeModal(*rt.find("Overlays/Ad"));
+  EXPECT_EQ(rt.modal(), rt.find("Loading")) << "the game's panel holds the presses again";
+  EXPECT_TRUE(rt.press("Loading/Resume"));
+  rt.removeModal(*rt.find("Loading"));
+  EXPECT_EQ(rt.modal(), nullptr);
+  EXPECT_EQ(closes + resumes, 2);
+}

@@ -253,7 +253,7 @@ TEST_F(UiPointerTest, OverlayTreeDrawsLastAndAModalBlocksEverythingOutsideIt) {
   int drags = 0;
   stage.add<engine::EventTrigger>().onDrag.push_back([&] { ++drags; });
   rt.setOverlayRoot(&overlay);
-  rt.setModal(&overlay);
+  rt.pushModal(overlay);
   layout(800, 480);
   EXPECT_EQ(items.back().widget, &close);
 
@@ -272,7 +272,7 @@ TEST_F(UiPointerTest, OverlayTreeDrawsLastAndAModalBlocksEverythingOutsideIt) {
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(drags, 0);
 
-  rt.setModal(nullptr);
+  rt.removeModal(overlay);
   click(at(200, 150));
   EXPECT_EQ(clicks, 1);
 }
