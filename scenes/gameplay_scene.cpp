@@ -1,5 +1,6 @@
 #include "scenes/gameplay_scene.hpp"
 
+#include "engine/audio.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/checkp.hpp"
 #include "gameplay/get_points.hpp"
@@ -28,6 +29,13 @@ constexpr float kGroundCell = 500.0f;
 
 using ui::button;
 using ui::widget;
+
+// An audio source on `object` with the clip it plays.
+engine::AudioSource& soundSource(SceneObject& object, const char* clip) {
+  auto& source = object.add<engine::AudioSource>();
+  source.clip = {clip};
+  return source;
+}
 
 engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent,
                            engine::Rect rect, const std::string& text, engine::Key key) {
@@ -161,15 +169,9 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   addMesh(bodyMesh, carMesh(profile), profile.color);
   auto& damage = car.add<MeshDamage>();
   damage.optionalMeshList = {bodyMesh.get<engine::MeshFilter>()};
-  auto& hard = car.add<engine::AudioSource>();
-  hard.clip = {"crash"};
-  auto& soft = car.add<engine::AudioSource>();
-  soft.clip = {"thud"};
-  damage.hardCrashSound = hard;
-  damage.lowCrashSound = soft;
-  auto& hum = car.add<engine::AudioSource>();
-  hum.clip = {"engine"};
-  car.add<EngineSound>().source = hum;
+  damage.hardCrashSound = soundSource(car, "crash");
+  damage.lowCrashSound = soundSource(car, "thud");
+  car.add<EngineSound>().source = soundSource(car, "engine");
 
   const float top = profile.chassisSize.y * 0.5f + 0.9f;
   auto& handler = car.add<checkp>();
@@ -184,12 +186,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
       hiddenEffect(rt, "CoinBurst", car, {0.0f, top, 0.0f}, rgb(1.0f, 0.85f, 0.1f), 0.35f);
   handler.endparticle =
       hiddenEffect(rt, "Confetti", car, {0.0f, top + 0.5f, 0.0f}, rgb(0.9f, 0.2f, 0.9f), 0.5f);
-  auto& hitSound = car.add<engine::AudioSource>();
-  hitSound.clip = {"thud"};
-  auto& gateSound = car.add<engine::AudioSource>();
-  gateSound.clip = {"chime"};
-  handler.ballhit = hitSound;
-  handler.checkpoint = gateSound;
+  handler.ballhit = soundSource(car, "thud");
+  handler.checkpoint = soundSource(car, "chime");
   handler.mainCamera = mainCamera;
 
   car.add<LookAtCheckPoint>();
