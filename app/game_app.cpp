@@ -1,5 +1,6 @@
 #include "app/game_app.hpp"
 
+#include "app/sound_clips.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
@@ -26,11 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The save lives in this folder of the user's data directory unless --data-dir says otherwise.
+constexpr const char* kSaveFolder = "gatecrash";
 constexpr const char* kSaveFile = "progress.db";
 volatile std::sig_atomic_t gStop = 0;
 
 fs::path saveDirectory(const Options& o) {
-  return o.dataDir.empty() ? engine::defaultSaveDirectory() : fs::path(o.dataDir);
+  return o.dataDir.empty() ? engine::defaultSaveDirectory(kSaveFolder) : fs::path(o.dataDir);
 }
 
 // Opens the save, telling the player where an unreadable one went.
@@ -48,7 +51,12 @@ std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
 // Takes the save directory for this process, or says why it cannot.
 std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
   std::string error;
-  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
+  bool inUse = false;
+  auto lock = engine::SaveDirectoryLock::acquire(dir, error, &inUse);
+  if (inUse) {
+    error = "another Gatecrash is already running on the save directory " + dir.string() +
+            "; close it first, or start with --data-dir to use another directory";
+  }
   if (!lock) std::cerr << "gatecrash: " << error << '\n';
   return lock;
 }
@@ -117,6 +125,7 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
 std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o) {
   if (o.headless) return nullptr;
   engine::WindowOptions options;
+  options.title = "Gatecrash";
   // Frames are paced by the loop below; waiting for the display as well would halve the rate.
   options.vsync = false;
   std::string error;
@@ -133,6 +142,7 @@ int play(const Options& o) {
   if (!store) return 1;
 
   engine::Runtime rt(std::move(store));
+  rt.log().setPrefix("gatecrash: ");
   rt.log().setEcho(o.verbose);
   // Only tests read the trace back; a long session keeps nothing of it in memory.
   rt.trace().setRecording(false);
@@ -162,6 +172,8 @@ int play(const Options& o) {
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
     rt.addSystem(std::make_unique<game::Autopilot>(autopilot));
   }
+  // The window's sound is made of the clips known when it opens.
+  registerSoundClips(rt.audio().clips());
   auto window = openWindow(rt, o);
   if (!window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";

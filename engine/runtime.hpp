@@ -19,7 +19,7 @@
 #include "engine/input.hpp"
 #include "engine/mesh.hpp"
 #include "engine/object.hpp"
-#include "engine/store/preference_store.hpp"
+#include "engine/preference_store.hpp"
 #include "engine/timers.hpp"
 #include "engine/trace.hpp"
 

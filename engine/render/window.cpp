@@ -324,7 +324,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
 
   if (options.sound) {
     std::string audioError;
-    if (auto audio = SdlAudioBackend::open(audioError)) {
+    if (auto audio = SdlAudioBackend::open(rt.audio().clips(), audioError)) {
       window->audioDriver_ = audio->driver();
       audio->setPaused(rt.audio().paused());
       rt.audio().setBackend(std::move(audio));
