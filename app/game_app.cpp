@@ -146,14 +146,15 @@ int play(const Options& o) {
   rt.log().setEcho(o.verbose);
   // Only tests read the trace back; a long session keeps nothing of it in memory.
   rt.trace().setRecording(false);
-  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
     return 2;
   }
   if (!o.scriptPath.empty()) {
     try {
-      rt.addSystem(std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
+      rt.addSystem(engine::SystemSlot::Script,
+                   std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
     } catch (const std::exception& e) {
       std::cerr << "gatecrash: " << e.what() << '\n';
       return 2;
@@ -170,7 +171,7 @@ int play(const Options& o) {
   if (o.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
-    rt.addSystem(std::make_unique<game::Autopilot>(autopilot));
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>(autopilot));
   }
   // The window's sound is made of the clips known when it opens.
   registerSoundClips(rt.audio().clips());
@@ -183,7 +184,7 @@ int play(const Options& o) {
   std::vector<std::string> warnings;
   platform::DesktopOptions desktop{dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
   for (const auto& w : warnings) rt.log().warn(w);
-  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
+  rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });

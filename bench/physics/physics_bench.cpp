@@ -43,7 +43,7 @@ struct Course {
   BulletPhysics* physics = nullptr;
 
   explicit Course(bool props) {
-    physics = &runtime.addSystem(std::make_unique<BulletPhysics>());
+    physics = &runtime.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     runtime.createObject("Ground").add<MeshCollider>().mesh = terrain(600.0f, 96);
     const auto profiles =
         loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");

@@ -27,11 +27,12 @@ class HeadlessGame {
   static constexpr double kStep = 1.0 / 60.0;
 
   explicit HeadlessGame(game::AutopilotSettings settings = {}) {
-    rt.addSystem(std::make_unique<engine::BulletPhysics>());
+    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
     game::createServiceObjects(rt);
-    rt.addSystem(std::make_unique<game::Autopilot>(std::move(settings)));
+    rt.addSystem(engine::SystemSlot::Gameplay,
+                 std::make_unique<game::Autopilot>(std::move(settings)));
   }
 
   // Starts "GamePlay" with the given choice and runs until the level hands over to the

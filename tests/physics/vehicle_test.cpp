@@ -46,7 +46,7 @@ TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
   for (bool ownCollider : {false, true}) {
     SCOPED_TRACE(ownCollider ? "own collider" : "profile chassis");
     Runtime rt;
-    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     rt.createObject("Ground").add<MeshCollider>().mesh = groundMesh(100.0f, 8);
     const VehicleProfile& p = profiles().front();
     SceneObject& car = rt.createObject("Car");
@@ -118,7 +118,7 @@ TEST_F(VehicleWorld, EveryProfileDrivesStraightForAHundredMetres) {
   for (const VehicleProfile& p : profiles()) {
     SCOPED_TRACE(p.name);
     Runtime rt;
-    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     (void)physics;
     SceneObject& ground = rt.createObject("Ground");
     ground.add<MeshCollider>().mesh = groundMesh(600.0f, 24);
@@ -148,7 +148,7 @@ TEST_F(VehicleWorld, NoProfileTipsOverInAFullLockTurnAtTopSpeed) {
     for (float side : {1.0f, -1.0f}) {
       SCOPED_TRACE(p.name + (side > 0 ? " right" : " left"));
       Runtime rt;
-      rt.addSystem(std::make_unique<BulletPhysics>());
+      rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
       SceneObject& ground = rt.createObject("Ground");
       ground.add<MeshCollider>().mesh = groundMesh(2000.0f, 20);
       SceneObject& car = rt.createObject(p.name);
@@ -176,7 +176,7 @@ TEST_F(VehicleWorld, EveryProfileTakesTheStandardRampAndLandsOnItsWheels) {
   for (const VehicleProfile& p : profiles()) {
     SCOPED_TRACE(p.name);
     Runtime rt;
-    rt.addSystem(std::make_unique<BulletPhysics>());
+    rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     SceneObject& ground = rt.createObject("Ground");
     ground.add<MeshCollider>().mesh = groundMesh(600.0f, 24);
     // The course's standard kicker: 2 m high over 10 m, 8 m wide.
@@ -348,7 +348,7 @@ TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
 
 std::vector<Vec3> scriptedRun() {
   Runtime rt;
-  rt.addSystem(std::make_unique<BulletPhysics>());
+  rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
   SceneObject& ground = rt.createObject("Ground");
   ground.add<MeshCollider>().mesh = groundMesh(800.0f, 32);
   SceneObject& ramp = rt.createObject("Ramp");
