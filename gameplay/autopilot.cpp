@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/physics/physics.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 
 namespace game {
 

@@ -4,13 +4,13 @@
 #include <array>
 
 #include "engine/physics/physics.hpp"
-#include "gameplay/ballonmovement.hpp"
-#include "gameplay/barrelfall.hpp"
-#include "gameplay/items.hpp"
-#include "gameplay/next_position.hpp"
+#include "gameplay/balloon_holder.hpp"
+#include "gameplay/barrel_drop.hpp"
+#include "gameplay/football_catcher.hpp"
+#include "gameplay/next_target.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
-#include "vehicle/way_points_csharp.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 namespace game::scenes {
 

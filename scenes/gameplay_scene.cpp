@@ -2,19 +2,19 @@
 
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/checkp.hpp"
-#include "gameplay/get_points.hpp"
-#include "gameplay/hud_camera_script.hpp"
-#include "gameplay/look_at_check_point.hpp"
-#include "gameplay/timer.hpp"
+#include "gameplay/checkpoint_sequence.hpp"
+#include "gameplay/countdown_timer.hpp"
+#include "gameplay/level_controller.hpp"
+#include "gameplay/modal_panel.hpp"
+#include "gameplay/prop_points.hpp"
+#include "gameplay/vehicle_triggers.hpp"
 #include "scenes/course_builder.hpp"
-#include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
+#include "vehicle/chase_camera.hpp"
+#include "vehicle/direction_arrow.hpp"
 #include "vehicle/engine_sound.hpp"
-#include "vehicle/follow_target.hpp"
 #include "vehicle/mesh_damage.hpp"
-#include "vehicle/smooth_follow_csharp.hpp"
 
 namespace game::scenes {
 

@@ -1,4 +1,4 @@
-#include "vehicle/follow_target.hpp"
+#include "vehicle/direction_arrow.hpp"
 
 #include "engine/runtime.hpp"
 

@@ -1,8 +1,8 @@
-#include "vehicle/way_points_csharp.hpp"
-
-#include "engine/runtime.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 #include <optional>
+
+#include "engine/runtime.hpp"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "gameplay/checkp.hpp"
+#include "gameplay/vehicle_triggers.hpp"
 
 #include <array>
 #include <string_view>
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "gameplay/ballonmovement.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/balloon_holder.hpp"
+#include "gameplay/level_controller.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {

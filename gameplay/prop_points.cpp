@@ -1,4 +1,4 @@
-#include "gameplay/get_points.hpp"
+#include "gameplay/prop_points.hpp"
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"

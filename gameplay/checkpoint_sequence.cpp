@@ -1,7 +1,7 @@
-#include "gameplay/look_at_check_point.hpp"
+#include "gameplay/checkpoint_sequence.hpp"
 
 #include "engine/runtime.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {

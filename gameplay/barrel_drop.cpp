@@ -1,7 +1,7 @@
-#include "gameplay/barrelfall.hpp"
+#include "gameplay/barrel_drop.hpp"
 
 #include "engine/runtime.hpp"
-#include "gameplay/get_points.hpp"
+#include "gameplay/prop_points.hpp"
 
 namespace game {
 

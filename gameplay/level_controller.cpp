@@ -1,4 +1,4 @@
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 
 #include <cmath>
 #include <cstdio>

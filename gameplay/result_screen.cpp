@@ -1,4 +1,4 @@
-#include "gameplay/final_game_over.hpp"
+#include "gameplay/result_screen.hpp"
 
 #include "content/content_error.hpp"
 #include "content/links.hpp"

@@ -1,7 +1,7 @@
-#include "gameplay/items.hpp"
+#include "gameplay/football_catcher.hpp"
 
 #include "engine/physics/physics.hpp"
-#include "gameplay/get_points.hpp"
+#include "gameplay/prop_points.hpp"
 
 namespace game {
 
