@@ -2,6 +2,7 @@
 
 #include "engine/runtime.hpp"
 #include "gameplay/level_controller.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -16,8 +17,8 @@ void LookAtCheckPoint::onStart() {
 }
 
 void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {
-  if (other.compareTag("CheckPoint")) onCheckPoint(other);
-  if (other.compareTag("GameOver")) onGameOverZone();
+  if (other.compareTag(tags::CheckPoint)) onCheckPoint(other);
+  if (other.compareTag(tags::GameOver)) onGameOverZone();
 }
 
 void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
@@ -44,7 +45,7 @@ void LookAtCheckPoint::onGameOverZone() {
   progress::set(prefs, progress::Earning, 0);
   progress::set(prefs, progress::Time, 0);
   progress::set(prefs, progress::GameOver, progress::kCrash);
-  runtime().loadScene("Game Over");
+  runtime().loadScene(scene_names::GameOver);
 }
 
 }  // namespace game

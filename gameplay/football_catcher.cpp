@@ -2,11 +2,12 @@
 
 #include "engine/physics/physics.hpp"
 #include "gameplay/prop_points.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
 void items::onTriggerEnter(engine::SceneObject& other) {
-  if (!other.compareTag("football")) return;
+  if (!other.compareTag(tags::Football)) return;
   release(other);
   if (auto* body = other.getInChildren<engine::Rigidbody>(true)) body->setKinematic(false);
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
 
@@ -39,7 +40,7 @@ void HudCameraScript::onCreate() {
   if (progress::get(prefs, progress::ModeSelect) == 2) {
     LStart();
     if (setUp_) {
-      box = runtime().findWithTag("box");
+      box = runtime().findWithTag(tags::Box);
       show(box, false);
     }
   }
@@ -51,7 +52,7 @@ void HudCameraScript::onCreate() {
     problem.insert(0, "GamePlay: ");
     problem += "; going back to the main menu";
     runtime().log().warn(problem);
-    runtime().loadScene("Main Menu");
+    runtime().loadScene(scene_names::MainMenu);
   }
 }
 
@@ -163,7 +164,7 @@ void HudCameraScript::LevelComplete() {
   progress::set(prefs, progress::Time, static_cast<int32_t>(std::trunc(mytime)));
   show(controls, false);
   progress::set(prefs, progress::GameOver, progress::kLevelComplete);
-  runtime().loadScene("Game Over");
+  runtime().loadScene(scene_names::GameOver);
 }
 
 void HudCameraScript::LevelFailed() {
@@ -173,7 +174,7 @@ void HudCameraScript::LevelFailed() {
   progress::set(prefs, progress::Earning, 0);
   progress::set(prefs, progress::Time, 0);
   progress::set(prefs, progress::GameOver, progress::kCrash);
-  runtime().loadScene("Game Over");
+  runtime().loadScene(scene_names::GameOver);
 }
 
 void HudCameraScript::TimeOver() {
@@ -182,7 +183,7 @@ void HudCameraScript::TimeOver() {
   progress::set(prefs, progress::Earning, 0);
   progress::set(prefs, progress::Time, 0);
   progress::set(prefs, progress::GameOver, progress::kTimeUp);
-  runtime().loadScene("Game Over");
+  runtime().loadScene(scene_names::GameOver);
 }
 
 void HudCameraScript::playClickSound() {
@@ -214,7 +215,7 @@ void HudCameraScript::restart() {
   if (AdsManager::Instance) AdsManager::Instance->ShowIron_Applovin();
   runtime().setTimeScale(1.0f);
   show(Loading, true);
-  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync("GamePlay"); });
+  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync(scene_names::GamePlay); });
 }
 
 void HudCameraScript::Menu() {
@@ -225,7 +226,7 @@ void HudCameraScript::Menu() {
   }
   runtime().setTimeScale(1.0f);
   show(Loading, true);
-  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync("Main Menu"); });
+  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync(scene_names::MainMenu); });
 }
 
 }  // namespace game
