@@ -2,6 +2,7 @@
 
 #include "engine/runtime.hpp"
 #include "gameplay/level_controller.hpp"
+#include "gameplay/level_ending.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -41,11 +42,7 @@ void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
 
 void LookAtCheckPoint::onGameOverZone() {
   runtime().log().info("okie");
-  auto& prefs = runtime().prefs();
-  progress::set(prefs, progress::Earning, 0);
-  progress::set(prefs, progress::Time, 0);
-  progress::set(prefs, progress::GameOver, progress::kCrash);
-  runtime().loadScene(scene_names::GameOver);
+  endLevel(runtime(), progress::kCrash, 0, 0);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/level_ending.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
@@ -159,31 +160,21 @@ void HudCameraScript::ResetCar1() {
 }
 
 void HudCameraScript::LevelComplete() {
-  auto& prefs = runtime().prefs();
-  progress::set(prefs, progress::Earning, kLevelEarning);
-  progress::set(prefs, progress::Time, static_cast<int32_t>(std::trunc(mytime)));
   show(controls, false);
-  progress::set(prefs, progress::GameOver, progress::kLevelComplete);
-  runtime().loadScene(scene_names::GameOver);
+  endLevel(runtime(), progress::kLevelComplete, kLevelEarning,
+           static_cast<int32_t>(std::trunc(mytime)));
 }
 
 void HudCameraScript::LevelFailed() {
-  auto& prefs = runtime().prefs();
   gameOver = true;
   show(controls, false);
-  progress::set(prefs, progress::Earning, 0);
-  progress::set(prefs, progress::Time, 0);
-  progress::set(prefs, progress::GameOver, progress::kCrash);
-  runtime().loadScene(scene_names::GameOver);
+  endLevel(runtime(), progress::kCrash, 0, 0);
 }
 
+// Leaves the controls as they are; the scene switch at the end of the frame takes them away.
 void HudCameraScript::TimeOver() {
-  auto& prefs = runtime().prefs();
   gameOver = true;
-  progress::set(prefs, progress::Earning, 0);
-  progress::set(prefs, progress::Time, 0);
-  progress::set(prefs, progress::GameOver, progress::kTimeUp);
-  runtime().loadScene(scene_names::GameOver);
+  endLevel(runtime(), progress::kTimeUp, 0, 0);
 }
 
 void HudCameraScript::playClickSound() {
