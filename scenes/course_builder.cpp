@@ -137,9 +137,9 @@ void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size
   addMesh(o, boxMesh(Vec3(kSide)), rgb(0.6f, 0.4f, 0.2f));
 }
 
-// Touch volumes and stands beside each shape's solid, as the props were first laid out.
+// What the prop table leaves to each shape: the volumes whose touch scores, the target's stand.
 constexpr float kBallTouch = 1.6f;
-const Vec3 kCardTouch{1.4f, 1.8f, 0.8f};
+constexpr Vec3 kCardTouch{1.4f, 1.8f, 0.8f};
 constexpr float kTargetHeight = 1.4f;
 constexpr float kTargetBoard = 0.2f;
 
