@@ -171,7 +171,6 @@ struct BulletPhysics::World {
   bool topologyDirty = true;
   std::vector<uint64_t> triggerKeys;  // sorted, touching after the last substep
   std::vector<uint64_t> contactKeys;
-  std::vector<Touch> touches;
   std::vector<Event> events;
   size_t substeps = 0;
 
