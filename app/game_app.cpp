@@ -7,6 +7,7 @@
 #include "engine/store/sqlite_store.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
@@ -78,7 +79,7 @@ int resetProgress(const fs::path& dir) {
 }
 
 // The first scene until the menus exist: a level, started from the stored choice.
-constexpr const char* kFirstScene = "GamePlay";
+constexpr const char* kFirstScene = game::scene_names::GamePlay;
 
 // Registers every scene; false (with the data file's complaint printed) when content is bad.
 bool registerScenes(engine::Runtime& rt) {

@@ -5,6 +5,7 @@
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
@@ -28,10 +29,10 @@ void registerGameScenes(engine::Runtime& rt) {
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
-  rt.registerScene("GamePlay", [levels, vehicles](engine::Runtime& r) {
+  rt.registerScene(scene_names::GamePlay, [levels, vehicles](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles);
   });
-  rt.registerScene("Game Over", [](engine::Runtime& r) { scenes::buildGameOver(r); });
+  rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
 }
 
 }  // namespace game

@@ -85,6 +85,32 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
   }
 }
 
+// The level files' texts, spelt out here, must land on the kinds the builder shapes.
+TEST(LevelData, EachPropTagLoadsAsItsKindAndKeepsItsTag) {
+  using game::content::PropKind;
+  const std::pair<const char*, PropKind> cases[] = {
+      {"football", PropKind::Football}, {"card", PropKind::Card}, {"cards", PropKind::Cards},
+      {"bottle", PropKind::Bottle},     {"vlc", PropKind::Vlc},   {"target", PropKind::Target},
+      {"pipe", PropKind::Pipe},
+  };
+  for (const auto& [tag, kind] : cases) {
+    SCOPED_TRACE(tag);
+    const auto level = game::content::parseLevel(
+        with(std::string(R"("props": [{"tag": ")") + tag + R"(", "position": [1, 0, 2]}])"),
+        "level07.json");
+    ASSERT_EQ(level.props.size(), 1u);
+    EXPECT_EQ(level.props[0].kind, kind);
+    EXPECT_STREQ(game::content::propSpec(kind).tag, tag);
+  }
+  try {
+    game::content::parseLevel(with(R"("props": [{"tag": "ball", "position": [0,0,0]}])"), "l.json");
+    ADD_FAILURE() << "no error";
+  } catch (const ContentError& e) {
+    EXPECT_THAT(e.what(), HasSubstr(R"(expected one of "football", "card", "cards", "bottle", )"
+                                    R"("vlc", "target", "pipe")"));
+  }
+}
+
 TEST(LevelData, AMissingFileIsNamed) {
   EXPECT_THROW(
       {

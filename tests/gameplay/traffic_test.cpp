@@ -6,7 +6,7 @@
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
-#include "vehicle/way_points_csharp.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 namespace {
 

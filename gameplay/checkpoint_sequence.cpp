@@ -1,7 +1,9 @@
-#include "gameplay/look_at_check_point.hpp"
+#include "gameplay/checkpoint_sequence.hpp"
 
 #include "engine/runtime.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
+#include "gameplay/level_ending.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -16,8 +18,8 @@ void LookAtCheckPoint::onStart() {
 }
 
 void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {
-  if (other.compareTag("CheckPoint")) onCheckPoint(other);
-  if (other.compareTag("GameOver")) onGameOverZone();
+  if (other.compareTag(tags::CheckPoint)) onCheckPoint(other);
+  if (other.compareTag(tags::GameOver)) onGameOverZone();
 }
 
 void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
@@ -40,11 +42,7 @@ void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
 
 void LookAtCheckPoint::onGameOverZone() {
   runtime().log().info("okie");
-  auto& prefs = runtime().prefs();
-  progress::set(prefs, progress::Earning, 0);
-  progress::set(prefs, progress::Time, 0);
-  progress::set(prefs, progress::GameOver, progress::kCrash);
-  runtime().loadScene("Game Over");
+  endLevel(runtime(), progress::kCrash, 0, 0);
 }
 
 }  // namespace game

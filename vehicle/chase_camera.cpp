@@ -1,4 +1,4 @@
-#include "vehicle/smooth_follow_csharp.hpp"
+#include "vehicle/chase_camera.hpp"
 
 #include "engine/runtime.hpp"
 #include "progress/progress_keys.hpp"

@@ -1,7 +1,8 @@
-#include "gameplay/barrelfall.hpp"
+#include "gameplay/barrel_drop.hpp"
 
 #include "engine/runtime.hpp"
-#include "gameplay/get_points.hpp"
+#include "gameplay/prop_points.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
@@ -10,7 +11,7 @@ constexpr double kHideAfter = 7.0;
 }
 
 void barrelfall::onTriggerEnter(engine::SceneObject& other) {
-  if (!other.compareTag("Player")) return;
+  if (!other.compareTag(tags::Player)) return;
   if (b1) release(*b1);
   if (b2) release(*b2);
   runtime().afterRealtime(kHideAfter, *this, [this] { hide(); });

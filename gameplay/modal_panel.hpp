@@ -4,7 +4,7 @@
 
 #include "engine/object.hpp"
 
-namespace game::scenes {
+namespace game {
 
 class ModalPanel : public engine::Behaviour {
  public:
@@ -12,4 +12,4 @@ class ModalPanel : public engine::Behaviour {
   void onDisable() override;
 };
 
-}  // namespace game::scenes
+}  // namespace game

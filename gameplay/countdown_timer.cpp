@@ -1,4 +1,4 @@
-#include "gameplay/timer.hpp"
+#include "gameplay/countdown_timer.hpp"
 
 #include <sstream>
 

@@ -1,12 +1,13 @@
-#include "gameplay/items.hpp"
+#include "gameplay/football_catcher.hpp"
 
 #include "engine/physics/physics.hpp"
-#include "gameplay/get_points.hpp"
+#include "gameplay/prop_points.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
 void items::onTriggerEnter(engine::SceneObject& other) {
-  if (!other.compareTag("football")) return;
+  if (!other.compareTag(tags::Football)) return;
   release(other);
   if (auto* body = other.getInChildren<engine::Rigidbody>(true)) body->setKinematic(false);
 }

@@ -1,4 +1,4 @@
-#include "vehicle/smooth_follow_arrow.hpp"
+#include "vehicle/arrow_follower.hpp"
 
 #include "engine/runtime.hpp"
 #include "vehicle/follow_step.hpp"

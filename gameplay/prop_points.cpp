@@ -1,7 +1,8 @@
-#include "gameplay/get_points.hpp"
+#include "gameplay/prop_points.hpp"
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -24,32 +25,32 @@ void GetPoints::onCreate() {
 
 void GetPoints::onStart() {
   footballs.clear();
-  for (engine::SceneObject* o : runtime().findAllWithTag("cards")) footballs.emplace_back(o);
+  for (engine::SceneObject* o : runtime().findAllWithTag(tags::Cards)) footballs.emplace_back(o);
 }
 
 void GetPoints::onTriggerEnter(engine::SceneObject& other) {
-  if (other.compareTag("football")) {
+  if (other.compareTag(tags::Football)) {
     release(other);
     hit(other, foot, 10);
   }
-  if (other.compareTag("card")) {
+  if (other.compareTag(tags::Card)) {
     hit(other, foot, 10);
     for (const auto& card : footballs) {
       if (card) release(*card);
     }
   }
-  if (other.compareTag("cards")) hit(other, foot, 10);
+  if (other.compareTag(tags::Cards)) hit(other, foot, 10);
 }
 
 void GetPoints::onCollisionEnter(const engine::Collision& collision) {
   engine::SceneObject* other = collision.other.get();
   if (!other) return;
-  if (other->compareTag("football")) hit(*other, foot, 10);
-  if (other->compareTag("bottle")) hit(*other, tri, 20);
-  if (other->compareTag("vlc")) hit(*other, vlc, 20);
-  if (other->compareTag("box")) hit(*other, tri, 20);
-  if (other->compareTag("target")) hitTarget(*other);
-  if (other->compareTag("pipe")) hit(*other, tri, 20);
+  if (other->compareTag(tags::Football)) hit(*other, foot, 10);
+  if (other->compareTag(tags::Bottle)) hit(*other, tri, 20);
+  if (other->compareTag(tags::Vlc)) hit(*other, vlc, 20);
+  if (other->compareTag(tags::Box)) hit(*other, tri, 20);
+  if (other->compareTag(tags::Target)) hitTarget(*other);
+  if (other->compareTag(tags::Pipe)) hit(*other, tri, 20);
 }
 
 void GetPoints::hit(engine::SceneObject& prop, const engine::Ref<engine::SceneObject>& effect,

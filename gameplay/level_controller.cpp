@@ -1,4 +1,4 @@
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -6,6 +6,8 @@
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/level_ending.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
 
@@ -39,7 +41,7 @@ void HudCameraScript::onCreate() {
   if (progress::get(prefs, progress::ModeSelect) == 2) {
     LStart();
     if (setUp_) {
-      box = runtime().findWithTag("box");
+      box = runtime().findWithTag(tags::Box);
       show(box, false);
     }
   }
@@ -51,7 +53,7 @@ void HudCameraScript::onCreate() {
     problem.insert(0, "GamePlay: ");
     problem += "; going back to the main menu";
     runtime().log().warn(problem);
-    runtime().loadScene("Main Menu");
+    runtime().loadScene(scene_names::MainMenu);
   }
 }
 
@@ -158,31 +160,21 @@ void HudCameraScript::ResetCar1() {
 }
 
 void HudCameraScript::LevelComplete() {
-  auto& prefs = runtime().prefs();
-  progress::set(prefs, progress::Earning, kLevelEarning);
-  progress::set(prefs, progress::Time, static_cast<int32_t>(std::trunc(mytime)));
   show(controls, false);
-  progress::set(prefs, progress::GameOver, progress::kLevelComplete);
-  runtime().loadScene("Game Over");
+  endLevel(runtime(), progress::kLevelComplete, kLevelEarning,
+           static_cast<int32_t>(std::trunc(mytime)));
 }
 
 void HudCameraScript::LevelFailed() {
-  auto& prefs = runtime().prefs();
   gameOver = true;
   show(controls, false);
-  progress::set(prefs, progress::Earning, 0);
-  progress::set(prefs, progress::Time, 0);
-  progress::set(prefs, progress::GameOver, progress::kCrash);
-  runtime().loadScene("Game Over");
+  endLevel(runtime(), progress::kCrash, 0, 0);
 }
 
+// Leaves the controls as they are; the scene switch at the end of the frame takes them away.
 void HudCameraScript::TimeOver() {
-  auto& prefs = runtime().prefs();
   gameOver = true;
-  progress::set(prefs, progress::Earning, 0);
-  progress::set(prefs, progress::Time, 0);
-  progress::set(prefs, progress::GameOver, progress::kTimeUp);
-  runtime().loadScene("Game Over");
+  endLevel(runtime(), progress::kTimeUp, 0, 0);
 }
 
 void HudCameraScript::playClickSound() {
@@ -214,7 +206,7 @@ void HudCameraScript::restart() {
   if (AdsManager::Instance) AdsManager::Instance->ShowIron_Applovin();
   runtime().setTimeScale(1.0f);
   show(Loading, true);
-  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync("GamePlay"); });
+  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync(scene_names::GamePlay); });
 }
 
 void HudCameraScript::Menu() {
@@ -225,7 +217,7 @@ void HudCameraScript::Menu() {
   }
   runtime().setTimeScale(1.0f);
   show(Loading, true);
-  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync("Main Menu"); });
+  runtime().after(kSceneWait, *this, [this] { runtime().loadSceneAsync(scene_names::MainMenu); });
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "vehicle/lerpcamera.hpp"
+#include "vehicle/turning_camera.hpp"
 
 #include "engine/runtime.hpp"
 

@@ -1,4 +1,4 @@
-#include "vehicle/rotatecamera.hpp"
+#include "vehicle/circling_camera.hpp"
 
 #include "engine/runtime.hpp"
 

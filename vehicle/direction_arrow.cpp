@@ -1,12 +1,13 @@
-#include "vehicle/follow_target.hpp"
+#include "vehicle/direction_arrow.hpp"
 
 #include "engine/runtime.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
 // The end point is looked up once: one activated later is not seen.
 void FollowTarget::onStart() {
-  target = runtime().findWithTag("EndPoint");
+  target = runtime().findWithTag(tags::EndPoint);
 }
 
 void FollowTarget::onUpdate() {

@@ -1,8 +1,8 @@
-#include "scenes/modal_panel.hpp"
+#include "gameplay/modal_panel.hpp"
 
 #include "engine/runtime.hpp"
 
-namespace game::scenes {
+namespace game {
 
 void ModalPanel::onEnable() {
   runtime().pushModal(object());
@@ -12,4 +12,4 @@ void ModalPanel::onDisable() {
   runtime().removeModal(object());
 }
 
-}  // namespace game::scenes
+}  // namespace game

@@ -1,8 +1,9 @@
-#include "vehicle/way_points_csharp.hpp"
-
-#include "engine/runtime.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 #include <optional>
+
+#include "engine/runtime.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
@@ -11,7 +12,8 @@ namespace {
 constexpr float kRayLength = 8.0f;
 
 bool isObstacle(const engine::RaycastHit& hit) {
-  return hit.object && (hit.object->compareTag("Hardle") || hit.object->compareTag("Truck"));
+  return hit.object &&
+         (hit.object->compareTag(tags::Hardle) || hit.object->compareTag(tags::Truck));
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ void WayPointsCSharp::onUpdate() {
 }
 
 void WayPointsCSharp::onTriggerEnter(engine::SceneObject& other) {
-  if (!other.compareTag("signal")) return;
+  if (!other.compareTag(tags::Signal)) return;
   functionState = 1;
   ++WPindexPointer;
   if (WPindexPointer >= static_cast<int32_t>(waypoints.size())) WPindexPointer = 0;

@@ -1,4 +1,4 @@
-#include "vehicle/smooth_follow_csharp_vehicles.hpp"
+#include "vehicle/vehicle_follower.hpp"
 
 #include "engine/runtime.hpp"
 #include "vehicle/follow_step.hpp"

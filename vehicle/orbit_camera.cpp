@@ -1,10 +1,10 @@
-#include "vehicle/mouse_orbit_script.hpp"
+#include "vehicle/orbit_camera.hpp"
+
+#include <algorithm>
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
-
-#include <algorithm>
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/object.hpp"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace game {
 

@@ -1,12 +1,10 @@
-#include "gameplay/checkp.hpp"
-
-#include <array>
-#include <string_view>
+#include "gameplay/vehicle_triggers.hpp"
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "gameplay/ballonmovement.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/balloon_holder.hpp"
+#include "gameplay/level_controller.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -17,7 +15,6 @@ constexpr double kCompleteDelay = 7.0;
 constexpr double kParticleTime = 0.75;
 constexpr double kBallLife = 4.0;
 constexpr double kBoxLife = 5.0;
-constexpr std::array<std::string_view, 5> kBalloonGates = {"c1b1", "c2b2", "c3b3", "c4b4", "c5b5"};
 
 void show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->setActive(on);
@@ -36,15 +33,15 @@ void checkp::onStart() {
 }
 
 void checkp::onTriggerEnter(engine::SceneObject& other) {
-  if (other.compareTag("CheckPoint")) onCheckPoint(other);
-  if (other.compareTag("Finish")) onFinish();
-  if (other.compareTag("ball")) onBall(other);
-  if (other.compareTag("coin")) onCoin(other);
-  if (other.compareTag("breakbox")) onBreakBox(other);
-  if (other.compareTag("Fail")) {
+  if (other.compareTag(tags::CheckPoint)) onCheckPoint(other);
+  if (other.compareTag(tags::Finish)) onFinish();
+  if (other.compareTag(tags::Ball)) onBall(other);
+  if (other.compareTag(tags::Coin)) onCoin(other);
+  if (other.compareTag(tags::BreakBox)) onBreakBox(other);
+  if (other.compareTag(tags::Fail)) {
     if (auto* hud = HudCameraScript::instance.get()) hud->LevelFailed();
   }
-  if (other.compareTag("ballon")) onBalloonGate(other);
+  if (other.compareTag(tags::BalloonGate)) onBalloonGate(other);
 }
 
 void checkp::onCheckPoint(engine::SceneObject& other) {

@@ -1,10 +1,11 @@
-#include "gameplay/final_game_over.hpp"
+#include "gameplay/result_screen.hpp"
 
 #include "content/content_error.hpp"
 #include "content/links.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
 #include "platform/services.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"
@@ -140,15 +141,15 @@ void FinalGameOver::playclickSound() {
 }
 
 void FinalGameOver::Wait() {
-  runtime().loadScene("GamePlay");
+  runtime().loadScene(scene_names::GamePlay);
 }
 
 void FinalGameOver::Wait1() {
-  runtime().loadSceneAsync("Main Menu");
+  runtime().loadSceneAsync(scene_names::MainMenu);
 }
 
 void FinalGameOver::Wait2() {
-  runtime().loadSceneAsync("GamePlay");
+  runtime().loadSceneAsync(scene_names::GamePlay);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "gameplay/next_position.hpp"
+#include "gameplay/next_target.hpp"
 
 #include "engine/runtime.hpp"
 #include "progress/progress_keys.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/object.hpp"
-#include "engine/physics/physics.hpp"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/object.hpp"
+#include "engine/physics/physics.hpp"
 
 namespace game {
 
