@@ -4,6 +4,7 @@
 
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
+#include "content/vehicle_profiles.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
@@ -13,7 +14,7 @@ namespace game {
 
 namespace {
 std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
-  auto profiles = engine::loadVehicleProfiles(dir + "/vehicles.json");
+  auto profiles = content::loadVehicleProfiles(dir + "/vehicles.json");
   if (profiles.size() != static_cast<size_t>(progress::kVehicleCount)) {
     throw content::ContentError(dir + "/vehicles.json: vehicles: expected " +
                                 std::to_string(progress::kVehicleCount) +

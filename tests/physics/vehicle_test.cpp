@@ -1,14 +1,15 @@
-#include "physics_fixture.hpp"
-
 #include <cmath>
 #include <cstring>
+
+#include "content/vehicle_profiles.hpp"
+#include "physics_fixture.hpp"
 
 namespace physics_test {
 namespace {
 
 const std::vector<VehicleProfile>& profiles() {
   static const std::vector<VehicleProfile> all =
-      loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
+      game::content::loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
   return all;
 }
 
@@ -69,7 +70,8 @@ TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
     EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
     EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
     EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
-    EXPECT_GT(std::abs(glm::dot(wheels[1].localRotation, kIdentity)), 0.999f) << "upright, unsteered";
+    EXPECT_GT(std::abs(glm::dot(wheels[1].localRotation, kIdentity)), 0.999f)
+        << "upright, unsteered";
     EXPECT_NEAR(wheels[2].radius, p.wheelRadius, 1e-6f);
     EXPECT_EQ(physics.stats().vehicles, 1u);
     const auto down = physics.raycast(settled + Vec3(0, 3, 0), {0, -1, 0}, 10);
