@@ -1,10 +1,9 @@
 #include "content/vehicle_profiles.hpp"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/json_reader.hpp"
+#include "engine/text_file.hpp"
 
 namespace game::content {
 
@@ -85,11 +84,10 @@ std::vector<VehicleProfile> parseVehicleProfiles(const std::string& text,
 }
 
 std::vector<VehicleProfile> loadVehicleProfiles(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read: expected the vehicle profiles here");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseVehicleProfiles(text.str(), path);
+  // The six profiles are about 3 KB.
+  const engine::TextFile in = engine::readTextFile(path, 1 << 20);
+  if (!in.ok()) throw ContentError(in.error + "; expected the vehicle profiles here");
+  return parseVehicleProfiles(in.text, path);
 }
 
 }  // namespace game::content
