@@ -92,4 +92,26 @@ float tyreShare(float forwardImpulse, float sideImpulse, float limit) {
   return limit > 0.0f ? limit / std::sqrt(demand) : 0.0f;
 }
 
+bool lyingOver(const Vec3& up) {
+  return up.y < 0.5f;
+}
+
+float timeLyingOver(const VehicleProfile& p, float before, const Vec3& up, float speed, float spin,
+                    float h) {
+  if (p.rightingDelay <= 0.0f || !lyingOver(up)) return 0.0f;
+  if (speed > p.rightingSpeed || spin > p.rightingSpeed) return 0.0f;
+  return before + h;
+}
+
+Quat uprightRotation(const Quat& rotation) {
+  const Vec3 forward = rotation * kForward;
+  Vec3 heading(forward.x, 0.0f, forward.z);
+  if (glm::dot(heading, heading) < 0.01f) {
+    // Nose down, the roof faces the way it was going; tail down, the way it came from.
+    const Vec3 up = rotation * kUp;
+    heading = Vec3(up.x, 0.0f, up.z) * (forward.y < 0.0f ? 1.0f : -1.0f);
+  }
+  return lookRotation(heading, kUp);
+}
+
 }  // namespace engine
