@@ -63,6 +63,8 @@ void VehicleController::onDisable() {
 DrivingInput VehicleController::currentInput() const {
   if (!isLive()) return {};
   if (inputGate && !inputGate->activeInHierarchy()) return {};
+  // Under a dialog or a full-window ad the player drives nothing, as on a touch screen.
+  if (!runtime().reachable(inputGate ? *inputGate : object())) return {};
   return runtime().input().driving();
 }
 

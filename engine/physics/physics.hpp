@@ -143,7 +143,8 @@ class VehicleController : public Component {
  public:
   VehicleProfile profile;
   // When set, driving input counts only while this object is active in the hierarchy (the
-  // on-screen driving controls panel).
+  // on-screen driving controls panel). Nothing counts while a modal panel or overlay covers
+  // it (or, with no gate, while one is up at all).
   Ref<SceneObject> inputGate;
 
   void onEnable() override;

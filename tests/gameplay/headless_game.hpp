@@ -1,14 +1,18 @@
 #pragma once
 // The whole game headless on the real physics, as the app runs it with --autopilot: scenes,
-// service singletons, scripted platform services and the autopilot at the wheel.
+// service singletons, scripted platform services and the autopilot at the wheel; or a
+// player's game on the desktop platform, headless on a save directory of its own.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "platform/desktop_platform.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
@@ -33,6 +37,25 @@ class HeadlessGame {
     game::createServiceObjects(rt);
     rt.addSystem(engine::SystemSlot::Gameplay,
                  std::make_unique<game::Autopilot>(std::move(settings)));
+  }
+
+  // The desktop platform's overlays, as the app shows them headless; the autopilot only when
+  // asked for, so the test plays.
+  struct Desktop {
+    std::filesystem::path saveDir;
+    std::optional<game::AutopilotSettings> autopilot{};
+    platform::DesktopSettings settings{};
+  };
+  explicit HeadlessGame(const Desktop& desktop) {
+    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+    platform::DesktopOptions options{desktop.saveDir, true, desktop.settings, {}};
+    rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, options));
+    game::registerGameScenes(rt);
+    game::createServiceObjects(rt);
+    if (desktop.autopilot) {
+      rt.addSystem(engine::SystemSlot::Gameplay,
+                   std::make_unique<game::Autopilot>(*desktop.autopilot));
+    }
   }
 
   // Starts "GamePlay" with the given choice and runs until the level hands over to the
