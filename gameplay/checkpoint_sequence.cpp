@@ -13,7 +13,7 @@ constexpr float kGateBonus = 30.0f;
 }
 
 void LookAtCheckPoint::onStart() {
-  runtime().setTimeScale(1.0f);
+  if (!HudCameraScript::pausedHere()) runtime().setTimeScale(1.0f);
   levelPrefs = progress::get(runtime().prefs(), progress::Level);
 }
 

@@ -26,9 +26,11 @@ void setKinematic(engine::SceneObject& o, bool kinematic) {
 }  // namespace
 
 void checkp::onStart() {
-  runtime().audio().setPaused(false);
   setKinematic(object(), false);
-  runtime().setTimeScale(1.0f);
+  if (!HudCameraScript::pausedHere()) {
+    runtime().audio().setPaused(false);
+    runtime().setTimeScale(1.0f);
+  }
   levelPrefs = progress::get(runtime().prefs(), progress::Level);
 }
 

@@ -4,6 +4,7 @@
 
 #include "../platform/temp_dir.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/script.hpp"
 #include "gameplay/level_controller.hpp"
 #include "headless_game.hpp"
 
@@ -71,6 +72,31 @@ TEST_F(PlayerGame, NoDrivingReachesTheVehicleUnderAFullWindowAd) {
     rt.runFor(3.0, HeadlessGame::kStep);
     rt.input().setKey(Key::Brake, false);
   }
+}
+
+// Paused in its first frame, before the vehicle's start steps have run, a level stays paused
+// until the player resumes it.
+TEST_F(PlayerGame, APausePressedInTheFirstFrameHolds) {
+  rt.addSystem(engine::SystemSlot::Script,
+               std::make_unique<engine::ScriptRunner>(
+                   engine::parseScript("press HUD/PauseButton\n", "first-frame")));
+  startLevel(false);
+  rt.runFor(5.0, HeadlessGame::kStep);
+  auto& level = *game::HudCameraScript::instance;
+  EXPECT_TRUE(rt.find("HUD/Pause")->activeInHierarchy());
+  EXPECT_EQ(rt.timeScale(), 0.0f);
+  EXPECT_TRUE(rt.audio().paused());
+  const float clock = level.mytime;
+  const Vec3 at = car().position();
+  rt.runFor(1.0, HeadlessGame::kStep);
+  EXPECT_EQ(level.mytime, clock) << "the clock stands still";
+  EXPECT_EQ(car().position(), at);
+
+  ASSERT_TRUE(rt.press("HUD/Pause/Resume"));
+  rt.runFor(1.0, HeadlessGame::kStep);
+  EXPECT_EQ(rt.timeScale(), 1.0f);
+  EXPECT_FALSE(rt.audio().paused());
+  EXPECT_LT(level.mytime, clock - 0.9f);
 }
 
 }  // namespace
