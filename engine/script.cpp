@@ -15,7 +15,7 @@ namespace {
 const std::map<std::string, Key, std::less<>> kKeys = {
     {"up", Key::Up},           {"down", Key::Down},   {"left", Key::Left},   {"right", Key::Right},
     {"brake", Key::Brake},     {"handbrake", Key::Handbrake}, {"back", Key::Back},
-    {"reset", Key::Reset},     {"pause", Key::Pause}};
+    {"reset", Key::Reset},     {"pause", Key::Pause},         {"enter", Key::Submit}};
 
 bool parseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
@@ -64,7 +64,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       argc(1, "hold|release KEY");
       c.op = op == "hold" ? ScriptCommand::Op::Hold : ScriptCommand::Op::Release;
       auto it = kKeys.find(w[1]);
-      if (it == kKeys.end()) fail("expected a key (up, down, left, right, brake, handbrake, back, reset, pause)");
+      if (it == kKeys.end()) fail("expected a key (up, down, left, right, brake, handbrake, back, reset, pause, enter)");
       c.key = it->second;
     } else if (op == "axis") {
       argc(2, "axis steer|throttle|brake VALUE");
@@ -99,6 +99,9 @@ std::vector<ScriptCommand> loadScript(const std::string& path) {
 }
 
 void ScriptRunner::onInput(Runtime& runtime) {
+  // A drag ends a frame after it moved, so behaviours see it under way in their frame step.
+  if (EventTrigger* dragged = dragging_.get()) dragged->endDrag();
+  dragging_ = nullptr;
   const double now = runtime.clock().realtime();
   while (next_ < commands_.size() && now >= resumeAt_ - 1e-9) {
     const ScriptCommand& c = commands_[next_++];
@@ -119,9 +122,10 @@ void ScriptRunner::onInput(Runtime& runtime) {
           runtime.trace().emit("ui.refused", {{"path", c.path}, {"why", "no live event trigger"}});
           break;
         }
+        if (EventTrigger* earlier = dragging_.get(); earlier && earlier != trigger) earlier->endDrag();
         runtime.input().addPointerDelta(c.a, c.b);
         trigger->drag();
-        trigger->endDrag();
+        dragging_ = trigger;
         break;
       }
       case ScriptCommand::Op::Quit: runtime.quit(); break;

@@ -7,13 +7,15 @@
 //   press Canvas/Pause            press a UI button by its object path
 //   toggle Canvas/Settings on     set a toggle (on|off)
 //   hold up | release up          hold or release a key: up down left right brake handbrake
-//                                 back reset pause
+//                                 back reset pause enter
 //   axis steer -0.5               set a driving axis (steer, throttle, brake) to a value
-//   drag Canvas/Orbit 12 -3       drag over an event trigger by (dx, dy) pointer units
+//   drag Canvas/Orbit 12 -3       drag over an event trigger by (dx, dy) pointer units; the
+//                                 drag ends at the next frame
 //   quit                          end the run
 
 #include "engine/input.hpp"
 #include "engine/runtime.hpp"
+#include "engine/widgets.hpp"
 
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@ class ScriptRunner : public System {
   size_t next_ = 0;
   double resumeAt_ = 0.0;
   float steer_ = 0.0f, throttle_ = 0.0f, brake_ = 0.0f;
+  Ref<EventTrigger> dragging_;
 };
 
 }  // namespace engine
