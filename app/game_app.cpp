@@ -1,16 +1,23 @@
 #include "app/game_app.hpp"
 
+#include "app/scene_tree.hpp"
+#include "content/content_error.hpp"
+#include "content/links.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
 #include "engine/store/sqlite_store.hpp"
+#include "engine/ui/focus_navigation.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
+#include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "scenes/splash_scene.hpp"
 #include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
 
@@ -27,7 +34,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSaveFile = "progress.db";
+constexpr const char* kLevelScene = "GamePlay";
 volatile std::sig_atomic_t gStop = 0;
+// Taken before main runs, so start-up times count from launch.
+const auto gLaunch = std::chrono::steady_clock::now();
 
 fs::path saveDirectory(const Options& o) {
   return o.dataDir.empty() ? engine::defaultSaveDirectory() : fs::path(o.dataDir);
@@ -77,8 +87,13 @@ int resetProgress(const fs::path& dir) {
   return 0;
 }
 
-// The first scene until the menus exist: a level, started from the stored choice.
-constexpr const char* kFirstScene = "GamePlay";
+// The splash, unless the command line names a scene, or a level to start (the autopilot's
+// demo starts one too).
+std::string firstScene(const Options& o) {
+  if (!o.scene.empty()) return o.scene;
+  if (o.level || o.vehicle || o.mode || o.autopilot) return kLevelScene;
+  return game::scenes::kSplashScene;
+}
 
 // Registers every scene; false (with the data file's complaint printed) when content is bad.
 bool registerScenes(engine::Runtime& rt) {
@@ -101,7 +116,7 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
   const std::string problem = game::storedChoiceProblem(prefs);
   namespace keys = game::progress;
   const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) && !prefs.has(keys::ModeSelect.name);
-  if (!given && (scene != kFirstScene || problem.empty())) return true;
+  if (!given && (scene != kLevelScene || problem.empty())) return true;
   const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
   if (!error.empty()) {
     std::cerr << "gatecrash: " << error << '\n';
@@ -123,6 +138,35 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   auto window = engine::openWindow(rt, options, error);
   if (!window) std::cerr << "gatecrash: " << error << "; running headless\n";
   return window;
+}
+
+// The game's store page for the rating prompt's "Rate now"; registerScenes has read the file.
+std::string gameStorePage() {
+  try {
+    return game::content::loadLinks(game::content::contentDirectory() + "/links.json").gameStorePage;
+  } catch (const game::content::ContentError&) {
+    return {};
+  }
+}
+
+// Builds the scene on stand-in services and an in-memory save, so nothing of the player's
+// changes, lets it start, and lists its objects.
+int printTree(const Options& o) {
+  engine::Runtime rt;
+  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  platform::installFakePlatform(rt);
+  if (!registerScenes(rt)) return 1;
+  if (!rt.hasScene(o.scene)) {
+    std::cerr << "gatecrash: tree: there is no scene named \"" << o.scene << "\"\n";
+    return 2;
+  }
+  if (o.scene != game::scenes::kSplashScene) game::createServiceObjects(rt);
+  // A level sets up from a choice; list it as level 1 starts.
+  game::applyLaunchChoice(rt.prefs(), std::nullopt, std::nullopt, std::nullopt);
+  rt.startScene(o.scene);
+  rt.frame(1.0 / 60.0);
+  std::cout << describeSceneTree(rt);
+  return 0;
 }
 
 int play(const Options& o) {
@@ -151,7 +195,7 @@ int play(const Options& o) {
   }
   if (!registerScenes(rt)) return 1;
 
-  const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
+  const std::string scene = firstScene(o);
   if (!rt.hasScene(scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
@@ -166,23 +210,29 @@ int play(const Options& o) {
   if (!window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
+  // After the devices and the script, so it sees this frame's keys.
+  rt.addSystem(std::make_unique<engine::FocusNavigation>());
 
   // Headless (asked for, or no display), the stand-ins' overlays close themselves.
   std::vector<std::string> warnings;
   platform::DesktopOptions desktop{dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
   for (const auto& w : warnings) rt.log().warn(w);
+  if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
+  // The rating prompt never comes up over a level in play.
+  desktop.ratingScenes = {game::scenes::kSplashScene, game::scenes::kMainMenuScene};
   rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
   rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
-  // The service singletons exist before any scene, so every caller finds their Instance.
-  game::createServiceObjects(rt);
+  // The splash makes the service singletons; any other first scene finds them made already.
+  if (scene != game::scenes::kSplashScene) game::createServiceObjects(rt);
   rt.startScene(scene);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
   const double dt = o.frameDt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
+  uint64_t drawnLoads = 0;
   while (!rt.quitRequested() && !gStop) {
     if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
     double step = dt;
@@ -203,6 +253,11 @@ int play(const Options& o) {
     }
     if (stopping) break;
     window->present();
+    if (rt.sceneLoads() != drawnLoads) {
+      drawnLoads = rt.sceneLoads();
+      const std::chrono::duration<double> since = std::chrono::steady_clock::now() - gLaunch;
+      rt.trace().emit("scene.drawn", {{"scene", rt.sceneName()}, {"sinceLaunch", since.count()}});
+    }
   }
   rt.trace().emit("app.stop", {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
   return 0;
@@ -217,6 +272,7 @@ int run(const Options& o) {
     case Options::Command::Notifications:
       std::cout << platform::describePendingNotifications(saveDirectory(o));
       return 0;
+    case Options::Command::Tree: return printTree(o);
     case Options::Command::Play: return play(o);
   }
   return 0;

@@ -36,8 +36,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   auto* show = progress->add_subcommand("show", "List every progress key with its value, or its default");
   auto* reset = progress->add_subcommand("reset", "Move the save aside (it is never deleted) and start fresh");
   auto* notifications = cli.add_subcommand("notifications", "List the reminders that are pending");
+  auto* tree = cli.add_subcommand("tree", "List a scene's objects, whether each is active, and the "
+                                          "handler of each button (the paths --script presses)");
+  std::string treeScene;
+  tree->add_option("SCENE", treeScene, "The scene to list, e.g. \"Main Menu\"")->required();
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications}) sub->fallthrough();
+  for (auto* sub : {progress, show, reset, notifications, tree}) sub->fallthrough();
 
   try {
     cli.parse(argc, argv);
@@ -65,6 +69,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   if (show->parsed()) o.command = Options::Command::ProgressShow;
   if (reset->parsed()) o.command = Options::Command::ProgressReset;
   if (notifications->parsed()) o.command = Options::Command::Notifications;
+  if (tree->parsed()) {
+    o.command = Options::Command::Tree;
+    o.scene = treeScene;
+  }
   return o;
 }
 

@@ -25,6 +25,13 @@ bool parseFloat(const std::string& s, float& out) {
 
 }  // namespace
 
+std::string_view scriptKeyName(Key key) {
+  for (const auto& [name, k] : kKeys) {
+    if (k == key) return name;
+  }
+  return {};
+}
+
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& fileName) {
   std::vector<ScriptCommand> out;
   std::istringstream in(text);

@@ -18,6 +18,7 @@
 #include "engine/widgets.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,9 @@ struct ScriptCommand {
   float b = 0.0f;     // Drag dy
   int line = 0;
 };
+
+// The name a script gives a key ("back", "enter"), or empty when scripts cannot name it.
+std::string_view scriptKeyName(Key key);
 
 // Parses a script; throws std::runtime_error "FILE:LINE: what was expected" on bad input.
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& fileName);

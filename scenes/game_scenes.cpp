@@ -4,9 +4,12 @@
 
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
+#include "content/links.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "scenes/splash_scene.hpp"
 
 namespace game {
 
@@ -27,10 +30,16 @@ void registerGameScenes(engine::Runtime& rt) {
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
+  auto links = std::make_shared<const content::Links>(content::loadLinks(dir + "/links.json"));
   rt.registerScene("GamePlay", [levels, vehicles](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles);
   });
   rt.registerScene("Game Over", [](engine::Runtime& r) { scenes::buildGameOver(r); });
+  rt.registerScene(scenes::kSplashScene,
+                   [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+  rt.registerScene(scenes::kMainMenuScene, [vehicles, links](engine::Runtime& r) {
+    scenes::buildMainMenu(r, *vehicles, *links);
+  });
 }
 
 }  // namespace game
