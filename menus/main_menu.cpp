@@ -16,6 +16,8 @@ void MainMenu::onCreate() {
 }
 
 void MainMenu::onEnable() {
+  // A back key still held from the screen that led here (its Back control) is no new press.
+  waitForBackRelease_ = runtime().input().key(engine::Key::Back);
   if (AdsManager::Instance) AdsManager::Instance->ShowBannerIronSource();
   runtime().audio().setPaused(false);
   auto& prefs = runtime().prefs();
@@ -30,7 +32,9 @@ void MainMenu::onEnable() {
 }
 
 void MainMenu::onUpdate() {
-  if (runtime().input().key(engine::Key::Back)) show(exitdialoge, true);
+  const bool held = runtime().input().key(engine::Key::Back);
+  if (!held) waitForBackRelease_ = false;
+  if (held && !waitForBackRelease_) show(exitdialoge, true);
 }
 
 void MainMenu::Play() {

@@ -45,6 +45,8 @@ class MainMenu : public engine::Behaviour {
 
  private:
   void playClickSound();
+
+  bool waitForBackRelease_ = false;
 };
 
 }  // namespace game
