@@ -132,6 +132,8 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
 std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o) {
   if (o.headless) return nullptr;
   engine::WindowOptions options;
+  options.width = o.windowWidth;
+  options.height = o.windowHeight;
   // Frames are paced by the loop below; waiting for the display as well would halve the rate.
   options.vsync = false;
   std::string error;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 namespace app {
@@ -25,6 +26,16 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--trace", o.tracePath, "Write the event trace to FILE as JSON lines");
   cli.add_option("--script", o.scriptPath, "Play timed input from FILE (see the README)")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE");
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize, "Open the window WxH pixels (default 1280x720)")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 400 ||
+            h < 240 || w > 16384 || h > 16384)
+          return "expected WIDTHxHEIGHT of at least 400x240, e.g. 1024x768";
+        return {};
+      });
   cli.add_flag("--verbose", o.verbose, "Echo the game's diagnostic log to the console");
   cli.add_flag("--autopilot", o.autopilot, "Let the autopilot drive the chosen vehicle");
   auto* levelOpt = cli.add_option("--level", level, "Start level N (1-10) straight away")->check(CLI::Range(1, 10));
@@ -61,6 +72,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
+  if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
   if (*secondsOpt) o.seconds = seconds;
   if (*dtOpt) o.frameDt = frameDt;
   if (*levelOpt) o.level = level;

@@ -17,6 +17,8 @@ struct Options {
   std::string tracePath;
   std::string scriptPath;
   std::string screenshotPath;
+  int windowWidth = 1280;
+  int windowHeight = 720;
   bool verbose = false;
   bool autopilot = false;
   std::optional<int> level;

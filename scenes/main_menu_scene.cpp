@@ -36,7 +36,7 @@ constexpr float kRowHeight = 180.0f;
 const Vec3 kTurntableAt{0.0f, 0.0f, 44.0f};
 
 const engine::Color kBar{0.03f, 0.04f, 0.09f, 0.72f};
-const engine::Color kCard{0.07f, 0.09f, 0.17f, 0.96f};
+const engine::Color kCard{0.07f, 0.09f, 0.17f, 1.0f};
 const engine::Color kQuiet{0.25f, 0.55f, 0.95f, 0.95f};
 
 SceneObject& group(engine::Runtime& rt, const std::string& name, SceneObject& parent, bool on) {
@@ -66,15 +66,28 @@ SceneObject& bar(engine::Runtime& rt, const std::string& name, SceneObject& pare
   return panel.object();
 }
 
-// A hidden card over everything that takes every press while shown.
-SceneObject& dialog(engine::Runtime& rt, const std::string& name, SceneObject& canvas, Rect rect,
-                    const std::string& text) {
-  auto& card = widget<engine::Panel>(rt, name, &canvas, rect);
-  card.color = kCard;
-  label(rt, "Text", card.object(), {20, 16, rect.w - 40, rect.h - 100}, text, 24.0f);
-  card.object().add<ModalPanel>();
-  card.object().setActive(false);
-  return card.object();
+// A hidden card on a veil that dims the screen and takes every press while shown. Its
+// controls sit on the veil, placed relative to the card, so their paths stay short.
+struct Dialog {
+  SceneObject* object = nullptr;
+  Rect card;
+};
+
+Dialog dialog(engine::Runtime& rt, const std::string& name, SceneObject& canvas, Rect card,
+              const std::string& text) {
+  auto& veil = widget<engine::Panel>(rt, name, &canvas, {0, 0, 800, 480});
+  veil.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  veil.rounding = 0.0f;
+  widget<engine::Panel>(rt, "Card", &veil.object(), card).color = kCard;
+  label(rt, "Text", veil.object(), {card.x + 20, card.y + 16, card.w - 40, card.h - 100}, text);
+  veil.object().add<ModalPanel>();
+  veil.object().setActive(false);
+  return {&veil.object(), card};
+}
+
+engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const std::string& name,
+                             Rect at, const std::string& text) {
+  return button(rt, name, *d.object, {d.card.x + at.x, d.card.y + at.y, at.w, at.h}, text);
 }
 
 // The three objects that carry the screens' behaviours, each with its sound source.
@@ -135,9 +148,9 @@ Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehiclePr
   g.group = &rt.createObject("Garage3D");
   g.group->setPosition(kTurntableAt);
   SceneObject& table = rt.createObject("Turntable", g.group);
-  addMesh(table, cylinderMesh(4.2f, 0.3f), rgb(0.55f, 0.57f, 0.62f));
+  addMesh(table, cylinderMesh(3.4f, 0.3f), rgb(0.55f, 0.57f, 0.62f));
   SceneObject& rim = rt.createObject("Rim", &table);
-  addMesh(rim, cylinderMesh(4.5f, 0.12f), rgb(0.95f, 0.6f, 0.1f));
+  addMesh(rim, cylinderMesh(3.7f, 0.12f), rgb(0.95f, 0.6f, 0.1f));
   g.pivot = &rt.createObject("Pivot", g.group);
   g.pivot->setLocalPosition({0.0f, 1.0f, 0.0f});
   for (size_t i = 0; i < vehicles.size(); ++i) {
@@ -164,32 +177,38 @@ struct Dialogs {
 
 Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   Dialogs d;
-  d.rate = &dialog(rt, "RateDialog", canvas, {210, 120, 380, 230},
-                   "Enjoying Gatecrash? Rate it on the store!");
-  button(rt, "RateNow", *d.rate, {30, 150, 150, 56}, "Rate now");
-  button(rt, "Later", *d.rate, {200, 150, 150, 56}, "Later").color = kQuiet;
+  const Rect card{210, 120, 380, 230};
+  const Rect left{30, 150, 150, 56}, right{200, 150, 150, 56}, middle{115, 150, 150, 56};
+  const Dialog rate = dialog(rt, "RateDialog", canvas, card, "Enjoying Gatecrash? Rate it on the store!");
+  dialogButton(rt, rate, "RateNow", left, "Rate now");
+  dialogButton(rt, rate, "Later", right, "Later").color = kQuiet;
+  d.rate = rate.object;
 
-  d.exit = &dialog(rt, "ExitDialog", canvas, {240, 140, 320, 200}, "Quit Gatecrash?");
-  button(rt, "No", *d.exit, {30, 122, 120, 56}, "No");
-  button(rt, "Yes", *d.exit, {170, 122, 120, 56}, "Yes").color = kQuiet;
+  const Dialog exit = dialog(rt, "ExitDialog", canvas, card, "Quit Gatecrash?");
+  dialogButton(rt, exit, "No", left, "No");
+  dialogButton(rt, exit, "Yes", right, "Yes").color = kQuiet;
+  d.exit = exit.object;
 
-  d.unlock = &dialog(rt, "UnlockDialog", canvas, {210, 120, 380, 230},
-                     "Unlock this vehicle for the price shown?");
-  button(rt, "Yes", *d.unlock, {30, 150, 150, 56}, "Unlock");
-  button(rt, "No", *d.unlock, {200, 150, 150, 56}, "Not now").color = kQuiet;
+  const Dialog unlock =
+      dialog(rt, "UnlockDialog", canvas, card, "Unlock this vehicle for the price shown?");
+  dialogButton(rt, unlock, "Yes", left, "Unlock");
+  dialogButton(rt, unlock, "No", right, "Not now").color = kQuiet;
+  d.unlock = unlock.object;
 
-  d.insufficient = &dialog(rt, "InsufficientCoins", canvas, {210, 120, 380, 230},
-                           "Not enough coins yet. Finish levels, or watch a video for free coins.");
-  button(rt, "OK", *d.insufficient, {115, 150, 150, 56}, "OK");
+  const Dialog poor = dialog(rt, "InsufficientCoins", canvas, card,
+                             "Not enough coins yet. Finish levels, or watch a video for free coins.");
+  dialogButton(rt, poor, "OK", middle, "OK");
+  d.insufficient = poor.object;
 
-  d.freeCoins = &dialog(rt, "FreeCoins", canvas, {210, 120, 380, 230},
-                        "Watch a short video to earn 100 coins?");
-  button(rt, "Watch", *d.freeCoins, {30, 150, 150, 56}, "Watch");
-  button(rt, "Close", *d.freeCoins, {200, 150, 150, 56}, "Close").color = kQuiet;
+  const Dialog free = dialog(rt, "FreeCoins", canvas, card, "Watch a short video to earn 100 coins?");
+  dialogButton(rt, free, "Watch", left, "Watch");
+  dialogButton(rt, free, "Close", right, "Close").color = kQuiet;
+  d.freeCoins = free.object;
 
-  d.lock = &dialog(rt, "LockDialog", canvas, {210, 120, 380, 230},
-                   "This level is locked. Finish the level before it to open it.");
-  button(rt, "OK", *d.lock, {115, 150, 150, 56}, "OK");
+  const Dialog lock = dialog(rt, "LockDialog", canvas, card,
+                             "This level is locked. Finish the level before it to open it.");
+  dialogButton(rt, lock, "OK", middle, "OK");
+  d.lock = lock.object;
 
   auto& loading = widget<engine::Panel>(rt, "Loading", &canvas, {0, 0, 800, 480});
   loading.color = {0.02f, 0.02f, 0.05f, 1.0f};

@@ -17,7 +17,8 @@ using ui::widget;
 
 void buildTitleCard(engine::Runtime& rt) {
   SceneObject& canvas = rt.createObject("Canvas");
-  auto& band = widget<engine::Panel>(rt, "Band", &canvas, {0, 150, 800, 170});
+  // High on the screen, so the car the camera follows shows beneath it.
+  auto& band = widget<engine::Panel>(rt, "Band", &canvas, {0, 40, 800, 170});
   band.color = {0.04f, 0.05f, 0.1f, 0.72f};
   band.rounding = 0.0f;
   auto& title = widget<engine::Label>(rt, "Title", &band.object(), {0, 18, 800, 90});
@@ -41,8 +42,8 @@ void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>&
   camera.setPosition({-8.0f, 4.0f, 14.0f});
   camera.add<engine::Camera>();
   auto& follow = camera.add<SmoothFollowCSharpVehicles>();
-  follow.distance = 9.0f;
-  follow.height = 3.5f;
+  follow.distance = 16.0f;
+  follow.height = 7.0f;
   follow.cameraTaget = {world.car};
 
   buildTitleCard(rt);

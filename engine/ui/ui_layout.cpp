@@ -43,9 +43,15 @@ Placed place(const Widget& w, const UiTransform& t, const Frame* parent, Vec2 sc
   Rect r = w.rect;
   r.x += p.x;
   r.y -= p.y;
-  const Frame base = parent ? *parent : topFrame(w, t);
+  Frame base = parent ? *parent : topFrame(w, t);
   const Vec2 half(r.w * 0.5f, r.h * 0.5f);
   const Vec2 centre(r.x + half.x, r.y + half.y);
+  if (!parent) {
+    // On a taller window, what touches the layout's top or bottom edge keeps to the window's.
+    const float top = centre.y - half.y * scale.y, bottom = centre.y + half.y * scale.y;
+    if (top <= 0.0f && bottom < kReferenceHeight) base.offset.y -= t.offset.y;
+    if (bottom >= kReferenceHeight && top > 0.0f) base.offset.y += t.offset.y;
+  }
   Placed out;
   out.own.scale = base.scale * scale;
   out.own.offset = base.apply(centre) - half * out.own.scale;
