@@ -115,9 +115,10 @@ void FocusNavigation::move(Runtime& rt, Direction direction) {
     if (item->widget == from) continue;
     const Vec2 d = centre(item->rect) - origin;
     const float along = glm::dot(d, axis);
-    if (along < 1.0f) continue;
-    // Straight ahead beats nearer but off to the side.
-    const float score = along + 2.0f * std::abs(d.x * axis.y - d.y * axis.x);
+    const float across = std::abs(d.x * axis.y - d.y * axis.x);
+    // Only what lies ahead, within a wide cone; straight ahead beats nearer but off to the side.
+    if (along < 1.0f || across > 2.0f * along) continue;
+    const float score = along + 2.0f * across;
     if (score < bestScore) {
       bestScore = score;
       best = item->widget;
