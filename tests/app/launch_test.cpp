@@ -10,6 +10,8 @@
 #include "../platform/temp_dir.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
+#include "content/content_error.hpp"
+#include "content/links.hpp"
 
 namespace {
 
@@ -110,6 +112,21 @@ TEST_F(Launch, TreeListsTheObjectsScriptsPressWithTheirHandlers) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("Nowhere"), std::string::npos);
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+}
+
+// The rating prompt comes up in the splash, and its "Rate now" opens the game's store page.
+TEST_F(Launch, RatePromptInTheSplashOpensTheConfiguredStorePage) {
+  std::filesystem::create_directories(dir.path() / "save");
+  std::ofstream(dir.path() / "save" / "settings.json") << R"({"ratingMinLaunches": 1})";
+  std::ofstream(dir.path() / "script.txt") << "wait 0.2\npress PlatformOverlays/RateDialog/Card/RateNow\n";
+  const Outcome r = run({"--seconds", "1", "--script", (dir.path() / "script.txt").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto* shown = r.first("platform.rating.shown");
+  ASSERT_NE(shown, nullptr);
+  const std::string page =
+      game::content::loadLinks(game::content::contentDirectory() + "/links.json").gameStorePage;
+  EXPECT_NE(r.first("platform.link.recorded", "address", page), nullptr);
+  EXPECT_NE(r.first("platform.rating.answer", "answer", "rate"), nullptr);
 }
 
 }  // namespace
