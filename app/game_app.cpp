@@ -244,6 +244,9 @@ int play(const Options& o) {
       step = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    // The frame draws the scene it starts with; a switch happens at its end.
+    const uint64_t drawing = rt.sceneLoads();
+    const std::string drawingScene = rt.sceneName();
     rt.frame(step);
     const bool stopping = rt.quitRequested() || gStop || (window && window->closeRequested()) ||
                           (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
@@ -255,10 +258,10 @@ int play(const Options& o) {
     }
     if (stopping) break;
     window->present();
-    if (rt.sceneLoads() != drawnLoads) {
-      drawnLoads = rt.sceneLoads();
+    if (drawing != drawnLoads) {
+      drawnLoads = drawing;
       const std::chrono::duration<double> since = std::chrono::steady_clock::now() - gLaunch;
-      rt.trace().emit("scene.drawn", {{"scene", rt.sceneName()}, {"sinceLaunch", since.count()}});
+      rt.trace().emit("scene.drawn", {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
     }
   }
   rt.trace().emit("app.stop", {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
