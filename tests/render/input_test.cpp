@@ -10,12 +10,12 @@ using engine::Key;
 
 TEST(DeviceInput, KeysAndControllerButtonsMapToTheGameKeys) {
   const std::pair<int, Key> keys[] = {
-      {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_W, Key::Up},
-      {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_S, Key::Down},
-      {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_A, Key::Left},
-      {SDL_SCANCODE_RIGHT, Key::Right},   {SDL_SCANCODE_D, Key::Right},
-      {SDL_SCANCODE_SPACE, Key::Brake},   {SDL_SCANCODE_ESCAPE, Key::Back},
-      {SDL_SCANCODE_R, Key::Reset},       {SDL_SCANCODE_P, Key::Pause},
+      {SDL_SCANCODE_UP, Key::Up},          {SDL_SCANCODE_W, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},      {SDL_SCANCODE_S, Key::Down},
+      {SDL_SCANCODE_LEFT, Key::Left},      {SDL_SCANCODE_A, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right},    {SDL_SCANCODE_D, Key::Right},
+      {SDL_SCANCODE_SPACE, Key::Brake},    {SDL_SCANCODE_ESCAPE, Key::Back},
+      {SDL_SCANCODE_R, Key::Reset},        {SDL_SCANCODE_P, Key::Pause},
       {SDL_SCANCODE_F11, Key::Fullscreen}, {SDL_SCANCODE_RETURN, Key::Submit},
       {SDL_SCANCODE_KP_ENTER, Key::Submit}};
   for (const auto& [scancode, key] : keys)
