@@ -3,19 +3,20 @@
 #include "engine/audio.hpp"
 #include "engine/mesh.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/modal_panel.hpp"
 #include "menus/levelselection.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/multires.hpp"
 #include "menus/scroll_rect_snap.hpp"
 #include "menus/vehicle_selection.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
-#include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
-#include "vehicle/lerpcamera.hpp"
-#include "vehicle/mouse_orbit_script.hpp"
-#include "vehicle/rotatecamera.hpp"
+#include "vehicle/circling_camera.hpp"
+#include "vehicle/orbit_camera.hpp"
+#include "vehicle/turning_camera.hpp"
 
 namespace game::scenes {
 
@@ -118,7 +119,7 @@ Cameras buildCameras(engine::Runtime& rt, const MenuWorld& world, SceneObject& p
   from.setLocalRotation(engine::fromEuler(-32.0f, 0.0f, 0.0f));
   SceneObject& to = rt.createObject("To", &rig);
   c.menu = &rt.createObject("MenuCamera", &rig);
-  c.menu->setTag("MainCamera");
+  c.menu->setTag(tags::MainCamera);
   c.menu->add<engine::Camera>();
   auto& tilt = c.menu->add<lerpcamera>();
   tilt.from = from;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/widgets.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 #include "headless_game.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -89,7 +90,7 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   size_t mark = trace.events().size();
   ASSERT_TRUE(rt.press(paths::kResultMenuButton));
   rt.runFor(2.2, HeadlessGame::kStep);
-  ASSERT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   EXPECT_TRUE(rt.find(paths::kPlayButton)->activeInHierarchy());
   EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
                                                             "ShowBannerIronSource"}));
@@ -108,7 +109,7 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   ASSERT_TRUE(rt.press(paths::kPauseButton));
   ASSERT_TRUE(rt.press(paths::kMenuButton));
   rt.runFor(2.2, HeadlessGame::kStep);
-  EXPECT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   EXPECT_EQ(rt.timeScale(), 1.0f);
   EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
                                                             "ShowBannerIronSource"}));
@@ -124,7 +125,7 @@ TEST(EndToEnd, ABadStoredChoiceLandsInTheMainMenu) {
   rt.startScene("GamePlay");
   rt.frame(HeadlessGame::kStep);
   rt.frame(HeadlessGame::kStep);
-  ASSERT_EQ(rt.sceneName(), game::scenes::kMainMenuScene);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   EXPECT_TRUE(rt.find(game::scenes::kPlayButton)->activeInHierarchy());
 }
 

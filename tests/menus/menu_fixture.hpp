@@ -14,6 +14,7 @@
 #include "menus/main_menu.hpp"
 #include "menus/vehicle_selection.hpp"
 #include "platform/fakes.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -34,12 +35,12 @@ class MenuScene : public ::testing::Test {
     game::registerGameScenes(rt);
     rt.registerScene("GamePlay", [](engine::Runtime& r) { r.createObject("Level"); });
     game::createServiceObjects(rt);
-    rt.addSystem(std::make_unique<engine::FocusNavigation>());
+    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Loads "Main Menu" afresh, as a return from play does, and runs its first frame.
   void open() {
-    rt.startScene(paths::kMainMenuScene);
+    rt.startScene(game::scene_names::MainMenu);
     frame();
   }
   void frame(int n = 1) {

@@ -29,7 +29,7 @@ class DesktopServicesTest : public ::testing::Test {
     options.settings = std::move(settings);
     options.now = [this] { return now; };
     options.ratingScenes = std::move(ratingScenes);
-    p = &rt->addSystem(makeDesktopPlatform(*rt, options));
+    p = &rt->addSystem(engine::SystemSlot::Platform, makeDesktopPlatform(*rt, options));
     return *p;
   }
   DesktopGameServices& games() { return dynamic_cast<DesktopGameServices&>(*p->games); }
