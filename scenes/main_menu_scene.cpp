@@ -233,7 +233,7 @@ void buildMainMenuPanel(engine::Runtime& rt, SceneObject& panel) {
   const char* texts[] = {"Rate us", "More games", "Leaderboard", "Achievements", "New: Offroad"};
   for (int i = 0; i < 5; ++i) {
     auto& b = button(rt, names[i], bottom, {12.0f + 157.0f * float(i), 14, 148, 52}, texts[i]);
-    b.fontSize = 20.0f;
+    b.fontSize = 18.0f;  // "Achievements" fits on one line at 4:3
     if (i > 0) b.color = kQuiet;
   }
 }
