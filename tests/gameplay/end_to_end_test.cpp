@@ -136,13 +136,16 @@ TEST(EndToEnd, PauseBackAndResetKeysPressTheHudControls) {
   auto& rt = game.rt;
   ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
   rt.startScene("GamePlay");
-  rt.runFor(4.5, HeadlessGame::kStep);
   const auto tap = [&](engine::Key key) {
     rt.input().setKey(key, true);
     rt.frame(HeadlessGame::kStep);
     rt.input().setKey(key, false);
     rt.frame(HeadlessGame::kStep);
   };
+  rt.runFor(1.0, HeadlessGame::kStep);
+  tap(engine::Key::Submit);
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf()) << "Enter at the countdown is no pause";
+  rt.runFor(3.5, HeadlessGame::kStep);
   tap(engine::Key::Pause);
   EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
   EXPECT_EQ(rt.timeScale(), 0.0f);
