@@ -100,6 +100,9 @@ void buildGameOver(engine::Runtime& rt) {
   ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
   ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
   ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");
+  // Enter presses the control in focus: Next, or Restart where Next is hidden, and a dialog's
+  // first answer. Escape takes the main menu, and in the rate dialog its last answer.
+  menu.shortcuts = {engine::Key::Back};
   later.shortcuts = {engine::Key::Back};
 }
 

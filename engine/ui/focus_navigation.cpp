@@ -44,6 +44,7 @@ void FocusNavigation::onSceneLoaded(Runtime&) {
   focus_ = nullptr;
   history_.clear();
   held_.reset();
+  moved_ = false;
 }
 
 void FocusNavigation::layout(Runtime& rt) {
@@ -87,6 +88,13 @@ void FocusNavigation::settleFocus(Runtime& rt) {
     return w && std::any_of(focusable_.begin(), focusable_.end(),
                             [w](const UiItem* i) { return i->widget == w; });
   };
+  Widget* first = focusable_.empty() ? nullptr : focusable_.front()->widget;
+  // Until the player moves it, the focus is on the first control drawn, also one that shows
+  // up after the scene started (a result screen's Next).
+  if (!moved_) {
+    setFocus(rt, first);
+    return;
+  }
   if (offered(focus_.get())) return;
   // Back to the control focused before a dialog covered it, else the first one offered.
   for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
@@ -96,7 +104,7 @@ void FocusNavigation::settleFocus(Runtime& rt) {
       return;
     }
   }
-  setFocus(rt, focusable_.empty() ? nullptr : focusable_.front()->widget);
+  setFocus(rt, first);
 }
 
 void FocusNavigation::move(Runtime& rt, Direction direction) {
@@ -124,7 +132,9 @@ void FocusNavigation::move(Runtime& rt, Direction direction) {
       best = item->widget;
     }
   }
-  if (best) setFocus(rt, best);
+  if (!best) return;
+  setFocus(rt, best);
+  moved_ = true;
 }
 
 void FocusNavigation::press(Runtime& rt) {

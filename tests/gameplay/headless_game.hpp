@@ -59,8 +59,8 @@ class HeadlessGame {
     return game;
   }
 
-  // The desktop platform's overlays, as the app shows them headless; the autopilot only when
-  // asked for, so the test plays.
+  // The desktop platform's overlays, as the app shows them headless (the rating prompt only
+  // in the splash and the main menu); the autopilot only when asked for, so the test plays.
   struct Desktop {
     std::filesystem::path saveDir;
     std::optional<game::AutopilotSettings> autopilot{};
@@ -69,6 +69,7 @@ class HeadlessGame {
   explicit HeadlessGame(const Desktop& desktop) {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     platform::DesktopOptions options{desktop.saveDir, true, desktop.settings, {}};
+    options.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
     rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, options));
     game::registerGameScenes(rt);
     game::createServiceObjects(rt);

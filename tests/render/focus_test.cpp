@@ -109,6 +109,22 @@ TEST_F(FocusTest, ADialogTakesTheFocusAndGivesItBack) {
   EXPECT_EQ(focused(), "TopRight");
 }
 
+// Unmoved, the focus is on the first control drawn, also one shown after the scene started;
+// moved, it stays where the player put it.
+TEST_F(FocusTest, UnmovedFocusFollowsTheFirstControlShown) {
+  for (const char* name : {"TopLeft", "TopRight"})
+    rt.find(std::string("Canvas/") + name)->setActive(false);
+  frame();
+  EXPECT_EQ(focused(), "BottomLeft");
+  rt.find("Canvas/TopRight")->setActive(true);
+  frame();
+  EXPECT_EQ(focused(), "TopRight");
+  tap(Key::Down);
+  rt.find("Canvas/TopLeft")->setActive(true);
+  frame();
+  EXPECT_EQ(focused(), "BottomRight");
+}
+
 TEST_F(FocusTest, ShortcutKeysPressTheirButtonOnceAndMoveNothing) {
   tap(Key::Back);
   tap(Key::Back);
