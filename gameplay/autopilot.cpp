@@ -43,14 +43,21 @@ void liveButtons(const engine::SceneObject& o, std::vector<const engine::Button*
   for (const auto& child : o.children()) liveButtons(*child, out);
 }
 
-// The answer of the dialog in front that puts the question off: its last one (an ad's close
-// button, once it can be pressed). Nothing while no dialog is up or it offers no answer yet.
+// The answer of the dialog in front that puts the question off, as Escape would take it (the
+// rate dialog's "Later", an ad's close once it can be closed); else its last answer. Nothing
+// while no dialog is up or it offers no answer yet.
 const engine::Button* notNowAnswer(const engine::Runtime& rt) {
   const engine::SceneObject* dialog = rt.modal();
   if (!dialog) return nullptr;
   std::vector<const engine::Button*> answers;
   liveButtons(*dialog, answers);
-  return answers.empty() ? nullptr : answers.back();
+  if (answers.empty()) return nullptr;
+  for (const engine::Button* b : answers) {
+    if (std::find(b->shortcuts.begin(), b->shortcuts.end(), engine::Key::Back) !=
+        b->shortcuts.end())
+      return b;
+  }
+  return answers.back();
 }
 }  // namespace
 
