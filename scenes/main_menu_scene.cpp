@@ -10,12 +10,12 @@
 #include "menus/vehicle_selection.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
-#include "scenes/modal_panel.hpp"
+#include "gameplay/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
-#include "vehicle/lerpcamera.hpp"
-#include "vehicle/mouse_orbit_script.hpp"
-#include "vehicle/rotatecamera.hpp"
+#include "vehicle/turning_camera.hpp"
+#include "vehicle/orbit_camera.hpp"
+#include "vehicle/circling_camera.hpp"
 
 namespace game::scenes {
 
