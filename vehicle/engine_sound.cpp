@@ -10,6 +10,7 @@ namespace game {
 void EngineSound::onEnable() {
   if (!source) return;
   source->loop = true;
+  source->group = engine::SoundGroup::Engine;
   if (!source->isPlaying()) source->play();
 }
 
