@@ -297,8 +297,15 @@ int play(const Options& o) {
       rt.trace().emit("scene.drawn", {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
     }
   }
-  rt.trace().emit("app.stop",
-                  {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
+  nlohmann::json stop = {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}};
+  // Where the player's vehicle ended, so a run's driving can be checked from its trace.
+  for (const engine::SceneObject* player : rt.findAllWithTag(game::tags::Player)) {
+    if (!player->activeInHierarchy()) continue;
+    const engine::Vec3 at = player->position();
+    stop["player"] = {at.x, at.y, at.z};
+    break;
+  }
+  rt.trace().emit("app.stop", stop);
   return 0;
 }
 

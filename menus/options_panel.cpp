@@ -165,7 +165,7 @@ void OptionsPanel::refresh() {
   if (effectsValue) effectsValue->text = percent(o.effectsVolume);
   if (engineValue) engineValue->text = percent(o.engineVolume);
   if (deadZoneValue) deadZoneValue->text = percent(o.stickDeadZone);
-  if (sizeValue) sizeValue->text = std::to_string(o.windowWidth) + " x " + std::to_string(o.windowHeight);
+  if (sizeValue) sizeValue->text = std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight);
   if (fullscreenButton) fullscreenButton->text = o.fullscreen ? "On" : "Off";
   if (ghostButton) ghostButton->text = o.ghost ? "On" : "Off";
   if (controlButton)

@@ -145,7 +145,8 @@ OptionsPanel& buildOptionsPanel(engine::Runtime& rt, SceneObject& parent,
   veil.color = {0.03f, 0.04f, 0.09f, 0.94f};
   veil.rounding = 0.0f;
   SceneObject& o = veil.object();
-  text(rt, "Title", o, {0, 8, 800, 50}, "Options", 40.0f, engine::Align::Center).color = {
+  // Left of the top banner an ad may show.
+  text(rt, "Title", o, {40, 8, 200, 50}, "Options", 40.0f, engine::Align::Left).color = {
       1.0f, 0.78f, 0.2f, 1.0f};
   o.add<engine::AudioSource>();
   o.add<ModalPanel>();
