@@ -32,7 +32,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE");
   std::string windowSize;
-  cli.add_option("--window-size", windowSize, "Open the window WxH pixels (default: the size the options remember)")
+  cli.add_option("--window-size", windowSize,
+                 "Open the window WxH pixels (default: the size the options remember)")
       ->check([](const std::string& v) -> std::string {
         int w = 0, h = 0;
         char x = 0, rest = 0;

@@ -90,8 +90,8 @@ class Audio {
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
-  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch,
-               bool loop, SoundGroup group = SoundGroup::Effects);
+  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch, bool loop,
+               SoundGroup group = SoundGroup::Effects);
 
   // Volumes from 0 (silent) to 1. Voices under way follow at their sources' next late update;
   // one-shots keep the volume they started with.
@@ -100,7 +100,9 @@ class Audio {
   float masterVolume() const { return master_; }
   float groupVolume(SoundGroup group) const { return groups_[size_t(group)]; }
   // What a voice of `group` at `volume` is sent to the backend at.
-  float mixed(SoundGroup group, float volume) const { return volume * master_ * groupVolume(group); }
+  float mixed(SoundGroup group, float volume) const {
+    return volume * master_ * groupVolume(group);
+  }
 
  private:
   Trace& trace_;

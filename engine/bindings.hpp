@@ -33,7 +33,9 @@ class Bindings {
   // the slot (a gamepad button for a keyboard slot) or the key cannot be rebound.
   bool bind(Key key, int slot, const std::string& code);
   // Sets a slot as it stands (a file read back); does no swapping.
-  void set(Key key, int slot, std::string code) { codes_[size_t(key)][size_t(slot)] = std::move(code); }
+  void set(Key key, int slot, std::string code) {
+    codes_[size_t(key)][size_t(slot)] = std::move(code);
+  }
 
   static bool isPadCode(std::string_view code) { return code.starts_with("Pad "); }
   // Whether two keys are used in the same place, so one code must not stand for both.

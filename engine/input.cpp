@@ -60,10 +60,10 @@ float Input::axis(std::string_view name) const {
 
 DrivingInput Input::driving() const {
   DrivingInput d;
-  d.steer = std::clamp(analogSteer_ + (key(Key::Right) ? 1.0f : 0.0f) - (key(Key::Left) ? 1.0f : 0.0f),
-                       -1.0f, 1.0f);
-  d.throttle = std::clamp(analogThrottle_ + (key(Key::Up) ? 1.0f : 0.0f) - (key(Key::Down) ? 1.0f : 0.0f),
-                          -1.0f, 1.0f);
+  d.steer = std::clamp(
+      analogSteer_ + (key(Key::Right) ? 1.0f : 0.0f) - (key(Key::Left) ? 1.0f : 0.0f), -1.0f, 1.0f);
+  d.throttle = std::clamp(
+      analogThrottle_ + (key(Key::Up) ? 1.0f : 0.0f) - (key(Key::Down) ? 1.0f : 0.0f), -1.0f, 1.0f);
   d.brake = std::clamp(analogBrake_ + (key(Key::Brake) ? 1.0f : 0.0f), 0.0f, 1.0f);
   d.handbrake = key(Key::Handbrake);
   return d;

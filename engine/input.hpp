@@ -3,13 +3,13 @@
 // input write into it; behaviours read it and never see a device library.
 
 #include <array>
-#include <memory>
-#include <utility>
-#include <vector>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/math.hpp"
 
@@ -86,8 +86,14 @@ class Input {
   void pressCode(std::string_view code, bool down);
   // The next physical press goes to the capture rather than to the game, so a player can
   // rebind a key by pressing the new one.
-  void startCapture() { capturing_ = true; captured_.reset(); }
-  void cancelCapture() { capturing_ = false; captured_.reset(); }
+  void startCapture() {
+    capturing_ = true;
+    captured_.reset();
+  }
+  void cancelCapture() {
+    capturing_ = false;
+    captured_.reset();
+  }
   bool capturing() const { return capturing_; }
   // The code pressed while capturing, once; the capture then ends.
   std::optional<std::string> takeCaptured();

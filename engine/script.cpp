@@ -105,8 +105,10 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       argc(0, "quit");
       c.op = ScriptCommand::Op::Quit;
     } else {
-      fail("expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag or quit (found \"" +
-           op + "\")");
+      fail(
+          "expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag or "
+          "quit (found \"" +
+          op + "\")");
     }
     out.push_back(std::move(c));
   }

@@ -124,8 +124,7 @@ void OptionsPanel::ResetDefaults() {
 }
 
 void OptionsPanel::Rebind(size_t index, int slot) {
-  if (index >= engine::kBindableKeys.size() || slot < 0 || slot >= engine::Bindings::kSlots)
-    return;
+  if (index >= engine::kBindableKeys.size() || slot < 0 || slot >= engine::Bindings::kSlots) return;
   waiting_ = true;
   waitIndex_ = index;
   waitSlot_ = slot;
@@ -165,11 +164,13 @@ void OptionsPanel::refresh() {
   if (effectsValue) effectsValue->text = percent(o.effectsVolume);
   if (engineValue) engineValue->text = percent(o.engineVolume);
   if (deadZoneValue) deadZoneValue->text = percent(o.stickDeadZone);
-  if (sizeValue) sizeValue->text = std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight);
+  if (sizeValue)
+    sizeValue->text = std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight);
   if (fullscreenButton) fullscreenButton->text = o.fullscreen ? "On" : "Off";
   if (ghostButton) ghostButton->text = o.ghost ? "On" : "Off";
   if (controlButton)
-    controlButton->text = progress::get(runtime().prefs(), progress::Control) == 1 ? "Shown" : "Hidden";
+    controlButton->text =
+        progress::get(runtime().prefs(), progress::Control) == 1 ? "Shown" : "Hidden";
   for (size_t i = 0; i < bindingButtons.size(); ++i) {
     for (int s = 0; s < engine::Bindings::kSlots; ++s) {
       engine::Button* b = bindingButtons[i][size_t(s)];

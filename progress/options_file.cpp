@@ -21,24 +21,36 @@ constexpr size_t kMaxBytes = 64 * 1024;
 
 const char* keyName(engine::Key key) {
   switch (key) {
-    case engine::Key::Up: return "throttle";
-    case engine::Key::Down: return "reverse";
-    case engine::Key::Left: return "steerLeft";
-    case engine::Key::Right: return "steerRight";
-    case engine::Key::Brake: return "brake";
-    case engine::Key::Handbrake: return "handbrake";
-    case engine::Key::Back: return "back";
-    case engine::Key::Reset: return "reset";
-    case engine::Key::Pause: return "pause";
-    case engine::Key::Fullscreen: return "fullscreen";
-    case engine::Key::Submit: return "select";
-    default: return "";
+    case engine::Key::Up:
+      return "throttle";
+    case engine::Key::Down:
+      return "reverse";
+    case engine::Key::Left:
+      return "steerLeft";
+    case engine::Key::Right:
+      return "steerRight";
+    case engine::Key::Brake:
+      return "brake";
+    case engine::Key::Handbrake:
+      return "handbrake";
+    case engine::Key::Back:
+      return "back";
+    case engine::Key::Reset:
+      return "reset";
+    case engine::Key::Pause:
+      return "pause";
+    case engine::Key::Fullscreen:
+      return "fullscreen";
+    case engine::Key::Submit:
+      return "select";
+    default:
+      return "";
   }
 }
 
 template <class T>
-void read(const json& j, const char* field, T& out, std::vector<std::string>& problems,
-          T lo, T hi) {
+void read(const json& j, const char* field, T& out, std::vector<std::string>& problems, T lo,
+          T hi) {
   if (!j.contains(field)) return;
   const json& v = j[field];
   const bool fits = std::is_same_v<T, bool> ? v.is_boolean() : v.is_number();
@@ -59,7 +71,8 @@ void read(const json& j, const char* field, T& out, std::vector<std::string>& pr
 fs::path defaultConfigDirectory() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
     return fs::path(xdg) / "gatecrash";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "gatecrash";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".config" / "gatecrash";
   return fs::path("gatecrash-config");
 }
 
@@ -70,10 +83,14 @@ std::string optionsToJson(const GameOptions& o) {
     for (int s = 0; s < engine::Bindings::kSlots; ++s) slots.push_back(o.bindings.code(b.key, s));
     keys[keyName(b.key)] = slots;
   }
-  const json j = {{"masterVolume", o.masterVolume},   {"effectsVolume", o.effectsVolume},
-                  {"engineVolume", o.engineVolume},   {"fullscreen", o.fullscreen},
-                  {"windowWidth", o.windowWidth},     {"windowHeight", o.windowHeight},
-                  {"ghost", o.ghost},                 {"stickDeadZone", o.stickDeadZone},
+  const json j = {{"masterVolume", o.masterVolume},
+                  {"effectsVolume", o.effectsVolume},
+                  {"engineVolume", o.engineVolume},
+                  {"fullscreen", o.fullscreen},
+                  {"windowWidth", o.windowWidth},
+                  {"windowHeight", o.windowHeight},
+                  {"ghost", o.ghost},
+                  {"stickDeadZone", o.stickDeadZone},
                   {"keys", keys}};
   return j.dump(2) + "\n";
 }
@@ -118,10 +135,10 @@ GameOptions optionsFromJson(const std::string& text, std::vector<std::string>& p
     }
     for (int s = 0; s < engine::Bindings::kSlots; ++s) {
       const json& code = slots[size_t(s)];
-      const bool kindOk = code.is_string() &&
-                          (code.get<std::string>().empty() ||
-                           engine::Bindings::isPadCode(code.get<std::string>()) ==
-                               (s == engine::Bindings::kPadSlot));
+      const bool kindOk =
+          code.is_string() && (code.get<std::string>().empty() ||
+                               engine::Bindings::isPadCode(code.get<std::string>()) ==
+                                   (s == engine::Bindings::kPadSlot));
       if (!kindOk) {
         problems.push_back(std::string("keys.") + keyName(b.key));
         bad = true;

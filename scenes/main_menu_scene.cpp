@@ -3,6 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/mesh.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/modal_panel.hpp"
 #include "menus/levelselection.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/multires.hpp"
@@ -11,12 +12,11 @@
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
 #include "scenes/options_ui.hpp"
-#include "gameplay/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
-#include "vehicle/turning_camera.hpp"
-#include "vehicle/orbit_camera.hpp"
 #include "vehicle/circling_camera.hpp"
+#include "vehicle/orbit_camera.hpp"
+#include "vehicle/turning_camera.hpp"
 
 namespace game::scenes {
 
@@ -470,7 +470,8 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   onPress(buttonAt(canvas, kPlayButton), menu, &MainMenu::Play, "MainMenu.Play");
   // Over the main menu, whose back key would otherwise ask to quit while the options are open.
   OptionsPanel& optionsPanel = buildOptionsPanel(rt, canvas, std::move(options));
-  optionsPanel.covered = {engine::Ref<SceneObject>(mainPanel), engine::Ref<SceneObject>(menu.object())};
+  optionsPanel.covered = {engine::Ref<SceneObject>(mainPanel),
+                          engine::Ref<SceneObject>(menu.object())};
   onPress(buttonAt(canvas, kMenuOptionsButton), optionsPanel, &OptionsPanel::Open,
           "OptionsPanel.Open");
   onPress(buttonAt(canvas, kRateButton), menu, &MainMenu::RateUsLink, "MainMenu.RateUsLink");

@@ -113,7 +113,8 @@ void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& pan
   for (size_t i = 0; i < engine::kBindableKeys.size(); ++i) {
     const float y = kTop + kStep * float(i);
     SceneObject& r = rt.createObject(rowName(engine::kBindableKeys[i].name), &page);
-    text(rt, "Name", r, {60, y, 200, 26}, engine::kBindableKeys[i].name, 20.0f, engine::Align::Left);
+    text(rt, "Name", r, {60, y, 200, 26}, engine::kBindableKeys[i].name, 20.0f,
+         engine::Align::Left);
     for (int s = 0; s < engine::Bindings::kSlots; ++s) {
       auto& b = button(rt, std::string("Slot") + char('0' + s), r,
                        {270.0f + 160.0f * float(s), y, 150, 26}, "");

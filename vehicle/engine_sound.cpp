@@ -1,9 +1,9 @@
 #include "vehicle/engine_sound.hpp"
 
+#include <cmath>
+
 #include "engine/math.hpp"
 #include "engine/physics/physics.hpp"
-
-#include <cmath>
 
 namespace game {
 

@@ -31,7 +31,8 @@ std::string keyboardCode(int scancode) {
 }
 
 std::string padCode(int button) {
-  const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  const char* name =
+      SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
   return name ? std::string("Pad ") + name : std::string();
 }
 

@@ -159,8 +159,9 @@ quit
   EXPECT_EQ(options["keys"]["throttle"][0], "T");
 
   const auto drivenFor = [&](const char* key) {
-    const Outcome d = run({"--level", "1", "--vehicle", "1", "--mode", "1", "--script",
-                           script("drive.txt", std::string("keydown ") + key + "\nwait 6\nquit\n")});
+    const Outcome d =
+        run({"--level", "1", "--vehicle", "1", "--mode", "1", "--script",
+             script("drive.txt", std::string("keydown ") + key + "\nwait 6\nquit\n")});
     EXPECT_EQ(d.status, 0) << d.err;
     const auto* start = d.first("app.stop");
     return start && start->contains("player") ? (*start)["player"][2].get<double>() : 0.0;

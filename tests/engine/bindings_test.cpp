@@ -1,7 +1,8 @@
+#include "engine/bindings.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio.hpp"
-#include "engine/bindings.hpp"
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
 
@@ -28,8 +29,7 @@ TEST(Bindings, ACodeInUseIsSwappedNeverDuplicated) {
       {"throttle takes the brake's Space", Key::Up, 0, "Space", Key::Brake, 0, "W"},
       {"steer left takes the other arrow", Key::Left, 1, "Right", Key::Right, 1, "Left"},
       {"a key's own other slot", Key::Up, 0, "Up", Key::Up, 1, "W"},
-      {"the pause button takes the brake's A", Key::Pause, 2, "Pad a", Key::Brake, 2,
-       "Pad start"},
+      {"the pause button takes the brake's A", Key::Pause, 2, "Pad a", Key::Brake, 2, "Pad start"},
       {"select may share Space with the brake", Key::Submit, 0, "Space", Key::Brake, 0, "Space"},
   };
   for (const auto& c : cases) {

@@ -100,7 +100,9 @@ TEST_F(OptionsPanelTest, EachOptionTakesEffectAndIsStored) {
        [](engine::Runtime& r) { return r.audio().masterVolume() == 0.9f; },
        [](const GameOptions& o) { return o.masterVolume == 0.9f; }},
       {paths::kOptionsEffectsDown, "effects down",
-       [](engine::Runtime& r) { return r.audio().groupVolume(engine::SoundGroup::Effects) == 0.9f; },
+       [](engine::Runtime& r) {
+         return r.audio().groupVolume(engine::SoundGroup::Effects) == 0.9f;
+       },
        [](const GameOptions& o) { return o.effectsVolume == 0.9f; }},
       {paths::kOptionsEngineDown, "engine down",
        [](engine::Runtime& r) { return r.audio().groupVolume(engine::SoundGroup::Engine) == 0.9f; },
@@ -143,7 +145,8 @@ TEST_F(OptionsPanelTest, VolumesAreHeardAsTheyChangeDownToSilence) {
   for (int i = 0; i < 11; ++i) pressOption(paths::kOptionsEngineDown);
   EXPECT_FLOAT_EQ(sound->voices().back().volume, 0.0f);
   EXPECT_EQ(rt.find(std::string(paths::kMenuOptionsPanel) + "/Sound/Engine/Value")
-                ->get<engine::Label>()->text,
+                ->get<engine::Label>()
+                ->text,
             "0%");
   pressOption(paths::kOptionsEffectsDown);
   EXPECT_EQ(sound->voices().back().clip, "click");
