@@ -25,8 +25,6 @@
 #include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
-#include "scenes/main_menu_scene.hpp"
-#include "scenes/splash_scene.hpp"
 #include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
 
@@ -103,8 +101,8 @@ int resetProgress(const fs::path& dir) {
 // demo starts one too).
 std::string firstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
-  if (o.level || o.vehicle || o.mode || o.autopilot) return game::scene_names::GamePlay;
-  return game::scenes::kSplashScene;
+  if (o.level || o.vehicle || o.mode || o.autopilot) return kLevelScene;
+  return game::scene_names::Splash;
 }
 
 // Registers every scene; false (with the data file's complaint printed) when content is bad.
@@ -179,7 +177,7 @@ int printTree(const Options& o) {
     std::cerr << "gatecrash: tree: there is no scene named \"" << o.scene << "\"\n";
     return 2;
   }
-  if (o.scene != game::scenes::kSplashScene) game::createServiceObjects(rt);
+  if (o.scene != game::scene_names::Splash) game::createServiceObjects(rt);
   // A level sets up from a choice; list it as level 1 starts.
   game::applyLaunchChoice(rt.prefs(), std::nullopt, std::nullopt, std::nullopt);
   rt.startScene(o.scene);
@@ -254,14 +252,14 @@ int play(const Options& o) {
   for (const auto& w : warnings) rt.log().warn(w);
   if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
   // The rating prompt never comes up over a level in play.
-  desktop.ratingScenes = {game::scenes::kSplashScene, game::scenes::kMainMenuScene};
+  desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
   rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
   rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
   // The splash makes the service singletons; any other first scene finds them made already.
-  if (scene != game::scenes::kSplashScene) game::createServiceObjects(rt);
+  if (scene != game::scene_names::Splash) game::createServiceObjects(rt);
   rt.startScene(scene);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.

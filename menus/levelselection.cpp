@@ -5,6 +5,7 @@
 
 #include "engine/runtime.hpp"
 #include "menus/menu_support.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
 
@@ -108,7 +109,7 @@ void Levelselection::nextButtonFunction() {
 }
 
 void Levelselection::Wait() {
-  runtime().loadSceneAsync("GamePlay");
+  runtime().loadSceneAsync(scene_names::GamePlay);
 }
 
 void Levelselection::OkButtonClick() {

@@ -38,9 +38,9 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
     scenes::buildGamePlay(r, *levels, *vehicles, options);
   });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
-  rt.registerScene(scenes::kSplashScene,
+  rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
-  rt.registerScene(scenes::kMainMenuScene, [vehicles, links, options](engine::Runtime& r) {
+  rt.registerScene(scene_names::MainMenu, [vehicles, links, options](engine::Runtime& r) {
     scenes::buildMainMenu(r, *vehicles, *links, options);
   });
 }

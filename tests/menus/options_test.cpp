@@ -9,6 +9,7 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "menus/options_panel.hpp"
 #include "platform/fakes.hpp"
+#include "progress/game_names.hpp"
 #include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
@@ -45,7 +46,7 @@ class OptionsPanelTest : public ::testing::Test {
     game::registerGameScenes(rt, options);
     game::createServiceObjects(rt);
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
-    rt.startScene(paths::kMainMenuScene);
+    rt.startScene(game::scene_names::MainMenu);
     frame();
     if (shown(paths::kRateDialog)) press(paths::kMenuRateLaterButton);
   }
