@@ -52,13 +52,20 @@ void FocusNavigation::layout(Runtime& rt) {
 }
 
 bool FocusNavigation::pressShortcut(Runtime& rt, Key key) {
+  Button* covered = nullptr;
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     auto* b = dynamic_cast<Button*>(it->widget);
-    if (!b || !b->interactable || !rt.reachable(b->object())) continue;
+    if (!b || !b->interactable) continue;
     if (std::find(b->shortcuts.begin(), b->shortcuts.end(), key) == b->shortcuts.end()) continue;
+    if (!rt.reachable(b->object())) {
+      if (!covered) covered = b;
+      continue;
+    }
     rt.click(*b);
     return true;
   }
+  // Only covered controls take the key: the press is refused, and traced once.
+  if (covered) rt.click(*covered);
   return false;
 }
 

@@ -125,6 +125,20 @@ TEST_F(FocusTest, UnmovedFocusFollowsTheFirstControlShown) {
   EXPECT_EQ(focused(), "BottomRight");
 }
 
+// Under a dialog the back key reaches nothing; its press is refused and traced once.
+TEST_F(FocusTest, AKeyForACoveredControlIsRefusedOncePerPress) {
+  rt.find("Canvas/Dialog")->setActive(true);
+  rt.pushModal(*rt.find("Canvas/Dialog"));
+  rt.input().setKey(Key::Back, true);
+  for (int i = 0; i < 10; ++i) frame();
+  rt.input().setKey(Key::Back, false);
+  frame();
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(rt.trace().count("ui.refused", {{"path", "Canvas/Back"}}), 1u);
+  tap(Key::Back);
+  EXPECT_EQ(rt.trace().count("ui.refused", {{"path", "Canvas/Back"}}), 2u);
+}
+
 TEST_F(FocusTest, ShortcutKeysPressTheirButtonOnceAndMoveNothing) {
   tap(Key::Back);
   tap(Key::Back);
