@@ -1,6 +1,7 @@
 #include "app/game_app.hpp"
 
 #include "app/scene_tree.hpp"
+#include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
 #include "engine/physics/bullet_physics.hpp"
@@ -12,6 +13,7 @@
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "platform/fakes.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
@@ -33,14 +35,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The save lives in this folder of the user's data directory unless --data-dir says otherwise.
+constexpr const char* kSaveFolder = "gatecrash";
 constexpr const char* kSaveFile = "progress.db";
-constexpr const char* kLevelScene = "GamePlay";
+constexpr const char* kLevelScene = game::scene_names::GamePlay;
 volatile std::sig_atomic_t gStop = 0;
 // Taken before main runs, so start-up times count from launch.
 const auto gLaunch = std::chrono::steady_clock::now();
 
 fs::path saveDirectory(const Options& o) {
-  return o.dataDir.empty() ? engine::defaultSaveDirectory() : fs::path(o.dataDir);
+  return o.dataDir.empty() ? engine::defaultSaveDirectory(kSaveFolder) : fs::path(o.dataDir);
 }
 
 // Opens the save, telling the player where an unreadable one went.
@@ -58,7 +62,12 @@ std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
 // Takes the save directory for this process, or says why it cannot.
 std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
   std::string error;
-  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
+  bool inUse = false;
+  auto lock = engine::SaveDirectoryLock::acquire(dir, error, &inUse);
+  if (inUse) {
+    error = "another Gatecrash is already running on the save directory " + dir.string() +
+            "; close it first, or start with --data-dir to use another directory";
+  }
   if (!lock) std::cerr << "gatecrash: " << error << '\n';
   return lock;
 }
@@ -134,6 +143,7 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   engine::WindowOptions options;
   options.width = o.windowWidth;
   options.height = o.windowHeight;
+  options.title = "Gatecrash";
   // Frames are paced by the loop below; waiting for the display as well would halve the rate.
   options.vsync = false;
   std::string error;
@@ -155,7 +165,7 @@ std::string gameStorePage() {
 // changes, lets it start, and lists its objects.
 int printTree(const Options& o) {
   engine::Runtime rt;
-  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   platform::installFakePlatform(rt);
   if (!registerScenes(rt)) return 1;
   if (!rt.hasScene(o.scene)) {
@@ -179,17 +189,19 @@ int play(const Options& o) {
   if (!store) return 1;
 
   engine::Runtime rt(std::move(store));
+  rt.log().setPrefix("gatecrash: ");
   rt.log().setEcho(o.verbose);
   // Only tests read the trace back; a long session keeps nothing of it in memory.
   rt.trace().setRecording(false);
-  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
     return 2;
   }
   if (!o.scriptPath.empty()) {
     try {
-      rt.addSystem(std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
+      rt.addSystem(engine::SystemSlot::Script,
+                   std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
     } catch (const std::exception& e) {
       std::cerr << "gatecrash: " << e.what() << '\n';
       return 2;
@@ -206,14 +218,16 @@ int play(const Options& o) {
   if (o.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
-    rt.addSystem(std::make_unique<game::Autopilot>(autopilot));
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>(autopilot));
   }
+  // The window's sound is made of the clips known when it opens.
+  registerSoundClips(rt.audio().clips());
   auto window = openWindow(rt, o);
   if (!window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
   // After the devices and the script, so it sees this frame's keys.
-  rt.addSystem(std::make_unique<engine::FocusNavigation>());
+  rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
 
   // Headless (asked for, or no display), the stand-ins' overlays close themselves.
   std::vector<std::string> warnings;
@@ -222,7 +236,7 @@ int play(const Options& o) {
   if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
   // The rating prompt never comes up over a level in play.
   desktop.ratingScenes = {game::scenes::kSplashScene, game::scenes::kMainMenuScene};
-  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
+  rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });

@@ -1,9 +1,9 @@
 #include "engine/script.hpp"
 
+#include "engine/text_file.hpp"
 #include "engine/widgets.hpp"
 
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -98,11 +98,11 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
 }
 
 std::vector<ScriptCommand> loadScript(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error(path + ": cannot open the script");
-  std::stringstream text;
-  text << file.rdbuf();
-  return parseScript(text.str(), path);
+  // A script is a few hundred lines; anything this big is not one.
+  constexpr size_t kMaxBytes = 1 << 20;
+  const TextFile file = readTextFile(path, kMaxBytes);
+  if (!file.ok()) throw std::runtime_error(file.error + "; expected a script");
+  return parseScript(file.text, path);
 }
 
 void ScriptRunner::onInput(Runtime& runtime) {

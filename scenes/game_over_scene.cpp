@@ -2,8 +2,8 @@
 
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/final_game_over.hpp"
-#include "scenes/modal_panel.hpp"
+#include "gameplay/modal_panel.hpp"
+#include "gameplay/result_screen.hpp"
 #include "scenes/ui_builders.hpp"
 
 namespace game::scenes {

@@ -2,19 +2,20 @@
 
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/checkp.hpp"
-#include "gameplay/get_points.hpp"
-#include "gameplay/hud_camera_script.hpp"
-#include "gameplay/look_at_check_point.hpp"
-#include "gameplay/timer.hpp"
+#include "gameplay/checkpoint_sequence.hpp"
+#include "gameplay/countdown_timer.hpp"
+#include "gameplay/level_controller.hpp"
+#include "gameplay/modal_panel.hpp"
+#include "gameplay/prop_points.hpp"
+#include "gameplay/vehicle_triggers.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
-#include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
+#include "vehicle/chase_camera.hpp"
+#include "vehicle/direction_arrow.hpp"
 #include "vehicle/engine_sound.hpp"
-#include "vehicle/follow_target.hpp"
 #include "vehicle/mesh_damage.hpp"
-#include "vehicle/smooth_follow_csharp.hpp"
 
 namespace game::scenes {
 
@@ -148,7 +149,7 @@ SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObj
 SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
                           const Hud& hud, SceneObject& mainCamera, SceneObject& marker) {
   SceneObject& car = rt.createObject("Car" + std::to_string(number));
-  car.setTag("Player");
+  car.setTag(tags::Player);
   auto& rb = car.add<engine::Rigidbody>();
   rb.mass = profile.mass;
   auto& controller = car.add<engine::VehicleController>();
@@ -207,7 +208,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles) {
   SceneObject& ground = rt.createObject("Ground");
-  ground.setTag("Concrete");
+  ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
   addMesh(ground, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
   // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it.
@@ -215,7 +216,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
       flatGrid(kGroundSize, static_cast<int>(kGroundSize / kGroundCell));
 
   SceneObject& camera = rt.createObject("MainCamera");
-  camera.setTag("MainCamera");
+  camera.setTag(tags::MainCamera);
   camera.setPosition({0.0f, 6.0f, -10.0f});
   camera.add<engine::Camera>();
   auto& chase = camera.add<SmoothFollowCSharp>();

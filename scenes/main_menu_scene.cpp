@@ -10,12 +10,12 @@
 #include "menus/vehicle_selection.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
-#include "scenes/modal_panel.hpp"
+#include "gameplay/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
-#include "vehicle/lerpcamera.hpp"
-#include "vehicle/mouse_orbit_script.hpp"
-#include "vehicle/rotatecamera.hpp"
+#include "vehicle/turning_camera.hpp"
+#include "vehicle/orbit_camera.hpp"
+#include "vehicle/circling_camera.hpp"
 
 namespace game::scenes {
 
@@ -80,7 +80,7 @@ Dialog dialog(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
   veil.rounding = 0.0f;
   widget<engine::Panel>(rt, "Card", &veil.object(), card).color = kCard;
   label(rt, "Text", veil.object(), {card.x + 20, card.y + 16, card.w - 40, card.h - 100}, text);
-  veil.object().add<ModalPanel>();
+  veil.object().add<game::ModalPanel>();
   veil.object().setActive(false);
   return {&veil.object(), card};
 }
@@ -214,7 +214,7 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
   loading.rounding = 0.0f;
   label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
-  loading.object().add<ModalPanel>();
+  loading.object().add<game::ModalPanel>();
   loading.object().setActive(false);
   d.loading = &loading.object();
   return d;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "scenes/shapes.hpp"
-#include "vehicle/way_points_csharp.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 namespace game::scenes {
 

@@ -6,7 +6,7 @@
 #include "scenes/menu_world.hpp"
 #include "scenes/ui_builders.hpp"
 #include "services/service_objects.hpp"
-#include "vehicle/smooth_follow_csharp_vehicles.hpp"
+#include "vehicle/vehicle_follower.hpp"
 
 namespace game::scenes {
 

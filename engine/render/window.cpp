@@ -318,13 +318,13 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
   // Input first; drawing in this order: the scene, then the UI over it.
-  rt.addSystem(std::make_unique<WindowEvents>(display, *ui, keys));
-  rt.addSystem<SceneRenderer>(std::move(renderer));
-  rt.addSystem<UiSystem>(std::move(ui));
+  rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  rt.addSystem<SceneRenderer>(SystemSlot::Render, std::move(renderer));
+  rt.addSystem<UiSystem>(SystemSlot::Ui, std::move(ui));
 
   if (options.sound) {
     std::string audioError;
-    if (auto audio = SdlAudioBackend::open(audioError)) {
+    if (auto audio = SdlAudioBackend::open(rt.audio().clips(), audioError)) {
       window->audioDriver_ = audio->driver();
       audio->setPaused(rt.audio().paused());
       rt.audio().setBackend(std::move(audio));

@@ -166,8 +166,6 @@ const UiItem* hitTest(const std::vector<UiItem>& items, Vec2 p) {
   return nullptr;
 }
 
-// ---- Pointer ----------------------------------------------------------------------------
-
 void UiPointer::setHold(Runtime& rt, bool on) {
   Button* b = button_.get();
   if (on && b && b->holdKey && !held_) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/widgets.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 #include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"

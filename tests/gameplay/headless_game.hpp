@@ -30,24 +30,25 @@ class HeadlessGame {
   static constexpr double kStep = 1.0 / 60.0;
 
   explicit HeadlessGame(game::AutopilotSettings settings = {}) {
-    rt.addSystem(std::make_unique<engine::BulletPhysics>());
+    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
     game::createServiceObjects(rt);
-    rt.addSystem(std::make_unique<game::Autopilot>(std::move(settings)));
-    rt.addSystem(std::make_unique<engine::FocusNavigation>());
+    rt.addSystem(engine::SystemSlot::Gameplay,
+                 std::make_unique<game::Autopilot>(std::move(settings)));
+    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // A launch with no options: the splash first, a player's script at the controls.
   static std::unique_ptr<HeadlessGame> launch(const std::string& script) {
     auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame(Launch{}));
     auto& rt = game->rt;
-    rt.addSystem(std::make_unique<engine::BulletPhysics>());
+    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     game->fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
-    rt.addSystem(std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
-    rt.addSystem(std::make_unique<game::Autopilot>());
-    rt.addSystem(std::make_unique<engine::FocusNavigation>());
+    rt.addSystem(engine::SystemSlot::Script, std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
+    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
     rt.startScene("Splash");
     return game;
   }

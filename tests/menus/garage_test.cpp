@@ -1,6 +1,6 @@
 #include "engine/script.hpp"
 #include "menu_fixture.hpp"
-#include "vehicle/mouse_orbit_script.hpp"
+#include "vehicle/orbit_camera.hpp"
 
 namespace menustest {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(MenuScene, ArrowKeysStepThroughTheGarageAsTheirControlsDo) {
 }
 
 TEST_F(MenuScene, DraggingOverTheTurntableTurnsTheViewOfTheVehicle) {
-  rt.addSystem(std::make_unique<engine::ScriptRunner>(
+  rt.addSystem(engine::SystemSlot::Script, std::make_unique<engine::ScriptRunner>(
       engine::parseScript("wait 0.2\ndrag Canvas/Garage/Turntable 30 0\n", "drag.txt")));
   toGarage();
   auto* orbit = rt.find("VehicleCamera")->get<game::MouseOrbitScript>();

@@ -34,7 +34,7 @@ class MenuScene : public ::testing::Test {
     game::registerGameScenes(rt);
     rt.registerScene("GamePlay", [](engine::Runtime& r) { r.createObject("Level"); });
     game::createServiceObjects(rt);
-    rt.addSystem(std::make_unique<engine::FocusNavigation>());
+    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Loads "Main Menu" afresh, as a return from play does, and runs its first frame.

@@ -27,7 +27,7 @@ class DesktopServicesTest : public ::testing::Test {
     options.headless = headless;
     options.settings = std::move(settings);
     options.now = [this] { return now; };
-    p = &rt->addSystem(makeDesktopPlatform(*rt, options));
+    p = &rt->addSystem(engine::SystemSlot::Platform, makeDesktopPlatform(*rt, options));
     return *p;
   }
   DesktopGameServices& games() { return dynamic_cast<DesktopGameServices&>(*p->games); }

@@ -35,7 +35,7 @@ class FocusTest : public testing::Test {
       view.object().setActive(false);
       add(r, row, "Far", {1500, 10, 100, 60});
     });
-    rt.addSystem(std::make_unique<engine::FocusNavigation>());
+    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
     rt.startScene("Menu");
     frame();
   }
