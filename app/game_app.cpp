@@ -1,5 +1,11 @@
 #include "app/game_app.hpp"
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
 #include "app/scene_tree.hpp"
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
@@ -10,24 +16,18 @@
 #include "engine/script.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/ui/focus_navigation.hpp"
+#include "gameplay/autopilot.hpp"
+#include "gameplay/launch_choice.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
-#include "gameplay/autopilot.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/main_menu_scene.hpp"
 #include "scenes/splash_scene.hpp"
 #include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
-
-#include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <iostream>
-#include <thread>
 
 namespace app {
 
@@ -51,8 +51,9 @@ fs::path saveDirectory(const Options& o) {
 std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
   auto opened = engine::SqliteStore::open(dir / kSaveFile);
   if (!opened.movedAside.empty()) {
-    std::cerr << "gatecrash: the save " << (dir / kSaveFile).string() << " could not be read; it was moved to "
-              << opened.movedAside.string() << " and the game starts with a fresh save\n";
+    std::cerr << "gatecrash: the save " << (dir / kSaveFile).string()
+              << " could not be read; it was moved to " << opened.movedAside.string()
+              << " and the game starts with a fresh save\n";
   }
   for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
   if (!opened.store) std::cerr << "gatecrash: " << opened.error << '\n';
@@ -79,7 +80,8 @@ int showProgress(const fs::path& dir) {
   if (!store) return 1;
   std::cout << "Progress in " << (dir / kSaveFile).string() << ":\n";
   for (const auto& key : game::progress::allKeys()) {
-    std::cout << "  " << key.name << " (" << key.type << ") = " << game::progress::describe(*store, key) << '\n';
+    std::cout << "  " << key.name << " (" << key.type
+              << ") = " << game::progress::describe(*store, key) << '\n';
   }
   return 0;
 }
@@ -124,7 +126,8 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
   const bool given = o.level || o.vehicle || o.mode;
   const std::string problem = game::storedChoiceProblem(prefs);
   namespace keys = game::progress;
-  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) && !prefs.has(keys::ModeSelect.name);
+  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) &&
+                     !prefs.has(keys::ModeSelect.name);
   if (!given && (scene != kLevelScene || problem.empty())) return true;
   const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
   if (!error.empty()) {
@@ -155,7 +158,8 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
 // The game's store page for the rating prompt's "Rate now"; registerScenes has read the file.
 std::string gameStorePage() {
   try {
-    return game::content::loadLinks(game::content::contentDirectory() + "/links.json").gameStorePage;
+    return game::content::loadLinks(game::content::contentDirectory() + "/links.json")
+        .gameStorePage;
   } catch (const game::content::ContentError&) {
     return {};
   }
@@ -231,7 +235,8 @@ int play(const Options& o) {
 
   // Headless (asked for, or no display), the stand-ins' overlays close themselves.
   std::vector<std::string> warnings;
-  platform::DesktopOptions desktop{dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+  platform::DesktopOptions desktop{
+      dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
   for (const auto& w : warnings) rt.log().warn(w);
   if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
   // The rating prompt never comes up over a level in play.
@@ -258,6 +263,9 @@ int play(const Options& o) {
       step = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    // The frame draws the scene it starts with; a switch happens at its end.
+    const uint64_t drawing = rt.sceneLoads();
+    const std::string drawingScene = rt.sceneName();
     rt.frame(step);
     const bool stopping = rt.quitRequested() || gStop || (window && window->closeRequested()) ||
                           (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
@@ -269,13 +277,14 @@ int play(const Options& o) {
     }
     if (stopping) break;
     window->present();
-    if (rt.sceneLoads() != drawnLoads) {
-      drawnLoads = rt.sceneLoads();
+    if (drawing != drawnLoads) {
+      drawnLoads = drawing;
       const std::chrono::duration<double> since = std::chrono::steady_clock::now() - gLaunch;
-      rt.trace().emit("scene.drawn", {{"scene", rt.sceneName()}, {"sinceLaunch", since.count()}});
+      rt.trace().emit("scene.drawn", {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
     }
   }
-  rt.trace().emit("app.stop", {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
+  rt.trace().emit("app.stop",
+                  {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
   return 0;
 }
 
@@ -283,13 +292,17 @@ int play(const Options& o) {
 
 int run(const Options& o) {
   switch (o.command) {
-    case Options::Command::ProgressShow: return showProgress(saveDirectory(o));
-    case Options::Command::ProgressReset: return resetProgress(saveDirectory(o));
+    case Options::Command::ProgressShow:
+      return showProgress(saveDirectory(o));
+    case Options::Command::ProgressReset:
+      return resetProgress(saveDirectory(o));
     case Options::Command::Notifications:
       std::cout << platform::describePendingNotifications(saveDirectory(o));
       return 0;
-    case Options::Command::Tree: return printTree(o);
-    case Options::Command::Play: return play(o);
+    case Options::Command::Tree:
+      return printTree(o);
+    case Options::Command::Play:
+      return play(o);
   }
   return 0;
 }

@@ -2,26 +2,26 @@
 // The engine's input model. Device backends (keyboard, gamepad, mouse, touch) and scripted
 // input write into it; behaviours read it and never see a device library.
 
-#include "engine/math.hpp"
-
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "engine/math.hpp"
+
 namespace engine {
 
 enum class Key : uint8_t {
-  Up,         // throttle
-  Down,       // reverse / brake
-  Left,       // steer left
-  Right,      // steer right
-  Brake,      // the brake pedal
+  Up,     // throttle
+  Down,   // reverse / brake
+  Left,   // steer left
+  Right,  // steer right
+  Brake,  // the brake pedal
   Handbrake,
-  Back,       // the device's back key (Escape on a desktop)
-  Reset,      // put the vehicle back on its wheels
+  Back,   // the device's back key (Escape on a desktop)
+  Reset,  // put the vehicle back on its wheels
   Pause,
   Fullscreen,
-  Submit,     // presses the focused control (Enter; a gamepad's A)
+  Submit,  // presses the focused control (Enter; a gamepad's A)
   Count
 };
 

@@ -13,13 +13,13 @@
 //                                 drag ends at the next frame
 //   quit                          end the run
 
-#include "engine/input.hpp"
-#include "engine/runtime.hpp"
-#include "engine/widgets.hpp"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/input.hpp"
+#include "engine/runtime.hpp"
+#include "engine/widgets.hpp"
 
 namespace engine {
 

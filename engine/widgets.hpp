@@ -5,13 +5,13 @@
 // scales the layout to the window. Scripted presses and pointer presses reach the same
 // handlers through Runtime::press.
 
-#include "engine/input.hpp"
-#include "engine/object.hpp"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/input.hpp"
+#include "engine/object.hpp"
 
 namespace engine {
 
@@ -25,7 +25,6 @@ struct Rect {
   float h = 0.0f;
   bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
 };
-
 
 class Widget : public Component {
  public:

@@ -72,9 +72,9 @@ void Levelselection::LoadLevel(const std::string& levelName) {
   int32_t number = 0;
   const char* end = levelName.data() + levelName.size();
   const auto [at, ec] = std::from_chars(levelName.data(), end, number);
-  const bool digits = !levelName.empty() && ec == std::errc() && at == end &&
-                      std::all_of(levelName.begin(), levelName.end(),
-                                  [](char c) { return c >= '0' && c <= '9'; });
+  const bool digits =
+      !levelName.empty() && ec == std::errc() && at == end &&
+      std::all_of(levelName.begin(), levelName.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digits || number < 1 || number > static_cast<int32_t>(levelButton.size())) {
     runtime().log().warn("Levelselection: a level button passes \"" + levelName +
                          "\", expected a level number from 1 to " +

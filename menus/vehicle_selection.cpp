@@ -45,7 +45,8 @@ void VehicleSelection::onEnable() {
 }
 
 void VehicleSelection::onUpdate() {
-  setText(totalEarningTxt, std::to_string(progress::get(runtime().prefs(), progress::TotalEarning)));
+  setText(totalEarningTxt,
+          std::to_string(progress::get(runtime().prefs(), progress::TotalEarning)));
   setLeftRightButtons(activeObjectIdx, 0, count() - 1);
   setLocks();
 }

@@ -4,13 +4,13 @@
 // opening links and quitting. Each is an interface; the desktop stand-ins and the scripted
 // fakes for tests implement them. All callbacks run on the main thread.
 
-#include "engine/runtime.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/runtime.hpp"
 
 namespace platform {
 

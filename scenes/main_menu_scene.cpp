@@ -85,8 +85,8 @@ Dialog dialog(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
   return {&veil.object(), card};
 }
 
-engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const std::string& name,
-                             Rect at, const std::string& text) {
+engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const std::string& name, Rect at,
+                             const std::string& text) {
   return button(rt, name, *d.object, {d.card.x + at.x, d.card.y + at.y, at.w, at.h}, text);
 }
 
@@ -179,7 +179,8 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   Dialogs d;
   const Rect card{210, 120, 380, 230};
   const Rect left{30, 150, 150, 56}, right{200, 150, 150, 56}, middle{115, 150, 150, 56};
-  const Dialog rate = dialog(rt, "RateDialog", canvas, card, "Enjoying Gatecrash? Rate it on the store!");
+  const Dialog rate =
+      dialog(rt, "RateDialog", canvas, card, "Enjoying Gatecrash? Rate it on the store!");
   dialogButton(rt, rate, "RateNow", left, "Rate now");
   dialogButton(rt, rate, "Later", right, "Later").color = kQuiet;
   d.rate = rate.object;
@@ -195,12 +196,14 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   dialogButton(rt, unlock, "No", right, "Not now").color = kQuiet;
   d.unlock = unlock.object;
 
-  const Dialog poor = dialog(rt, "InsufficientCoins", canvas, card,
-                             "Not enough coins yet. Finish levels, or watch a video for free coins.");
+  const Dialog poor =
+      dialog(rt, "InsufficientCoins", canvas, card,
+             "Not enough coins yet. Finish levels, or watch a video for free coins.");
   dialogButton(rt, poor, "OK", middle, "OK");
   d.insufficient = poor.object;
 
-  const Dialog free = dialog(rt, "FreeCoins", canvas, card, "Watch a short video to earn 100 coins?");
+  const Dialog free =
+      dialog(rt, "FreeCoins", canvas, card, "Watch a short video to earn 100 coins?");
   dialogButton(rt, free, "Watch", left, "Watch");
   dialogButton(rt, free, "Close", right, "Close").color = kQuiet;
   d.freeCoins = free.object;
@@ -319,7 +322,8 @@ SceneObject& buildLevelPage(engine::Runtime& rt, SceneObject& panel, int page, L
   auto& row = widget<engine::ScrollView>(rt, "Row", &group, {0, 130, 800, kRowHeight});
   row.color = {0.0f, 0.0f, 0.0f, 0.0f};
   row.contentSize = {800.0f + kLevelSpacing * (kLevelsPerPage - 1), kRowHeight};
-  auto& marker = widget<engine::Image>(rt, "Center", &group, {395, 130 + kRowHeight * 0.5f - 5, 10, 10});
+  auto& marker =
+      widget<engine::Image>(rt, "Center", &group, {395, 130 + kRowHeight * 0.5f - 5, 10, 10});
   marker.color = {0.0f, 0.0f, 0.0f, 0.0f};
   auto& snap = row.object().add<ScrollRectSnap>();
   snap.center = marker;
@@ -329,12 +333,14 @@ SceneObject& buildLevelPage(engine::Runtime& rt, SceneObject& panel, int page, L
   for (int i = 0; i < kLevelsPerPage; ++i) {
     const int level = page * kLevelsPerPage + i + 1;
     const float x = 400.0f + kLevelSpacing * float(i) - kLevelButtonSize * 0.5f;
-    auto& b = button(rt, "Level" + std::to_string(level), row.object(),
-                     {x, (kRowHeight - kLevelButtonSize) * 0.5f, kLevelButtonSize, kLevelButtonSize},
-                     std::to_string(level));
+    auto& b =
+        button(rt, "Level" + std::to_string(level), row.object(),
+               {x, (kRowHeight - kLevelButtonSize) * 0.5f, kLevelButtonSize, kLevelButtonSize},
+               std::to_string(level));
     b.fontSize = 44.0f;
     // The first child is the lock mark; it is only a picture, so presses reach the button.
-    auto& lock = widget<engine::Panel>(rt, "Lock", &b.object(), {0, 0, kLevelButtonSize, kLevelButtonSize});
+    auto& lock =
+        widget<engine::Panel>(rt, "Lock", &b.object(), {0, 0, kLevelButtonSize, kLevelButtonSize});
     lock.color = {0.05f, 0.05f, 0.1f, 0.6f};
     lock.rounding = 18.0f;
     label(rt, "Text", lock.object(), {0, 72, kLevelButtonSize, 30}, "LOCKED", 16.0f);
@@ -459,39 +465,61 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
 
   onPress(buttonAt(canvas, kPlayButton), menu, &MainMenu::Play, "MainMenu.Play");
   onPress(buttonAt(canvas, kRateButton), menu, &MainMenu::RateUsLink, "MainMenu.RateUsLink");
-  onPress(buttonAt(canvas, kMoreGamesButton), menu, &MainMenu::MoreAppsButton, "MainMenu.MoreAppsButton");
-  onPress(buttonAt(canvas, kLeaderboardButton), menu, &MainMenu::ShowLeaderBoard, "MainMenu.ShowLeaderBoard");
-  onPress(buttonAt(canvas, kAchievementsButton), menu, &MainMenu::ShowAchievement, "MainMenu.ShowAchievement");
+  onPress(buttonAt(canvas, kMoreGamesButton), menu, &MainMenu::MoreAppsButton,
+          "MainMenu.MoreAppsButton");
+  onPress(buttonAt(canvas, kLeaderboardButton), menu, &MainMenu::ShowLeaderBoard,
+          "MainMenu.ShowLeaderBoard");
+  onPress(buttonAt(canvas, kAchievementsButton), menu, &MainMenu::ShowAchievement,
+          "MainMenu.ShowAchievement");
   onPress(buttonAt(canvas, kInHouseAdButton), menu, &MainMenu::InHouseAd, "MainMenu.InHouseAd");
-  onPress(buttonAt(canvas, kMenuRateNowButton), menu, &MainMenu::RateUsButton, "MainMenu.RateUsButton");
-  onPress(buttonAt(canvas, kMenuRateLaterButton), menu, &MainMenu::laterDialogButton, "MainMenu.laterDialogButton");
-  onPress(buttonAt(canvas, kExitYesButton), menu, &MainMenu::ExitDialogYesButton, "MainMenu.ExitDialogYesButton");
-  onPress(buttonAt(canvas, kExitNoButton), menu, &MainMenu::ExitDialogNoButton, "MainMenu.ExitDialogNoButton");
+  onPress(buttonAt(canvas, kMenuRateNowButton), menu, &MainMenu::RateUsButton,
+          "MainMenu.RateUsButton");
+  onPress(buttonAt(canvas, kMenuRateLaterButton), menu, &MainMenu::laterDialogButton,
+          "MainMenu.laterDialogButton");
+  onPress(buttonAt(canvas, kExitYesButton), menu, &MainMenu::ExitDialogYesButton,
+          "MainMenu.ExitDialogYesButton");
+  onPress(buttonAt(canvas, kExitNoButton), menu, &MainMenu::ExitDialogNoButton,
+          "MainMenu.ExitDialogNoButton");
 
   using VS = VehicleSelection;
-  onPress(buttonAt(canvas, kGarageLeftButton), garageScreen, &VS::LeftFun, "VehicleSelection.LeftFun");
-  onPress(buttonAt(canvas, kGarageRightButton), garageScreen, &VS::RightFun, "VehicleSelection.RightFun");
-  onPress(buttonAt(canvas, kGarageNextButton), garageScreen, &VS::NextBtnFun, "VehicleSelection.NextBtnFun");
+  onPress(buttonAt(canvas, kGarageLeftButton), garageScreen, &VS::LeftFun,
+          "VehicleSelection.LeftFun");
+  onPress(buttonAt(canvas, kGarageRightButton), garageScreen, &VS::RightFun,
+          "VehicleSelection.RightFun");
+  onPress(buttonAt(canvas, kGarageNextButton), garageScreen, &VS::NextBtnFun,
+          "VehicleSelection.NextBtnFun");
   // The buy control asks the same question as Next on a locked vehicle.
-  onPress(buttonAt(canvas, kGarageBuyButton), garageScreen, &VS::NextBtnFun, "VehicleSelection.NextBtnFun");
-  onPress(buttonAt(canvas, kGarageBackButton), garageScreen, &VS::BackButtonFun, "VehicleSelection.BackButtonFun");
-  onPress(buttonAt(canvas, kUnlockYesButton), garageScreen, &VS::UnlockYesFun, "VehicleSelection.UnlockYesFun");
-  onPress(buttonAt(canvas, kUnlockNoButton), garageScreen, &VS::UnlockNoBtn, "VehicleSelection.UnlockNoBtn");
-  onPress(buttonAt(canvas, kInsufficientOkButton), garageScreen, &VS::CashOKBtnFun, "VehicleSelection.CashOKBtnFun");
-  onPress(buttonAt(canvas, kFreeCoinsButton), garageScreen, &VS::freecoin, "VehicleSelection.freecoin");
-  onPress(buttonAt(canvas, kWatchVideoButton), garageScreen, &VS::Givereward, "VehicleSelection.Givereward");
-  onPress(buttonAt(canvas, kFreeCoinsCloseButton), garageScreen, &VS::rewardBtnFun, "VehicleSelection.rewardBtnFun");
+  onPress(buttonAt(canvas, kGarageBuyButton), garageScreen, &VS::NextBtnFun,
+          "VehicleSelection.NextBtnFun");
+  onPress(buttonAt(canvas, kGarageBackButton), garageScreen, &VS::BackButtonFun,
+          "VehicleSelection.BackButtonFun");
+  onPress(buttonAt(canvas, kUnlockYesButton), garageScreen, &VS::UnlockYesFun,
+          "VehicleSelection.UnlockYesFun");
+  onPress(buttonAt(canvas, kUnlockNoButton), garageScreen, &VS::UnlockNoBtn,
+          "VehicleSelection.UnlockNoBtn");
+  onPress(buttonAt(canvas, kInsufficientOkButton), garageScreen, &VS::CashOKBtnFun,
+          "VehicleSelection.CashOKBtnFun");
+  onPress(buttonAt(canvas, kFreeCoinsButton), garageScreen, &VS::freecoin,
+          "VehicleSelection.freecoin");
+  onPress(buttonAt(canvas, kWatchVideoButton), garageScreen, &VS::Givereward,
+          "VehicleSelection.Givereward");
+  onPress(buttonAt(canvas, kFreeCoinsCloseButton), garageScreen, &VS::rewardBtnFun,
+          "VehicleSelection.rewardBtnFun");
 
   using LS = Levelselection;
-  onPress(buttonAt(canvas, kLevelModeButton), levels, &LS::levelSelect, "Levelselection.levelSelect");
+  onPress(buttonAt(canvas, kLevelModeButton), levels, &LS::levelSelect,
+          "Levelselection.levelSelect");
   onPress(buttonAt(canvas, kFreeModeButton), levels, &LS::freemode, "Levelselection.freemode");
   onPress(buttonAt(canvas, kModeBackButton), levels, &LS::BackButton, "Levelselection.BackButton");
-  onPress(buttonAt(canvas, kModeCrossPromoButton), levels, &LS::bannerModead, "Levelselection.bannerModead");
+  onPress(buttonAt(canvas, kModeCrossPromoButton), levels, &LS::bannerModead,
+          "Levelselection.bannerModead");
   onPress(buttonAt(canvas, kLevelBackButton), levels, &LS::Backtomode, "Levelselection.Backtomode");
   onPress(buttonAt(canvas, kNextPageButton), levels, &LS::Next, "Levelselection.Next");
   onPress(buttonAt(canvas, kPreviousPageButton), levels, &LS::Previous, "Levelselection.Previous");
-  onPress(buttonAt(canvas, kLevelCrossPromoButton), levels, &LS::banneradLevel, "Levelselection.banneradLevel");
-  onPress(buttonAt(canvas, kLockOkButton), levels, &LS::OkButtonClick, "Levelselection.OkButtonClick");
+  onPress(buttonAt(canvas, kLevelCrossPromoButton), levels, &LS::banneradLevel,
+          "Levelselection.banneradLevel");
+  onPress(buttonAt(canvas, kLockOkButton), levels, &LS::OkButtonClick,
+          "Levelselection.OkButtonClick");
   for (size_t i = 0; i < levelUi.buttons.size(); ++i) {
     engine::Button& b = *levelUi.buttons[i];
     const std::string number = std::to_string(i + 1);
@@ -501,7 +529,8 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
     };
     b.handler = "Levelselection.LoadLevel(\"" + number + "\")";
   }
-  for (const char* path : {kUnlockNoButton, kInsufficientOkButton, kFreeCoinsCloseButton, kLockOkButton})
+  for (const char* path :
+       {kUnlockNoButton, kInsufficientOkButton, kFreeCoinsCloseButton, kLockOkButton})
     buttonAt(canvas, path).shortcuts = {Key::Back};
 }
 

@@ -150,7 +150,8 @@ bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
       for (auto key : {keyForControllerButton(e.cbutton.button),
                        secondKeyForControllerButton(e.cbutton.button)}) {
         if (key)
-          press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys, input);
+          press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys,
+                input);
       }
       return true;
     case SDL_CONTROLLERDEVICEADDED:

@@ -1,13 +1,13 @@
 #include "engine/ui/ui_system.hpp"
 
-#include "engine/ui/focus_navigation.hpp"
-
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+
+#include "engine/ui/focus_navigation.hpp"
 
 namespace engine {
 

@@ -10,6 +10,8 @@
 #include "../platform/temp_dir.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
+#include "content/content_error.hpp"
+#include "content/links.hpp"
 
 namespace {
 
@@ -44,7 +46,8 @@ class Launch : public testing::Test {
     std::filesystem::remove(tracePath);
     const bool play = args.empty() || args[0].rfind("--", 0) == 0;
     if (play) {
-      for (const char* a : {"--headless", "--frame-dt", "0.0166667", "--trace"}) args.emplace_back(a);
+      for (const char* a : {"--headless", "--frame-dt", "0.0166667", "--trace"})
+        args.emplace_back(a);
       args.push_back(tracePath);
     }
     args.insert(args.begin(), "gatecrash");
@@ -93,13 +96,14 @@ TEST_F(Launch, TheAutopilotWithoutALevelStartsTheStoredChoiceAtOnce) {
 TEST_F(Launch, TreeListsTheObjectsScriptsPressWithTheirHandlers) {
   const Outcome r = run({"tree", "Main Menu"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"on   Canvas/MainMenu/Play", "button -> MainMenu.Play",
-                           "off  Canvas/Garage\n", "button -> VehicleSelection.BackButtonFun  keys: back",
-                           "Canvas/LevelSelection/Page2/Row/Level7",
-                           "button -> Levelselection.LoadLevel(\"7\")"}) {
+  for (const char* line :
+       {"on   Canvas/MainMenu/Play", "button -> MainMenu.Play", "off  Canvas/Garage\n",
+        "button -> VehicleSelection.BackButtonFun  keys: back",
+        "Canvas/LevelSelection/Page2/Row/Level7", "button -> Levelselection.LoadLevel(\"7\")"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out.substr(0, 2000);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save")) << "nothing of the player's is touched";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save"))
+      << "nothing of the player's is touched";
 
   const Outcome level = run({"tree", "GamePlay"});
   EXPECT_NE(level.out.find("HUD/Pause/MainMenu"), std::string::npos);
@@ -110,6 +114,22 @@ TEST_F(Launch, TreeListsTheObjectsScriptsPressWithTheirHandlers) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("Nowhere"), std::string::npos);
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+}
+
+// The rating prompt comes up in the splash, and its "Rate now" opens the game's store page.
+TEST_F(Launch, RatePromptInTheSplashOpensTheConfiguredStorePage) {
+  std::filesystem::create_directories(dir.path() / "save");
+  std::ofstream(dir.path() / "save" / "settings.json") << R"({"ratingMinLaunches": 1})";
+  std::ofstream(dir.path() / "script.txt")
+      << "wait 0.2\npress PlatformOverlays/RateDialog/Card/RateNow\n";
+  const Outcome r = run({"--seconds", "1", "--script", (dir.path() / "script.txt").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto* shown = r.first("platform.rating.shown");
+  ASSERT_NE(shown, nullptr);
+  const std::string page =
+      game::content::loadLinks(game::content::contentDirectory() + "/links.json").gameStorePage;
+  EXPECT_NE(r.first("platform.link.recorded", "address", page), nullptr);
+  EXPECT_NE(r.first("platform.rating.answer", "answer", "rate"), nullptr);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
 }
 
 TEST(CommandLine, OptionsAndSubcommandsAreRead) {
-  Parsed p = parse({"--headless", "--seconds", "5", "--frame-dt", "0.02", "--level", "3", "--vehicle", "2",
-                    "--mode", "1", "--autopilot", "--data-dir", "/tmp/x"});
+  Parsed p = parse({"--headless", "--seconds", "5", "--frame-dt", "0.02", "--level", "3",
+                    "--vehicle", "2", "--mode", "1", "--autopilot", "--data-dir", "/tmp/x"});
   ASSERT_TRUE(p.options);
   EXPECT_TRUE(p.options->headless);
   EXPECT_DOUBLE_EQ(*p.options->seconds, 5.0);

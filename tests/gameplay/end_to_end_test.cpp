@@ -69,10 +69,12 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
       "press Canvas/LevelSelection/Page1/Row/Level1\n");
   auto& rt = game->rt;
   const auto& trace = rt.trace();
-  while (rt.sceneName() != "GamePlay" && rt.clock().realtime() < 10.0) rt.frame(HeadlessGame::kStep);
+  while (rt.sceneName() != "GamePlay" && rt.clock().realtime() < 10.0)
+    rt.frame(HeadlessGame::kStep);
   ASSERT_EQ(rt.sceneName(), "GamePlay");
   EXPECT_NEAR(loadedAt(trace, "Main Menu"), 3.5, 0.05);
-  EXPECT_NEAR(loadedAt(trace, "GamePlay") - 5.5, 2.0, 0.1) << "two seconds after level 1 was pressed";
+  EXPECT_NEAR(loadedAt(trace, "GamePlay") - 5.5, 2.0, 0.1)
+      << "two seconds after level 1 was pressed";
   EXPECT_EQ(progress::get(rt.prefs(), progress::Vehicle), 1);
   EXPECT_EQ(progress::get(rt.prefs(), progress::ModeSelect), 1);
   EXPECT_EQ(progress::get(rt.prefs(), progress::Level), 1);
@@ -89,12 +91,13 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   rt.runFor(2.2, HeadlessGame::kStep);
   ASSERT_EQ(rt.sceneName(), paths::kMainMenuScene);
   EXPECT_TRUE(rt.find(paths::kPlayButton)->activeInHierarchy());
-  EXPECT_EQ(adCalls(trace, mark),
-            (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin", "ShowBannerIronSource"}));
+  EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
+                                                            "ShowBannerIronSource"}));
 
   // Level 2 is open now; from its pause panel, the main menu again.
-  for (const std::string& path : {std::string(paths::kPlayButton), std::string(paths::kGarageNextButton),
-                                  std::string(paths::kLevelModeButton), paths::levelButtonPath(2)}) {
+  for (const std::string& path :
+       {std::string(paths::kPlayButton), std::string(paths::kGarageNextButton),
+        std::string(paths::kLevelModeButton), paths::levelButtonPath(2)}) {
     ASSERT_TRUE(rt.press(path)) << path;
     rt.frame(HeadlessGame::kStep);
   }
@@ -107,8 +110,8 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   rt.runFor(2.2, HeadlessGame::kStep);
   EXPECT_EQ(rt.sceneName(), paths::kMainMenuScene);
   EXPECT_EQ(rt.timeScale(), 1.0f);
-  EXPECT_EQ(adCalls(trace, mark),
-            (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin", "ShowBannerIronSource"}));
+  EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
+                                                            "ShowBannerIronSource"}));
 }
 
 // A stored choice that names no level falls back to the real main menu.

@@ -19,10 +19,10 @@ TEST(Carousel, ZonesAndBlendsByOffset) {
   const float centred = 1.0f + 0.1f * (2.0f - 1.0f);
   const float neighbour = 1.0f + 0.1f * (1.5f - 1.0f);
   const float far = 0.7f * 2.0f - 0.3f;
-  for (const Case c : {Case{0.0f, centred}, Case{-0.5f, centred}, Case{1.49f, centred},
-                       Case{1.5f, far}, Case{1.51f, neighbour}, Case{2.49f, neighbour},
-                       Case{2.5f, far}, Case{-0.51f, neighbour}, Case{-2.49f, neighbour},
-                       Case{-2.5f, far}, Case{-7.0f, far}, Case{9.0f, far}}) {
+  for (const Case c :
+       {Case{0.0f, centred}, Case{-0.5f, centred}, Case{1.49f, centred}, Case{1.5f, far},
+        Case{1.51f, neighbour}, Case{2.49f, neighbour}, Case{2.5f, far}, Case{-0.51f, neighbour},
+        Case{-2.49f, neighbour}, Case{-2.5f, far}, Case{-7.0f, far}, Case{9.0f, far}}) {
     const engine::Vec2 next = snap.nextScale(c.d, from, step);
     EXPECT_NEAR(next.x, c.expected, 1e-5f) << "offset " << c.d;
     EXPECT_NEAR(next.y, c.expected, 1e-5f) << "offset " << c.d;

@@ -55,7 +55,8 @@ TEST_F(MenuScene, NextOnALockedVehicleOffersTheUnlockWhenTheBalanceCoversThePric
     bool offered;
     int32_t left;
   };
-  for (const Case c : {Case{price - 1, false, price - 1}, Case{price, true, 0}, Case{price + 1, true, 1}}) {
+  for (const Case c :
+       {Case{price - 1, false, price - 1}, Case{price, true, 0}, Case{price + 1, true, 1}}) {
     SCOPED_TRACE(c.balance);
     store(progress::TotalEarning, c.balance);
     store(progress::VehicleUnlocked[3], 0);

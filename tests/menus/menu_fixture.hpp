@@ -69,7 +69,8 @@ class MenuScene : public ::testing::Test {
     return *rt.find("LevelSelectionScript")->get<game::Levelselection>();
   }
   bool camerasOn(bool menuCamera, bool vehicleCamera) const {
-    return shown("MenuCameraRig/MenuCamera") == menuCamera && shown("VehicleCamera") == vehicleCamera;
+    return shown("MenuCameraRig/MenuCamera") == menuCamera &&
+           shown("VehicleCamera") == vehicleCamera;
   }
 
   void toGarage() {

@@ -1,6 +1,7 @@
+#include "menus/multires.hpp"
+
 #include "engine/ui/ui_layout.hpp"
 #include "menu_fixture.hpp"
-#include "menus/multires.hpp"
 
 namespace menustest {
 namespace {

@@ -1,9 +1,8 @@
 // Keyboard and gamepad focus over the same layout the UI backend draws, without a window.
-#include "engine/ui/focus_navigation.hpp"
-
 #include <gtest/gtest.h>
 
 #include "engine/runtime.hpp"
+#include "engine/ui/focus_navigation.hpp"
 
 namespace {
 
@@ -40,7 +39,8 @@ class FocusTest : public testing::Test {
     frame();
   }
 
-  engine::Button& add(engine::Runtime& r, engine::SceneObject& parent, const char* name, Rect rect) {
+  engine::Button& add(engine::Runtime& r, engine::SceneObject& parent, const char* name,
+                      Rect rect) {
     auto& b = r.createObject(name, &parent).add<engine::Button>();
     b.rect = rect;
     b.onClick = [this, name] { pressed.push_back(name); };

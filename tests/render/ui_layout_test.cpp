@@ -347,7 +347,8 @@ TEST_F(UiPointerTest, AWidgetMatchingTheHeightSpansTheWindowOnceStretchedByTheAs
     EXPECT_NEAR(r.x, 0.0f, 1e-3f) << c.w;
     EXPECT_NEAR(r.w, c.w, 1e-3f) << c.w;
     const Rect e = items.back().rect;
-    EXPECT_NEAR(c.w - (e.x + e.w), 10.0f * c.w / 800.0f, 1e-3f) << "the end control keeps to the edge";
+    EXPECT_NEAR(c.w - (e.x + e.w), 10.0f * c.w / 800.0f, 1e-3f)
+        << "the end control keeps to the edge";
     EXPECT_NEAR(e.y + e.h, c.h - 10.0f * t.scale, 1e-3f) << "and the bar to the bottom";
   }
 }
