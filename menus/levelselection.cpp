@@ -5,6 +5,7 @@
 
 #include "engine/runtime.hpp"
 #include "menus/menu_support.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
 
@@ -99,16 +100,21 @@ void Levelselection::nextButtonFunction() {
     show(lockDialog, true);
     return;
   }
+  launch(scene_names::GamePlay);
+}
+
+void Levelselection::arena() {
+  playClickSound();
+  launch(scene_names::FreeMode);
+}
+
+void Levelselection::launch(const char* scene) {
   if (AdsManager::Instance) {
     AdsManager::Instance->HideBanner();
     AdsManager::Instance->ShowFacebook_Applovin();
   }
   show(loading, true);
-  runtime().after(kLaunchWait, *this, [this] { Wait(); });
-}
-
-void Levelselection::Wait() {
-  runtime().loadSceneAsync("GamePlay");
+  runtime().after(kLaunchWait, *this, [this, scene] { runtime().loadSceneAsync(scene); });
 }
 
 void Levelselection::OkButtonClick() {

@@ -3,6 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/mesh.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/modal_panel.hpp"
 #include "menus/levelselection.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/multires.hpp"
@@ -10,12 +11,11 @@
 #include "menus/vehicle_selection.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
-#include "gameplay/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
-#include "vehicle/turning_camera.hpp"
-#include "vehicle/orbit_camera.hpp"
 #include "vehicle/circling_camera.hpp"
+#include "vehicle/orbit_camera.hpp"
+#include "vehicle/turning_camera.hpp"
 
 namespace game::scenes {
 
@@ -300,8 +300,19 @@ GarageUi buildGaragePanel(engine::Runtime& rt, SceneObject& panel,
 
 void buildModePanel(engine::Runtime& rt, SceneObject& panel) {
   label(rt, "Title", panel, {200, 70, 400, 60}, "Choose a mode", 40.0f);
-  button(rt, "LevelMode", panel, {150, 170, 230, 120}, "Level Mode").fontSize = 32.0f;
-  button(rt, "FreeMode", panel, {420, 170, 230, 120}, "Free Mode").fontSize = 32.0f;
+  // Free mode drives the level courses without their crates; the arena is a place of its own.
+  const struct {
+    const char* name;
+    float x;
+    const char* text;
+    const char* note;
+  } modes[] = {{"LevelMode", 40, "Level Mode", "Race the clock"},
+               {"FreeMode", 285, "Free Mode", "The courses, no crates"},
+               {"Arena", 530, "Arena", "Open ground, stars"}};
+  for (const auto& m : modes) {
+    button(rt, m.name, panel, {m.x, 170, 230, 120}, m.text).fontSize = 32.0f;
+    label(rt, std::string(m.name) + "Note", panel, {m.x, 296, 230, 36}, m.note, 20.0f);
+  }
   SceneObject& bottom = bar<Multires>(rt, "BottomBar", panel, {0, 410, 800, 70}, kBar);
   auto& back = button(rt, "Back", bottom, {10, 8, 140, 54}, "Back");
   back.color = kQuiet;
@@ -510,6 +521,7 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   onPress(buttonAt(canvas, kLevelModeButton), levels, &LS::levelSelect,
           "Levelselection.levelSelect");
   onPress(buttonAt(canvas, kFreeModeButton), levels, &LS::freemode, "Levelselection.freemode");
+  onPress(buttonAt(canvas, kArenaButton), levels, &LS::arena, "Levelselection.arena");
   onPress(buttonAt(canvas, kModeBackButton), levels, &LS::BackButton, "Levelselection.BackButton");
   onPress(buttonAt(canvas, kModeCrossPromoButton), levels, &LS::bannerModead,
           "Levelselection.bannerModead");
