@@ -45,8 +45,8 @@ class ArenaTest : public ::testing::Test {
   void collectStars(int count) {
     for (int i = 0; i < count; ++i) {
       const SceneObject& star = *hunt().stars[static_cast<size_t>(i)];
-      car(progress::get(rt.prefs(), progress::Vehicle)).setPosition(star.position() +
-                                                                    engine::Vec3(0, 1.2f, 0));
+      car(progress::get(rt.prefs(), progress::Vehicle))
+          .setPosition(star.position() + engine::Vec3(0, 1.2f, 0));
       frames(3);
     }
   }
@@ -97,7 +97,8 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
     EXPECT_FLOAT_EQ(manager().smoothFollowScript->distance, v.distance);
     EXPECT_FLOAT_EQ(manager().smoothFollowScript->height, v.height);
     EXPECT_EQ(object("OutSideCamera/MainCamera").activeSelf(), v.outside);
-    for (const char* inside : {"DashboardCamera", "DashboardCamera/Dashboard", "DashboardCamera/Gauges"})
+    for (const char* inside :
+         {"DashboardCamera", "DashboardCamera/Dashboard", "DashboardCamera/Gauges"})
       EXPECT_EQ(object(inside).activeSelf(), !v.outside) << inside;
   }
   // In the dashboard view the camera sits in the driven vehicle, facing its way.
