@@ -328,7 +328,9 @@ Hud buildHud(engine::Runtime& rt) {
   h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
 
   h.skip = &modal(rt, "Skip", root, {250, 140, 300, 190}, "Skip this run?");
-  widget<engine::Label>(rt, "Note", h.skip, {0, 50, 300, 30}).text = "A skipped run pays nothing.";
+  auto& note = widget<engine::Label>(rt, "Note", h.skip, {0, 58, 300, 30});
+  note.text = "A skipped run pays nothing.";
+  note.fontSize = 17.0f;
   h.yes = &button(rt, "Yes", *h.skip, {30, 110, 110, 50}, "Yes");
   h.no = &button(rt, "No", *h.skip, {160, 110, 110, 50}, "No");
 
@@ -371,7 +373,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 
 // The driver's eyes: at the roof line a little behind the middle, so the bonnet shows ahead.
 Vec3 seatOf(const engine::VehicleProfile& profile) {
-  return {0.0f, profile.chassisSize.y * 0.5f + 0.35f, -0.12f * profile.chassisSize.z};
+  return {0.0f, profile.chassisSize.y * 0.5f + 0.5f, -0.05f * profile.chassisSize.z};
 }
 
 }  // namespace
@@ -409,15 +411,15 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   seat.seats = seats;
   auto& inCar = dash.add<engine::Camera>();
   inCar.depth = 1;
-  inCar.nearClip = 0.05f;
+  inCar.nearClip = 0.03f;
   inCar.fieldOfView = 70.0f;
   SceneObject& panel = rt.createObject("Dashboard", &dash);
-  panel.setLocalPosition({0.0f, -0.42f, 0.75f});
-  addMesh(panel, boxMesh({1.6f, 0.12f, 0.5f}), rgb(0.06f, 0.06f, 0.07f));
+  panel.setLocalPosition({0.0f, -0.135f, 0.17f});
+  addMesh(panel, boxMesh({0.8f, 0.03f, 0.1f}), rgb(0.06f, 0.06f, 0.07f));
   SceneObject& gauges = rt.createObject("Gauges", &dash);
-  gauges.setLocalPosition({-0.35f, -0.33f, 0.62f});
-  gauges.setLocalRotation(engine::fromEuler(-60.0f, 0.0f, 0.0f));
-  addMesh(gauges, cylinderMesh(0.09f, 0.02f), rgb(0.2f, 0.9f, 0.35f));
+  gauges.setLocalPosition({-0.09f, -0.112f, 0.15f});
+  gauges.setLocalRotation(engine::fromEuler(-75.0f, 0.0f, 0.0f));
+  addMesh(gauges, cylinderMesh(0.014f, 0.004f), rgb(0.2f, 0.9f, 0.35f));
 
   SceneObject& controllerObject = rt.createObject("FreeModeController");
   controllerObject.add<engine::AudioSource>();
