@@ -1,13 +1,11 @@
 #include "engine/script.hpp"
 
-#include "engine/text_file.hpp"
-#include "engine/widgets.hpp"
-
 #include <charconv>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/text_file.hpp"
 #include "engine/widgets.hpp"
 
 namespace engine {
@@ -15,10 +13,10 @@ namespace engine {
 namespace {
 
 const std::map<std::string, Key, std::less<>> kKeys = {
-    {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
-    {"right", Key::Right}, {"brake", Key::Brake}, {"handbrake", Key::Handbrake},
-    {"back", Key::Back},   {"reset", Key::Reset}, {"pause", Key::Pause},
-    {"enter", Key::Submit}};
+    {"up", Key::Up},        {"down", Key::Down},    {"left", Key::Left},
+    {"right", Key::Right},  {"brake", Key::Brake},  {"handbrake", Key::Handbrake},
+    {"back", Key::Back},    {"reset", Key::Reset},  {"pause", Key::Pause},
+    {"enter", Key::Submit}, {"camera", Key::Camera}};
 
 bool parseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();

@@ -471,6 +471,7 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
   hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
   hud.reset->shortcuts = {engine::Key::Reset};
+  hud.camera->shortcuts = {engine::Key::Camera};
   hud.no->shortcuts = {engine::Key::Back};
 }
 

@@ -53,6 +53,8 @@ std::optional<Key> keyForScancode(int scancode) {
       return Key::Pause;
     case SDL_SCANCODE_F11:
       return Key::Fullscreen;
+    case SDL_SCANCODE_C:
+      return Key::Camera;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return Key::Submit;
@@ -82,6 +84,8 @@ std::optional<Key> keyForControllerButton(int button) {
       return Key::Back;
     case SDL_CONTROLLER_BUTTON_START:
       return Key::Pause;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::Camera;
     default:
       return std::nullopt;
   }

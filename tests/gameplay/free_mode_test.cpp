@@ -108,6 +108,14 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
   const SceneObject& dash = object("DashboardCamera");
   EXPECT_LT(glm::length(dash.position() - car(3).position()), 2.0f);
   EXPECT_GT(glm::dot(dash.forward(), car(3).forward()), 0.99f);
+
+  // C (a gamepad's right shoulder) presses the camera button.
+  rt.input().setKey(engine::Key::Camera, true);
+  frames(1);
+  rt.input().setKey(engine::Key::Camera, false);
+  frames(1);
+  EXPECT_EQ(manager().cameraPosition, 2);
+  EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kArenaCameraButton}}));
 }
 
 TEST_F(ArenaTest, PauseThenResumeAndSkipThenNoLeaveTheGameRunning) {
