@@ -24,8 +24,6 @@
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
-#include "scenes/main_menu_scene.hpp"
-#include "scenes/splash_scene.hpp"
 #include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
 
@@ -103,7 +101,7 @@ int resetProgress(const fs::path& dir) {
 std::string firstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
   if (o.level || o.vehicle || o.mode || o.autopilot) return kLevelScene;
-  return game::scenes::kSplashScene;
+  return game::scene_names::Splash;
 }
 
 // Registers every scene; false (with the data file's complaint printed) when content is bad.
@@ -144,9 +142,9 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
 std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o) {
   if (o.headless) return nullptr;
   engine::WindowOptions options;
+  options.title = "Gatecrash";
   options.width = o.windowWidth;
   options.height = o.windowHeight;
-  options.title = "Gatecrash";
   // Frames are paced by the loop below; waiting for the display as well would halve the rate.
   options.vsync = false;
   std::string error;
@@ -176,7 +174,7 @@ int printTree(const Options& o) {
     std::cerr << "gatecrash: tree: there is no scene named \"" << o.scene << "\"\n";
     return 2;
   }
-  if (o.scene != game::scenes::kSplashScene) game::createServiceObjects(rt);
+  if (o.scene != game::scene_names::Splash) game::createServiceObjects(rt);
   // A level sets up from a choice; list it as level 1 starts.
   game::applyLaunchChoice(rt.prefs(), std::nullopt, std::nullopt, std::nullopt);
   rt.startScene(o.scene);
@@ -240,14 +238,14 @@ int play(const Options& o) {
   for (const auto& w : warnings) rt.log().warn(w);
   if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
   // The rating prompt never comes up over a level in play.
-  desktop.ratingScenes = {game::scenes::kSplashScene, game::scenes::kMainMenuScene};
+  desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
   rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
   rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
   // The splash makes the service singletons; any other first scene finds them made already.
-  if (scene != game::scenes::kSplashScene) game::createServiceObjects(rt);
+  if (scene != game::scene_names::Splash) game::createServiceObjects(rt);
   rt.startScene(scene);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.

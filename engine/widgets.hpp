@@ -75,6 +75,8 @@ class Button : public Widget {
   // Keys that press this button while it can be pressed, as a click would (Escape for a Back
   // control, P for pause).
   std::vector<Key> shortcuts;
+  // False for a control reached only by its shortcuts, so Enter never presses it by surprise.
+  bool takesFocus = true;
 };
 
 class Toggle : public Widget {

@@ -1,6 +1,7 @@
 #include "menus/splash_controller.hpp"
 
 #include "engine/runtime.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
@@ -10,7 +11,7 @@ void SplashController::onStart() {
 }
 
 void SplashController::LoadSplash() {
-  runtime().loadSceneAsync("Main Menu");
+  runtime().loadSceneAsync(scene_names::MainMenu);
 }
 
 }  // namespace game

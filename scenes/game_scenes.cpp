@@ -33,16 +33,16 @@ void registerGameScenes(engine::Runtime& rt) {
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
+  auto links = std::make_shared<const content::Links>(content::loadLinks(dir + "/links.json"));
   rt.registerScene(scene_names::GamePlay, [levels, vehicles](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles);
   });
   rt.registerScene(scene_names::FreeMode,
                    [vehicles](engine::Runtime& r) { scenes::buildFreeMode(r, *vehicles); });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
-  auto links = std::make_shared<const content::Links>(content::loadLinks(dir + "/links.json"));
-  rt.registerScene(scenes::kSplashScene,
+  rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
-  rt.registerScene(scenes::kMainMenuScene, [vehicles, links](engine::Runtime& r) {
+  rt.registerScene(scene_names::MainMenu, [vehicles, links](engine::Runtime& r) {
     scenes::buildMainMenu(r, *vehicles, *links);
   });
 }

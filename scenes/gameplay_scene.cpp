@@ -299,6 +299,8 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   ui::onPress(*hud.reset, level, &H::ResetCar1, "HudCameraScript.ResetCar1");
   // P or Escape pauses, and the same again resumes; R lifts the vehicle back onto its wheels.
   hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  // Enter or a gamepad's A at the countdown is no request to pause.
+  hud.pauseButton->takesFocus = false;
   hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
   hud.reset->shortcuts = {engine::Key::Reset};
 }

@@ -9,6 +9,7 @@
 #include "menus/multires.hpp"
 #include "menus/scroll_rect_snap.hpp"
 #include "menus/vehicle_selection.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
 #include "scenes/shapes.hpp"
@@ -118,7 +119,7 @@ Cameras buildCameras(engine::Runtime& rt, const MenuWorld& world, SceneObject& p
   from.setLocalRotation(engine::fromEuler(-32.0f, 0.0f, 0.0f));
   SceneObject& to = rt.createObject("To", &rig);
   c.menu = &rt.createObject("MenuCamera", &rig);
-  c.menu->setTag("MainCamera");
+  c.menu->setTag(tags::MainCamera);
   c.menu->add<engine::Camera>();
   auto& tilt = c.menu->add<lerpcamera>();
   tilt.from = from;
@@ -232,7 +233,7 @@ void buildMainMenuPanel(engine::Runtime& rt, SceneObject& panel) {
   const char* texts[] = {"Rate us", "More games", "Leaderboard", "Achievements", "New: Offroad"};
   for (int i = 0; i < 5; ++i) {
     auto& b = button(rt, names[i], bottom, {12.0f + 157.0f * float(i), 14, 148, 52}, texts[i]);
-    b.fontSize = 20.0f;
+    b.fontSize = 18.0f;  // "Achievements" fits on one line at 4:3
     if (i > 0) b.color = kQuiet;
   }
 }

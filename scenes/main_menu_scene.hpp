@@ -13,8 +13,6 @@
 
 namespace game::scenes {
 
-inline constexpr const char* kMainMenuScene = "Main Menu";
-
 inline constexpr const char* kPlayButton = "Canvas/MainMenu/Play";
 inline constexpr const char* kRateButton = "Canvas/MainMenu/BottomBar/Rate";
 inline constexpr const char* kMoreGamesButton = "Canvas/MainMenu/BottomBar/MoreGames";

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "progress/game_names.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/traffic_driver.hpp"
 
@@ -85,7 +86,7 @@ SceneObject& buildCar(engine::Runtime& rt, SceneObject& world, const engine::Veh
     SceneObject& point = rt.createObject("Waypoint" + std::to_string(k), &route);
     point.setPosition(corners[k]);
     SceneObject& signal = rt.createObject("Signal", &point);
-    signal.setTag("signal");
+    signal.setTag(tags::Signal);
     addTrigger(signal, {8.0f, 3.0f, 8.0f}, {0.0f, 1.5f, 0.0f});
     waypoints.emplace_back(point);
   }
@@ -110,7 +111,7 @@ SceneObject& buildCar(engine::Runtime& rt, SceneObject& world, const engine::Veh
 MenuWorld buildMenuWorld(engine::Runtime& rt, const engine::VehicleProfile& car) {
   SceneObject& world = rt.createObject("World");
   SceneObject& ground = rt.createObject("Ground", &world);
-  ground.setTag("Concrete");
+  ground.setTag(tags::Concrete);
   addMesh(ground, groundMesh(400.0f), rgb(1.0f, 1.0f, 1.0f));
   buildLoop(rt, world);
   buildProps(rt, world);

@@ -3,6 +3,7 @@
 #include "engine/mesh.hpp"
 #include "engine/widgets.hpp"
 #include "menus/splash_controller.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/menu_world.hpp"
 #include "scenes/ui_builders.hpp"
 #include "services/service_objects.hpp"
@@ -38,7 +39,7 @@ void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>&
   const MenuWorld world = buildMenuWorld(rt, vehicles.front());
 
   SceneObject& camera = rt.createObject("SplashCamera");
-  camera.setTag("MainCamera");
+  camera.setTag(tags::MainCamera);
   camera.setPosition({-8.0f, 4.0f, 14.0f});
   camera.add<engine::Camera>();
   auto& follow = camera.add<SmoothFollowCSharpVehicles>();

@@ -9,8 +9,6 @@
 
 namespace game::scenes {
 
-inline constexpr const char* kSplashScene = "Splash";
-
 void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles);
 
 }  // namespace game::scenes

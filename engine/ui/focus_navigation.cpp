@@ -19,7 +19,7 @@ const Button* asButton(const Widget* w) {
 }
 
 bool canTakeFocus(const Widget& w) {
-  if (const Button* b = asButton(&w)) return b->interactable && !b->holdKey;
+  if (const Button* b = asButton(&w)) return b->interactable && b->takesFocus && !b->holdKey;
   return dynamic_cast<const Toggle*>(&w) != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "gameplay/level_controller.hpp"
 #include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
@@ -92,7 +93,7 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   size_t mark = trace.events().size();
   ASSERT_TRUE(rt.press(paths::kResultMenuButton));
   rt.runFor(2.2, HeadlessGame::kStep);
-  ASSERT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   EXPECT_TRUE(rt.find(paths::kPlayButton)->activeInHierarchy());
   EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
                                                             "ShowBannerIronSource"}));
@@ -111,7 +112,7 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   ASSERT_TRUE(rt.press(paths::kPauseButton));
   ASSERT_TRUE(rt.press(paths::kMenuButton));
   rt.runFor(2.2, HeadlessGame::kStep);
-  EXPECT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   EXPECT_EQ(rt.timeScale(), 1.0f);
   EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
                                                             "ShowBannerIronSource"}));
@@ -163,7 +164,7 @@ TEST(EndToEnd, TheArenaFromTheMenusPaysForItsStarsAndNothingForASkip) {
   };
   // A level on the autopilot, completed and paid...
   pressAll({paths::kResultMenuButton});
-  ASSERT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   pressAll({paths::kPlayButton, paths::kGarageRightButton, paths::kGarageNextButton,
             paths::kLevelModeButton, paths::levelButtonPath(1)});
   ASSERT_EQ(game->runLevel(300.0).outcome, "LevelComplete");
@@ -197,7 +198,7 @@ TEST(EndToEnd, ABadStoredChoiceLandsInTheMainMenu) {
   rt.startScene("GamePlay");
   rt.frame(HeadlessGame::kStep);
   rt.frame(HeadlessGame::kStep);
-  ASSERT_EQ(rt.sceneName(), game::scenes::kMainMenuScene);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   EXPECT_TRUE(rt.find(game::scenes::kPlayButton)->activeInHierarchy());
 }
 
@@ -208,13 +209,16 @@ TEST(EndToEnd, PauseBackAndResetKeysPressTheHudControls) {
   auto& rt = game.rt;
   ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
   rt.startScene("GamePlay");
-  rt.runFor(4.5, HeadlessGame::kStep);
   const auto tap = [&](engine::Key key) {
     rt.input().setKey(key, true);
     rt.frame(HeadlessGame::kStep);
     rt.input().setKey(key, false);
     rt.frame(HeadlessGame::kStep);
   };
+  rt.runFor(1.0, HeadlessGame::kStep);
+  tap(engine::Key::Submit);
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf()) << "Enter at the countdown is no pause";
+  rt.runFor(3.5, HeadlessGame::kStep);
   tap(engine::Key::Pause);
   EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
   EXPECT_EQ(rt.timeScale(), 0.0f);

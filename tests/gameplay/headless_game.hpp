@@ -13,6 +13,7 @@
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
 #include "platform/fakes.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
@@ -46,10 +47,11 @@ class HeadlessGame {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     game->fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
-    rt.addSystem(engine::SystemSlot::Script, std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
+    rt.addSystem(engine::SystemSlot::Script,
+                 std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
     rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
-    rt.startScene("Splash");
+    rt.startScene(game::scene_names::Splash);
     return game;
   }
 

@@ -136,8 +136,9 @@ TEST_F(MenuScene, ArrowKeysStepThroughTheGarageAsTheirControlsDo) {
 }
 
 TEST_F(MenuScene, DraggingOverTheTurntableTurnsTheViewOfTheVehicle) {
-  rt.addSystem(engine::SystemSlot::Script, std::make_unique<engine::ScriptRunner>(
-      engine::parseScript("wait 0.2\ndrag Canvas/Garage/Turntable 30 0\n", "drag.txt")));
+  rt.addSystem(engine::SystemSlot::Script,
+               std::make_unique<engine::ScriptRunner>(engine::parseScript(
+                   "wait 0.2\ndrag Canvas/Garage/Turntable 30 0\n", "drag.txt")));
   toGarage();
   auto* orbit = rt.find("VehicleCamera")->get<game::MouseOrbitScript>();
   ASSERT_NE(orbit, nullptr);

@@ -20,7 +20,7 @@ TEST_F(MenuScene, FirstOpeningUnlocksLevelOneAndALockedLevelOnlyOpensTheLockDial
   EXPECT_FALSE(shown(paths::kMenuLoading));
   EXPECT_EQ(rt.trace().count("ads.call"), 0u);
   rt.runFor(3.0, kFrame);
-  EXPECT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   press(paths::kLockOkButton);
   EXPECT_FALSE(shown(paths::kLockDialog));
   EXPECT_EQ(rt.trace().count("sound", {{"clip", "chime"}}), 2u) << "the level sound plays twice";
@@ -40,7 +40,7 @@ TEST_F(MenuScene, AnUnlockedLevelLaunchesTwoSecondsAfterTheBannerGoesAndTheAdIsA
     EXPECT_TRUE(shown(paths::kMenuLoading));
     EXPECT_FALSE(rt.press(paths::kLevelBackButton)) << "the loading panel covers the screen";
     rt.runFor(1.8, kFrame);
-    EXPECT_EQ(rt.sceneName(), paths::kMainMenuScene);
+    EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
     rt.runFor(0.3, kFrame);
     EXPECT_EQ(rt.sceneName(), "GamePlay");
     EXPECT_EQ(stored(progress::Level), 3);

@@ -12,15 +12,15 @@ TEST(Splash, MakesTheServicesAndGivesWayToTheMainMenuAfterThreeAndAHalfSeconds) 
   engine::Runtime rt;
   platform::installFakePlatform(rt);
   game::registerGameScenes(rt);
-  rt.startScene(paths::kSplashScene);
+  rt.startScene(game::scene_names::Splash);
   ASSERT_TRUE(game::AdsManager::Instance);
   engine::SceneObject* services = &game::AdsManager::Instance->object();
   rt.runFor(3.45, kFrame);
-  EXPECT_EQ(rt.sceneName(), paths::kSplashScene);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::Splash);
   EXPECT_TRUE(rt.screen().neverSleep);
   EXPECT_FALSE(rt.trace().find("scene.request"));
   rt.runFor(0.15, kFrame);
-  EXPECT_EQ(rt.sceneName(), paths::kMainMenuScene);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
   const auto request = rt.trace().find("scene.request", {{"scene", "Main Menu"}});
   ASSERT_TRUE(request);
   // 3.5 seconds after the splash's first frame, within the frame that reaches it.

@@ -14,6 +14,7 @@
 #include "menus/main_menu.hpp"
 #include "menus/vehicle_selection.hpp"
 #include "platform/fakes.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -39,7 +40,7 @@ class MenuScene : public ::testing::Test {
 
   // Loads "Main Menu" afresh, as a return from play does, and runs its first frame.
   void open() {
-    rt.startScene(paths::kMainMenuScene);
+    rt.startScene(game::scene_names::MainMenu);
     frame();
   }
   void frame(int n = 1) {

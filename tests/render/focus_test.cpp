@@ -114,6 +114,9 @@ TEST_F(FocusTest, ShortcutKeysPressTheirButtonOnceAndMoveNothing) {
   tap(Key::Back);
   EXPECT_EQ(pressed, (std::vector<std::string>{"Back", "Back"}));
   EXPECT_EQ(focused(), "TopLeft");
+  rt.find("Canvas/Back")->get<engine::Button>()->takesFocus = false;
+  for (Key k : {Key::Down, Key::Down, Key::Left}) tap(k);
+  EXPECT_EQ(focused(), "BottomLeft") << "a control reached by its keys alone takes no focus";
   rt.find("Canvas/Back")->setActive(false);
   tap(Key::Back);
   EXPECT_EQ(pressed.size(), 2u) << "a hidden control takes no key";
