@@ -308,7 +308,7 @@ void buildModePanel(engine::Runtime& rt, SceneObject& panel) {
     const char* text;
     const char* note;
   } modes[] = {{"LevelMode", 40, "Level Mode", "Race the clock"},
-               {"FreeMode", 285, "Free Mode", "The courses, no crates"},
+               {"FreeMode", 285, "Free Mode", "Courses, no crates"},
                {"Arena", 530, "Arena", "Open ground, stars"}};
   for (const auto& m : modes) {
     button(rt, m.name, panel, {m.x, 170, 230, 120}, m.text).fontSize = 32.0f;
