@@ -36,8 +36,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   auto* show = progress->add_subcommand("show", "List every progress key with its value, or its default");
   auto* reset = progress->add_subcommand("reset", "Move the save aside (it is never deleted) and start fresh");
   auto* notifications = cli.add_subcommand("notifications", "List the reminders that are pending");
+  auto* records = cli.add_subcommand("records", "List the best run of each level and vehicle");
+  auto* replay = cli.add_subcommand(
+      "replay", "Play a recorded run again on the real physics (headless: print its time)");
+  replay->add_option("FILE", o.replayPath, "The replay file")->required();
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications}) sub->fallthrough();
+  for (auto* sub : {progress, show, reset, notifications, records, replay}) sub->fallthrough();
 
   try {
     cli.parse(argc, argv);
@@ -65,6 +69,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   if (show->parsed()) o.command = Options::Command::ProgressShow;
   if (reset->parsed()) o.command = Options::Command::ProgressReset;
   if (notifications->parsed()) o.command = Options::Command::Notifications;
+  if (records->parsed()) o.command = Options::Command::Records;
+  if (replay->parsed()) o.command = Options::Command::Replay;
   return o;
 }
 

@@ -2,13 +2,16 @@
 // The whole game headless on the real physics, as the app runs it with --autopilot: scenes,
 // service singletons, scripted platform services and the autopilot at the wheel.
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/record_book.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
@@ -26,13 +29,23 @@ class HeadlessGame {
  public:
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit HeadlessGame(game::AutopilotSettings settings = {}) {
+  explicit HeadlessGame(game::AutopilotSettings settings = {}, bool autopilot = true) {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
     game::createServiceObjects(rt);
-    rt.addSystem(engine::SystemSlot::Gameplay,
-                 std::make_unique<game::Autopilot>(std::move(settings)));
+    if (autopilot) {
+      rt.addSystem(engine::SystemSlot::Gameplay,
+                   std::make_unique<game::Autopilot>(std::move(settings)));
+    }
+  }
+
+  // Keeps runs in records.db of `dir`, as the game does in its save directory.
+  game::RecordBook& keepRecords(const std::filesystem::path& dir) {
+    std::string error;
+    auto book = game::RecordBook::open(dir, [this](const std::string& l) { rt.log().warn(l); }, error);
+    if (!book) throw std::runtime_error(error);
+    return rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
   }
 
   // Starts "GamePlay" with the given choice and runs until the level hands over to the
