@@ -42,6 +42,8 @@ class RunRecorder : public engine::Behaviour {
   bool started() const { return started_; }
   uint32_t step() const { return step_; }
   const Replay& run() const { return run_; }
+  // The poses so far, as the ghost of this run would keep them.
+  const Ghost& poses() const { return poses_; }
   const std::optional<Ghost>& ghostTrack() const { return ghostTrack_; }
   const std::optional<RunRecord>& bestRun() const { return best_; }
   // The pose the ghost takes `stepsSinceStart` steps after the start.
