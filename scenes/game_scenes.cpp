@@ -4,11 +4,16 @@
 
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
+#include "content/links.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "engine/widgets.hpp"
+#include "gameplay/level_medals.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "scenes/splash_scene.hpp"
 
 namespace game {
 
@@ -22,6 +27,24 @@ std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
   }
   return profiles;
 }
+
+// The best medal of each level on its button in the level selection, above the number.
+void addLevelMedals(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels) {
+  engine::SceneObject* panel = rt.find(scenes::kLevelSelectionPanel);
+  if (!panel) return;
+  auto& medals = panel->add<LevelMedals>();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    engine::SceneObject* button = rt.find(scenes::levelButtonPath(static_cast<int>(i + 1)));
+    if (!button) continue;
+    auto& label = rt.createObject("Medal", button).add<engine::Label>();
+    const engine::Rect r = button->get<engine::Button>()->rect;
+    label.rect = {0.0f, 4.0f, r.w, 24.0f};
+    label.fontSize = 18.0f;
+    label.object().setActive(false);
+    medals.medalLabels.emplace_back(label);
+    medals.medalTimes.push_back(levels[i].medals);
+  }
+}
 }  // namespace
 
 void registerGameScenes(engine::Runtime& rt) {
@@ -29,10 +52,17 @@ void registerGameScenes(engine::Runtime& rt) {
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
+  auto links = std::make_shared<const content::Links>(content::loadLinks(dir + "/links.json"));
   rt.registerScene(scene_names::GamePlay, [levels, vehicles](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles);
   });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
+  rt.registerScene(scene_names::Splash,
+                   [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+  rt.registerScene(scene_names::MainMenu, [levels, vehicles, links](engine::Runtime& r) {
+    scenes::buildMainMenu(r, *vehicles, *links);
+    addLevelMedals(r, *levels);
+  });
 }
 
 }  // namespace game

@@ -311,11 +311,18 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   recorder.splitText = hud.split;
   recorder.splitPanel = hud.splitPanel;
 
-  hud.pauseButton->onClick = engine::bind(level, &HudCameraScript::pauseFunction);
-  hud.resume->onClick = engine::bind(level, &HudCameraScript::resumeFunction);
-  hud.restart->onClick = engine::bind(level, &HudCameraScript::restart);
-  hud.menu->onClick = engine::bind(level, &HudCameraScript::Menu);
-  hud.reset->onClick = engine::bind(level, &HudCameraScript::ResetCar1);
+  using H = HudCameraScript;
+  ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");
+  ui::onPress(*hud.resume, level, &H::resumeFunction, "HudCameraScript.resumeFunction");
+  ui::onPress(*hud.restart, level, &H::restart, "HudCameraScript.restart");
+  ui::onPress(*hud.menu, level, &H::Menu, "HudCameraScript.Menu");
+  ui::onPress(*hud.reset, level, &H::ResetCar1, "HudCameraScript.ResetCar1");
+  // P or Escape pauses, and the same again resumes; R lifts the vehicle back onto its wheels.
+  hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  // Enter or a gamepad's A at the countdown is no request to pause.
+  hud.pauseButton->takesFocus = false;
+  hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  hud.reset->shortcuts = {engine::Key::Reset};
 }
 
 }  // namespace game::scenes

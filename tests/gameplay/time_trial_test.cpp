@@ -408,5 +408,37 @@ TEST(TimeTrial, TheGhostCanBeSwitchedOff) {
   }
 }
 
+TEST(TimeTrial, TheLevelSelectionShowsTheBestMedalOfEachLevel) {
+  Dir dir;
+  {
+    Book b(dir.path());
+    // Level 1: gold with one vehicle beats bronze with another; level 2: silver; level 3 none.
+    struct Run {
+      int level, vehicle;
+      double seconds;
+    };
+    for (const Run& r : {Run{1, 2, 50.0}, Run{1, 3, 27.0}, Run{2, 1, 36.0}, Run{3, 1, 500.0}}) {
+      RunRecord run = sampleRun(static_cast<uint32_t>(r.seconds * 60.0), r.level, r.vehicle);
+      run.dataHash = game::courseDataHash(r.level);
+      ASSERT_TRUE(b.book->submit(run, sampleGhost(r.level, r.vehicle), sampleReplay()));
+    }
+  }
+  HeadlessGame game;
+  game.keepRecords(dir.path());
+  game.rt.startScene("Main Menu");
+  game.rt.frame(HeadlessGame::kStep);
+  game.rt.find("Canvas/LevelSelection")->setActive(true);
+  auto medal = [&](int level) -> std::string {
+    const auto* o = game.rt.find("Canvas/LevelSelection/Page" + std::to_string((level - 1) / 5 + 1) +
+                                 "/Row/Level" + std::to_string(level) + "/Medal");
+    if (!o) return "missing";
+    return o->activeSelf() ? o->get<engine::Label>()->text : "";
+  };
+  EXPECT_EQ(medal(1), "Gold");
+  EXPECT_EQ(medal(2), "Silver");
+  EXPECT_EQ(medal(3), "");
+  EXPECT_EQ(medal(7), "");
+}
+
 }  // namespace
 }  // namespace gameplaytest
