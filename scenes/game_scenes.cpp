@@ -29,12 +29,17 @@ std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
 }
 
 // The best medal of each level on its button in the level selection, above the number.
-void addLevelMedals(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels) {
-  engine::SceneObject* panel = rt.find(scenes::kLevelSelectionPanel);
+void addLevelMedals(engine::Runtime& rt, engine::SceneObject& canvas,
+                    const std::vector<content::LevelCourse>& levels) {
+  // The scene is still being built, so its objects are found from the canvas.
+  const auto find = [&canvas](const std::string& path) {
+    return canvas.find(std::string_view(path).substr(std::string_view("Canvas/").size()));
+  };
+  engine::SceneObject* panel = find(scenes::kLevelSelectionPanel);
   if (!panel) return;
   auto& medals = panel->add<LevelMedals>();
   for (size_t i = 0; i < levels.size(); ++i) {
-    engine::SceneObject* button = rt.find(scenes::levelButtonPath(static_cast<int>(i + 1)));
+    engine::SceneObject* button = find(scenes::levelButtonPath(static_cast<int>(i + 1)));
     if (!button) continue;
     auto& label = rt.createObject("Medal", button).add<engine::Label>();
     const engine::Rect r = button->get<engine::Button>()->rect;
@@ -60,8 +65,7 @@ void registerGameScenes(engine::Runtime& rt) {
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links](engine::Runtime& r) {
-    scenes::buildMainMenu(r, *vehicles, *links);
-    addLevelMedals(r, *levels);
+    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links), *levels);
   });
 }
 
