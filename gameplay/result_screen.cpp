@@ -102,8 +102,8 @@ void FinalGameOver::showTimeTrial() {
     std::snprintf(text, sizeof text, "%.2f s", s);
     return std::string(text);
   };
-  setText(runTimeTxt, seconds(run->seconds));
-  setText(bestTimeTxt, run->best ? seconds(*run->best) : "-");
+  setText(runTimeTxt, "Time " + seconds(run->seconds));
+  setText(bestTimeTxt, "Best " + (run->best ? seconds(*run->best) : std::string("-")));
   show(newBest, run->newBest);
   const char* medal = medalName(run->medal);
   setText(medalTxt, *medal ? std::string(medal) + " medal" : "No medal");

@@ -76,6 +76,7 @@ void buildGameOver(engine::Runtime& rt) {
   SceneObject& buttons = rt.createObject("Buttons", &canvas);
   engine::Button& raceGhost =
       button(rt, "RaceTheGhost", buttons, {10, 340, 180, 56}, "Race the ghost");
+  raceGhost.fontSize = 20.0f;
   raceGhost.object().setActive(false);
   engine::Button& restart = button(rt, "Restart", buttons, {200, 340, 190, 56}, "Restart");
   engine::Button& menu = button(rt, "MainMenu", buttons, {410, 340, 190, 56}, "Main Menu");
