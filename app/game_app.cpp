@@ -1,12 +1,12 @@
 #include "app/game_app.hpp"
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/scene_tree.hpp"
@@ -127,7 +127,6 @@ int listRecords(const fs::path& dir) {
   return 0;
 }
 
-
 // The splash, unless the command line names a scene, or a level to start (the autopilot's
 // demo starts one too).
 std::string firstScene(const Options& o) {
@@ -201,14 +200,16 @@ std::optional<game::Replay> readReplay(const std::string& path) {
   const auto& origin = decoded.value->origin;
   if (origin.level < 1 || origin.level > game::progress::kLevelCount || origin.vehicle < 1 ||
       origin.vehicle > game::progress::kVehicleCount) {
-    std::cerr << "gatecrash: the replay " << path << " names no level or vehicle of this game; ignored\n";
+    std::cerr << "gatecrash: the replay " << path
+              << " names no level or vehicle of this game; ignored\n";
     return std::nullopt;
   }
   return std::move(decoded.value);
 }
 
 // What the replay reached, against what was recorded.
-int reportReplay(const std::string& path, const game::Replay& recorded, const game::Replay* played) {
+int reportReplay(const std::string& path, const game::Replay& recorded,
+                 const game::Replay* played) {
   const bool finished = played && played->steps > 0;
   if (!finished) {
     std::cout << "Replay " << path << ": the run did not reach the finish (recorded "
@@ -217,7 +218,8 @@ int reportReplay(const std::string& path, const game::Replay& recorded, const ga
   }
   const bool same = played->steps == recorded.steps && played->finalPose == recorded.finalPose;
   char line[200];
-  std::snprintf(line, sizeof line, "Replay %s: level %d, vehicle %d: finished in %.2f s (recorded %.2f s)%s\n",
+  std::snprintf(line, sizeof line,
+                "Replay %s: level %d, vehicle %d: finished in %.2f s (recorded %.2f s)%s\n",
                 path.c_str(), recorded.origin.level, recorded.origin.vehicle,
                 played->steps * played->fixedStep, recorded.steps * recorded.fixedStep,
                 same ? ", the same run to the last bit" : ", and it differs from the recording");
@@ -308,10 +310,12 @@ int play(const Options& o) {
     chosen.scene.clear();
     chosen.autopilot = false;
     if (!chosen.frameDt) chosen.frameDt = replay->fixedStep;
-    replayDriver = &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
+    replayDriver =
+        &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
   } else {
     std::string error;
-    auto book = game::RecordBook::open(dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
+    auto book = game::RecordBook::open(
+        dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
     if (book) {
       rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
     } else {

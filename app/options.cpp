@@ -65,7 +65,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       "replay", "Play a recorded run again on the real physics (headless: print its time)");
   replay->add_option("FILE", o.replayPath, "The replay file")->required();
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications, tree, records, replay}) sub->fallthrough();
+  for (auto* sub : {progress, show, reset, notifications, tree, records, replay})
+    sub->fallthrough();
 
   try {
     cli.parse(argc, argv);

@@ -11,10 +11,14 @@ namespace game {
 namespace {
 engine::Color medalColor(Medal medal) {
   switch (medal) {
-    case Medal::Gold: return {1.0f, 0.82f, 0.2f, 1.0f};
-    case Medal::Silver: return {0.82f, 0.85f, 0.9f, 1.0f};
-    case Medal::Bronze: return {0.85f, 0.55f, 0.3f, 1.0f};
-    case Medal::None: break;
+    case Medal::Gold:
+      return {1.0f, 0.82f, 0.2f, 1.0f};
+    case Medal::Silver:
+      return {0.82f, 0.85f, 0.9f, 1.0f};
+    case Medal::Bronze:
+      return {0.85f, 0.55f, 0.3f, 1.0f};
+    case Medal::None:
+      break;
   }
   return {1.0f, 1.0f, 1.0f, 1.0f};
 }
@@ -31,7 +35,8 @@ void LevelMedals::onEnable() {
     if (book) {
       const uint64_t hash = courseDataHash(level);
       for (int32_t v = 1; v <= progress::kVehicleCount; ++v) {
-        if (auto run = book->best(level, v, hash)) best = std::max(best, medalFor(run->seconds(), medalTimes[i]));
+        if (auto run = book->best(level, v, hash))
+          best = std::max(best, medalFor(run->seconds(), medalTimes[i]));
       }
     }
     label->text = medalName(best);

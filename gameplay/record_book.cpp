@@ -89,10 +89,14 @@ Medal medalFor(double seconds, const content::MedalTimes& t) {
 
 const char* medalName(Medal medal) {
   switch (medal) {
-    case Medal::Gold: return "Gold";
-    case Medal::Silver: return "Silver";
-    case Medal::Bronze: return "Bronze";
-    case Medal::None: break;
+    case Medal::Gold:
+      return "Gold";
+    case Medal::Silver:
+      return "Silver";
+    case Medal::Bronze:
+      return "Bronze";
+    case Medal::None:
+      break;
   }
   return "";
 }
@@ -114,7 +118,10 @@ std::string utcNow() {
 }
 
 RecordBook::RecordBook(std::unique_ptr<engine::Database> db, fs::path dir, Warn warn)
-    : db_(std::move(db)), dir_(std::move(dir)), file_(dir_ / kRecordsFile), warn_(std::move(warn)) {}
+    : db_(std::move(db)),
+      dir_(std::move(dir)),
+      file_(dir_ / kRecordsFile),
+      warn_(std::move(warn)) {}
 
 std::unique_ptr<RecordBook> RecordBook::open(const fs::path& dir, Warn warn, std::string& error) {
   std::error_code ec;
@@ -166,7 +173,8 @@ std::optional<RecordBook::Row> RecordBook::row(int32_t level, int32_t vehicle) {
              row.run.level = static_cast<int32_t>(r.integer(0));
              row.run.vehicle = static_cast<int32_t>(r.integer(1));
              const int64_t steps = r.integer(2);
-             row.run.steps = steps > 0 && steps < (int64_t{1} << 31) ? static_cast<uint32_t>(steps) : 0;
+             row.run.steps =
+                 steps > 0 && steps < (int64_t{1} << 31) ? static_cast<uint32_t>(steps) : 0;
              row.run.fixedStep = r.real(3);
              auto splits = parseSplits(r.text(4));
              if (!splits) readable = false;
@@ -227,10 +235,9 @@ bool RecordBook::submit(const RunRecord& run, const Ghost& ghost, const Replay& 
     std::string problem = old ? rowProblem(*old, run.dataHash) : std::string();
     if (old && problem.empty() && old->run.steps <= run.steps) return true;
     if (old && !problem.empty()) {
-      const bool moved = db_->run(
-          std::string("INSERT INTO set_aside_runs SELECT ") + kColumns +
-              ", ?3, ?4 FROM best_runs WHERE level = ?1 AND vehicle = ?2",
-          {int64_t{run.level}, int64_t{run.vehicle}, utcNow(), problem});
+      const bool moved = db_->run(std::string("INSERT INTO set_aside_runs SELECT ") + kColumns +
+                                      ", ?3, ?4 FROM best_runs WHERE level = ?1 AND vehicle = ?2",
+                                  {int64_t{run.level}, int64_t{run.vehicle}, utcNow(), problem});
       if (!moved) return false;
     }
     better = db_->run(std::string("INSERT OR REPLACE INTO best_runs(") + kColumns +
@@ -258,7 +265,8 @@ std::vector<RecordBook::Listed> RecordBook::all(const std::function<uint64_t(int
   std::vector<std::pair<int32_t, int32_t>> keys;
   db_->run("SELECT level, vehicle FROM best_runs ORDER BY level, vehicle", {},
            [&](const engine::SqlRow& r) {
-             keys.emplace_back(static_cast<int32_t>(r.integer(0)), static_cast<int32_t>(r.integer(1)));
+             keys.emplace_back(static_cast<int32_t>(r.integer(0)),
+                               static_cast<int32_t>(r.integer(1)));
            });
   std::vector<Listed> out;
   for (auto [level, vehicle] : keys) {

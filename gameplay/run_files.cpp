@@ -185,9 +185,12 @@ std::string encodeGhost(const Ghost& ghost) {
   int32_t last[7] = {};
   for (const Pose& p : ghost.poses) {
     const engine::Quat n = glm::normalize(p.rotation);
-    const int32_t now[7] = {quantise(p.position.x, kMillimetres), quantise(p.position.y, kMillimetres),
-                            quantise(p.position.z, kMillimetres), quantise(n.w, kQuatScale),
-                            quantise(n.x, kQuatScale),         quantise(n.y, kQuatScale),
+    const int32_t now[7] = {quantise(p.position.x, kMillimetres),
+                            quantise(p.position.y, kMillimetres),
+                            quantise(p.position.z, kMillimetres),
+                            quantise(n.w, kQuatScale),
+                            quantise(n.x, kQuatScale),
+                            quantise(n.y, kQuatScale),
                             quantise(n.z, kQuatScale)};
     for (int i = 0; i < 7; ++i) {
       w.u32(static_cast<uint32_t>(now[i]) - static_cast<uint32_t>(last[i]));
@@ -212,10 +215,13 @@ Decoded<Ghost> decodeGhost(std::string_view bytes) {
   g.poses.reserve(n);
   for (uint32_t k = 0; k < n && r.ok(); ++k) {
     for (auto& a : acc) a += r.u32();
-    auto v = [&](int i, float scale) { return static_cast<float>(static_cast<int32_t>(acc[i])) / scale; };
+    auto v = [&](int i, float scale) {
+      return static_cast<float>(static_cast<int32_t>(acc[i])) / scale;
+    };
     Pose p;
     p.position = {v(0, kMillimetres), v(1, kMillimetres), v(2, kMillimetres)};
-    p.rotation = engine::Quat(v(3, kQuatScale), v(4, kQuatScale), v(5, kQuatScale), v(6, kQuatScale));
+    p.rotation =
+        engine::Quat(v(3, kQuatScale), v(4, kQuatScale), v(5, kQuatScale), v(6, kQuatScale));
     g.poses.push_back(p);
   }
   if (!r.ok() || !r.atEnd()) {
@@ -281,8 +287,8 @@ Decoded<Replay> decodeReplay(std::string_view bytes) {
   }
   for (int i = 0; i < 3; ++i) rp.finalPose.position[i] = r.f32();
   for (int i = 0; i < 4; ++i) rp.finalPose.rotation[i] = r.f32();
-  const bool sane = rp.fixedStep > 0.0 && rp.fixedStep < 1.0 && rp.startStep <= n &&
-                    rp.steps <= n - rp.startStep;
+  const bool sane =
+      rp.fixedStep > 0.0 && rp.fixedStep < 1.0 && rp.startStep <= n && rp.steps <= n - rp.startStep;
   if (!r.ok() || !r.atEnd() || !sane) {
     d.problem = "damaged (input data)";
     return d;

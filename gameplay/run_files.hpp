@@ -47,9 +47,9 @@ struct Ghost {
 struct Replay {
   RunOrigin origin;
   double fixedStep = 1.0 / 60.0;
-  uint32_t startStep = 0;          // the step the countdown let go of the vehicle
-  uint32_t steps = 0;              // steps from startStep to the finish
-  std::vector<uint32_t> splits;    // steps from startStep to each gate
+  uint32_t startStep = 0;        // the step the countdown let go of the vehicle
+  uint32_t steps = 0;            // steps from startStep to the finish
+  std::vector<uint32_t> splits;  // steps from startStep to each gate
   std::vector<engine::DrivingInput> inputs;
   std::vector<ResetEvent> resets;
   Pose finalPose;

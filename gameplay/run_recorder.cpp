@@ -135,7 +135,8 @@ void RunRecorder::finishReached() {
   if (!started_ || finished_) return;
   finished_ = true;
   run_.steps = step_ - run_.startStep;
-  if (const engine::SceneObject* car = vehicle()) run_.finalPose = {car->position(), car->rotation()};
+  if (const engine::SceneObject* car = vehicle())
+    run_.finalPose = {car->position(), car->rotation()};
 }
 
 void RunRecorder::levelCompleted() {

@@ -60,7 +60,8 @@ void buildGameOver(engine::Runtime& rt) {
   auto& trialPanel = widget<engine::Panel>(rt, "TimeTrial", &canvas, {610, 165, 180, 150});
   trialPanel.color = {0.0f, 0.0f, 0.0f, 0.4f};
   SceneObject& trial = trialPanel.object();
-  auto trialLine = [&](const std::string& name, float y, const std::string& text) -> engine::Label& {
+  auto trialLine = [&](const std::string& name, float y,
+                       const std::string& text) -> engine::Label& {
     auto& label = widget<engine::Label>(rt, name, &trial, {10, y, 160, 32});
     label.text = text;
     return label;

@@ -121,7 +121,8 @@ BENCHMARK(BM_FileSizesOf120s)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  return benchratio::run(argc, argv,
-                         {{"BM_LevelFrameRecording/min_time:2.000", "BM_LevelFrameNoRecorder/min_time:2.000"},
-                          {"BM_DrawnFrameWithGhost/iterations:120", "BM_DrawnFrameNoGhost/iterations:120"}});
+  return benchratio::run(
+      argc, argv,
+      {{"BM_LevelFrameRecording/min_time:2.000", "BM_LevelFrameNoRecorder/min_time:2.000"},
+       {"BM_DrawnFrameWithGhost/iterations:120", "BM_DrawnFrameNoGhost/iterations:120"}});
 }

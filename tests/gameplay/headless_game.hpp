@@ -48,7 +48,8 @@ class HeadlessGame {
   // Keeps runs in records.db of `dir`, as the game does in its save directory.
   game::RecordBook& keepRecords(const std::filesystem::path& dir) {
     std::string error;
-    auto book = game::RecordBook::open(dir, [this](const std::string& l) { rt.log().warn(l); }, error);
+    auto book = game::RecordBook::open(
+        dir, [this](const std::string& l) { rt.log().warn(l); }, error);
     if (!book) throw std::runtime_error(error);
     return rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
   }

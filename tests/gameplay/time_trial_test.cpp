@@ -64,7 +64,8 @@ Replay sampleReplay() {
   r.startStep = 240;
   r.steps = 360;
   r.splits = {100, 250};
-  for (int k = 0; k < 600; ++k) r.inputs.push_back({0.1f * static_cast<float>(k % 7), 1.0f, 0.0f, k % 50 == 0});
+  for (int k = 0; k < 600; ++k)
+    r.inputs.push_back({0.1f * static_cast<float>(k % 7), 1.0f, 0.0f, k % 50 == 0});
   r.resets = {{300, {1.0f, 4.0f, 2.0f}}};
   r.finalPose = {{0.1f, 0.2f, 0.3f}, engine::fromEuler(1.0f, 2.0f, 3.0f)};
   return r;
@@ -84,7 +85,8 @@ RunRecord sampleRun(uint32_t steps, int level = 1, int vehicle = 1) {
 struct Book {
   explicit Book(const fs::path& dir) {
     std::string error;
-    book = game::RecordBook::open(dir, [this](const std::string& l) { warnings.push_back(l); }, error);
+    book = game::RecordBook::open(
+        dir, [this](const std::string& l) { warnings.push_back(l); }, error);
   }
   std::unique_ptr<game::RecordBook> book;
   std::vector<std::string> warnings;
@@ -136,8 +138,16 @@ TEST(RunFiles, DamagedFilesAreRefused) {
       {"cut after the magic", [](std::string s) { return s.substr(0, 10); }},
       {"cut in half", [](std::string s) { return s.substr(0, s.size() / 2); }},
       {"last byte gone", [](std::string s) { return s.substr(0, s.size() - 1); }},
-      {"one bit flipped", [](std::string s) { s[s.size() / 2] ^= 0x10; return s; }},
-      {"other magic", [](std::string s) { s[0] = 'X'; return s; }},
+      {"one bit flipped",
+       [](std::string s) {
+         s[s.size() / 2] ^= 0x10;
+         return s;
+       }},
+      {"other magic",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
       {"bytes appended", [](std::string s) { return s + "junk"; }},
   };
   for (const auto& c : cases) {
@@ -183,7 +193,8 @@ TEST(RecordBook, KeepsTheBestRunAndNotASlowerOne) {
   ASSERT_TRUE(b.book);
   EXPECT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
   EXPECT_FALSE(b.book->submit(sampleRun(2100), sampleGhost(), sampleReplay()));
-  EXPECT_FALSE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay())) << "a tie is no new best";
+  EXPECT_FALSE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()))
+      << "a tie is no new best";
   ASSERT_TRUE(b.book->best(1, 1, kHash));
   EXPECT_EQ(b.book->best(1, 1, kHash)->steps, 2000u);
   EXPECT_TRUE(b.book->submit(sampleRun(1900), sampleGhost(), sampleReplay()));
@@ -429,8 +440,9 @@ TEST(TimeTrial, TheLevelSelectionShowsTheBestMedalOfEachLevel) {
   game.rt.frame(HeadlessGame::kStep);
   game.rt.find("Canvas/LevelSelection")->setActive(true);
   auto medal = [&](int level) -> std::string {
-    const auto* o = game.rt.find("Canvas/LevelSelection/Page" + std::to_string((level - 1) / 5 + 1) +
-                                 "/Row/Level" + std::to_string(level) + "/Medal");
+    const auto* o =
+        game.rt.find("Canvas/LevelSelection/Page" + std::to_string((level - 1) / 5 + 1) +
+                     "/Row/Level" + std::to_string(level) + "/Medal");
     if (!o) return "missing";
     return o->activeSelf() ? o->get<engine::Label>()->text : "";
   };
