@@ -28,6 +28,7 @@
 #include "platform/desktop_settings.hpp"
 #include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
+#include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/test_track.hpp"
@@ -136,11 +137,11 @@ std::string firstScene(const Options& o) {
 }
 
 // Registers every scene; false (with the data file's complaint printed) when content is bad.
-bool registerScenes(engine::Runtime& rt) {
+bool registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> options = nullptr) {
   rt.registerScene("Empty", [](engine::Runtime&) {});
   game::registerTestTrack(rt);
   try {
-    game::registerGameScenes(rt);
+    game::registerGameScenes(rt, std::move(options));
   } catch (const std::exception& e) {
     std::cerr << "gatecrash: " << e.what() << '\n';
     return false;
@@ -170,12 +171,14 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
 }
 
 // The window, or null (with a notice) when there is no display: the game then runs headless.
-std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o) {
+std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o,
+                                           const game::GameOptions& stored) {
   if (o.headless) return nullptr;
   engine::WindowOptions options;
+  options.width = o.windowSizeGiven ? o.windowWidth : stored.windowWidth;
+  options.height = o.windowSizeGiven ? o.windowHeight : stored.windowHeight;
+  options.fullscreen = stored.fullscreen;
   options.title = "Gatecrash";
-  options.width = o.windowWidth;
-  options.height = o.windowHeight;
   // Frames are paced by the loop below; waiting for the display as well would halve the rate.
   options.vsync = false;
   std::string error;
@@ -299,7 +302,16 @@ int play(const Options& o) {
       return 2;
     }
   }
-  if (!registerScenes(rt)) return 1;
+  // The options are read, never written, at start: a damaged file stays as it is until the
+  // player changes an option.
+  auto options = std::make_shared<game::OptionsFile>(
+      (o.configDir.empty() ? game::defaultConfigDirectory() : fs::path(o.configDir)) /
+      "options.json");
+  if (const std::string problem = options->load(); !problem.empty()) {
+    std::cerr << "gatecrash: " << problem << '\n';
+  }
+  game::applyOptions(rt, options->options());
+  if (!registerScenes(rt, options)) return 1;
   game::ReplayDriver* replayDriver = nullptr;
   Options chosen = o;
   if (replay) {
@@ -336,7 +348,9 @@ int play(const Options& o) {
   }
   // The window's sound is made of the clips known when it opens.
   registerSoundClips(rt.audio().clips());
-  auto window = openWindow(rt, o);
+  auto window = openWindow(rt, o, options->options());
+  // The window opened at its size; a size asked for later is the player's.
+  rt.screen().requestedWidth = rt.screen().requestedHeight = 0;
   if (!window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
@@ -403,8 +417,15 @@ int play(const Options& o) {
       rt.trace().emit("scene.drawn", {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
     }
   }
-  rt.trace().emit("app.stop",
-                  {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
+  nlohmann::json stop = {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}};
+  // Where the player's vehicle ended, so a run's driving can be checked from its trace.
+  for (const engine::SceneObject* player : rt.findAllWithTag(game::tags::Player)) {
+    if (!player->activeInHierarchy()) continue;
+    const engine::Vec3 at = player->position();
+    stop["player"] = {at.x, at.y, at.z};
+    break;
+  }
+  rt.trace().emit("app.stop", stop);
   if (replay) return reportReplay(o.replayPath, *replay, played ? &*played : nullptr);
   return 0;
 }

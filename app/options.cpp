@@ -25,12 +25,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--scene", o.scene, "Start at the scene NAME instead of the first scene");
   cli.add_option("--data-dir", o.dataDir,
                  "Keep the save in DIR instead of the default save directory");
+  cli.add_option("--config-dir", o.configDir,
+                 "Keep the options in DIR instead of the default configuration directory");
   cli.add_option("--trace", o.tracePath, "Write the event trace to FILE as JSON lines");
   cli.add_option("--script", o.scriptPath, "Play timed input from FILE (see the README)")
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE");
   std::string windowSize;
-  cli.add_option("--window-size", windowSize, "Open the window WxH pixels (default 1280x720)")
+  cli.add_option("--window-size", windowSize,
+                 "Open the window WxH pixels (default: the size the options remember)")
       ->check([](const std::string& v) -> std::string {
         int w = 0, h = 0;
         char x = 0, rest = 0;
@@ -87,8 +90,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
-  if (!windowSize.empty())
+  if (!windowSize.empty()) {
     std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
+    o.windowSizeGiven = true;
+  }
   if (*secondsOpt) o.seconds = seconds;
   if (*dtOpt) o.frameDt = frameDt;
   if (*levelOpt) o.level = level;

@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/math.hpp"
 
@@ -39,8 +44,11 @@ struct DrivingInput {
   bool handbrake = false;
 };
 
+class Bindings;
+
 class Input {
  public:
+  Input();
   void setKey(Key key, bool down);
   bool key(Key key) const { return held_[index(key)]; }
   // True only in the frame the key went down.
@@ -65,12 +73,43 @@ class Input {
   void setStick(Vec2 stick) { stick_ = stick; }
   Vec2 stick() const { return stick_; }
 
+  // The codes of the physical keys and buttons behind each game key; device backends and
+  // scripts press game keys through them.
+  Bindings& bindings() { return *bindings_; }
+  const Bindings& bindings() const { return *bindings_; }
+  // A stick pushed less than this (0 .. 1) reads as centred.
+  float stickDeadZone() const { return stickDeadZone_; }
+  void setStickDeadZone(float zone);
+
+  // Presses a physical key or button by its code: it holds the game keys bound to it, or, while
+  // a capture waits, is captured instead and presses nothing.
+  void pressCode(std::string_view code, bool down);
+  // The next physical press goes to the capture rather than to the game, so a player can
+  // rebind a key by pressing the new one.
+  void startCapture() {
+    capturing_ = true;
+    captured_.reset();
+  }
+  void cancelCapture() {
+    capturing_ = false;
+    captured_.reset();
+  }
+  bool capturing() const { return capturing_; }
+  // The code pressed while capturing, once; the capture then ends.
+  std::optional<std::string> takeCaptured();
+
   // Clears what lasts one frame (key presses, pointer movement); the runtime calls it at the
   // end of every frame.
   void endFrame();
 
  private:
   static size_t index(Key key) { return static_cast<size_t>(key); }
+  std::shared_ptr<Bindings> bindings_;
+  float stickDeadZone_ = 0.15f;
+  bool capturing_ = false;
+  std::optional<std::string> captured_;
+  // The codes a script holds down, each with the keys it held when pressed.
+  std::vector<std::pair<std::string, std::vector<Key>>> codesDown_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
   Vec2 pointer_{0.0f};

@@ -76,6 +76,12 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       if (it == kKeys.end())
         fail("expected a key (up, down, left, right, brake, handbrake, back, reset, pause, enter)");
       c.key = it->second;
+    } else if (op == "keydown" || op == "keyup") {
+      if (w.size() < 2) fail("expected \"" + op + " CODE\"");
+      c.op = op == "keydown" ? ScriptCommand::Op::KeyDown : ScriptCommand::Op::KeyUp;
+      // Codes such as "Left Shift" have spaces: the rest of the line is the code.
+      c.path = w[1];
+      for (size_t i = 2; i < w.size(); ++i) c.path += " " + w[i];
     } else if (op == "axis") {
       argc(2, "axis steer|throttle|brake VALUE");
       c.op = ScriptCommand::Op::Axis;
@@ -99,8 +105,10 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       argc(0, "quit");
       c.op = ScriptCommand::Op::Quit;
     } else {
-      fail("expected a command: wait, press, toggle, hold, release, axis, drag or quit (found \"" +
-           op + "\")");
+      fail(
+          "expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag or "
+          "quit (found \"" +
+          op + "\")");
     }
     out.push_back(std::move(c));
   }
@@ -137,6 +145,10 @@ void ScriptRunner::onInput(Runtime& runtime) {
         break;
       case ScriptCommand::Op::Release:
         runtime.input().setKey(c.key, false);
+        break;
+      case ScriptCommand::Op::KeyDown:
+      case ScriptCommand::Op::KeyUp:
+        runtime.input().pressCode(c.path, c.op == ScriptCommand::Op::KeyDown);
         break;
       case ScriptCommand::Op::Axis:
         (c.axis == 0 ? steer_ : c.axis == 1 ? throttle_ : brake_) = c.a;

@@ -8,6 +8,9 @@
 //   toggle Canvas/Settings on     set a toggle (on|off)
 //   hold up | release up          hold or release a key: up down left right brake handbrake
 //                                 back reset pause enter
+//   keydown T | keyup T           press or let go a physical key or button by its binding code
+//                                 ("T", "Left Shift", "Pad a"): it drives through the bindings,
+//                                 or is what a rebinding waits for
 //   axis steer -0.5               set a driving axis (steer, throttle, brake) to a value
 //   drag Canvas/Orbit 12 -3       drag over an event trigger by (dx, dy) pointer units; the
 //                                 drag ends at the next frame
@@ -24,9 +27,9 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Op { Wait, Press, Toggle, Hold, Release, Axis, Drag, Quit };
+  enum class Op { Wait, Press, Toggle, Hold, Release, KeyDown, KeyUp, Axis, Drag, Quit };
   Op op;
-  std::string path;   // Press, Toggle, Drag
+  std::string path;   // Press, Toggle, Drag; the code of KeyDown, KeyUp
   Key key = Key::Up;  // Hold, Release
   int axis = 0;       // Axis: 0 steer, 1 throttle, 2 brake
   float a = 0.0f;     // Wait seconds, Axis value, Toggle on (1) or off, Drag dx

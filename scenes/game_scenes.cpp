@@ -52,20 +52,21 @@ void addLevelMedals(engine::Runtime& rt, engine::SceneObject& canvas,
 }
 }  // namespace
 
-void registerGameScenes(engine::Runtime& rt) {
+void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> options) {
+  if (!options) options = std::make_shared<OptionsFile>();
   const std::string dir = content::contentDirectory();
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
   auto links = std::make_shared<const content::Links>(content::loadLinks(dir + "/links.json"));
-  rt.registerScene(scene_names::GamePlay, [levels, vehicles](engine::Runtime& r) {
-    scenes::buildGamePlay(r, *levels, *vehicles);
+  rt.registerScene(scene_names::GamePlay, [levels, vehicles, options](engine::Runtime& r) {
+    scenes::buildGamePlay(r, *levels, *vehicles, options);
   });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
-  rt.registerScene(scene_names::MainMenu, [levels, vehicles, links](engine::Runtime& r) {
-    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links), *levels);
+  rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
+    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
   });
 }
 

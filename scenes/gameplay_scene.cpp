@@ -11,6 +11,7 @@
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
+#include "scenes/options_ui.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
 #include "vehicle/chase_camera.hpp"
@@ -61,6 +62,7 @@ struct Hud {
   SceneObject* clockBg = nullptr;
   SceneObject* scoreBg = nullptr;
   engine::Button* pauseButton = nullptr;
+  engine::Button* options = nullptr;
   engine::Button* resume = nullptr;
   engine::Button* restart = nullptr;
   engine::Button* menu = nullptr;
@@ -104,13 +106,14 @@ Hud buildHud(engine::Runtime& rt) {
 
   h.pauseButton = &button(rt, "PauseButton", *h.root, {20, 8, 90, 44}, "Pause");
 
-  auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 100, 300, 280});
+  auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 70, 300, 345});
   pause.color = {0.05f, 0.08f, 0.15f, 0.92f};
   h.pause = &pause.object();
   widget<engine::Label>(rt, "Title", h.pause, {0, 10, 300, 40}).text = "Paused";
   h.resume = &button(rt, "Resume", *h.pause, {50, 70, 200, 50}, "Resume");
   h.restart = &button(rt, "Restart", *h.pause, {50, 135, 200, 50}, "Restart");
   h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
+  h.options = &button(rt, "Options", *h.pause, {50, 265, 200, 50}, "Options");
   h.pause->add<ModalPanel>();
   h.pause->setActive(false);
 
@@ -214,7 +217,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 }  // namespace
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
-                   const std::vector<engine::VehicleProfile>& vehicles) {
+                   const std::vector<engine::VehicleProfile>& vehicles,
+                   std::shared_ptr<OptionsFile> options) {
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
@@ -323,6 +327,11 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   hud.pauseButton->takesFocus = false;
   hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
   hud.reset->shortcuts = {engine::Key::Reset};
+
+  // The options cover the game while it stays paused, and hand back to the pause panel.
+  OptionsPanel& optionsPanel = buildOptionsPanel(rt, *hud.root, std::move(options));
+  optionsPanel.covered = {engine::Ref<SceneObject>(*hud.pause)};
+  ui::onPress(*hud.options, optionsPanel, &OptionsPanel::Open, "OptionsPanel.Open");
 }
 
 }  // namespace game::scenes

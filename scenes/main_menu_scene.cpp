@@ -12,6 +12,7 @@
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/menu_world.hpp"
+#include "scenes/options_ui.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
 #include "vehicle/circling_camera.hpp"
@@ -227,7 +228,10 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
 void buildMainMenuPanel(engine::Runtime& rt, SceneObject& panel) {
   label(rt, "Title", panel, {150, 70, 500, 90}, "GATECRASH", 72.0f).color = {1.0f, 0.78f, 0.2f,
                                                                              1.0f};
-  button(rt, "Play", panel, {290, 200, 220, 90}, "Play").fontSize = 44.0f;
+  button(rt, "Play", panel, {290, 190, 220, 90}, "Play").fontSize = 44.0f;
+  auto& options = button(rt, "Options", panel, {315, 295, 170, 52}, "Options");
+  options.fontSize = 26.0f;
+  options.color = kQuiet;
   SceneObject& bottom = bar<Multires>(rt, "BottomBar", panel, {0, 400, 800, 80}, kBar);
   const char* names[] = {"Rate", "MoreGames", "Leaderboard", "Achievements", "InHouseAd"};
   const char* texts[] = {"Rate us", "More games", "Leaderboard", "Achievements", "New: Offroad"};
@@ -389,7 +393,7 @@ std::string levelButtonPath(int n) {
 }
 
 SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
-                           const content::Links& links) {
+                           const content::Links& links, std::shared_ptr<OptionsFile> options) {
   const MenuWorld world = buildMenuWorld(rt, vehicles.front());
   const Garage3D garage = buildTurntable(rt, vehicles);
   const Cameras cameras = buildCameras(rt, world, *garage.pivot);
@@ -465,6 +469,12 @@ SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::Vehicl
   levels.links = links;
 
   onPress(buttonAt(canvas, kPlayButton), menu, &MainMenu::Play, "MainMenu.Play");
+  // Over the main menu, whose back key would otherwise ask to quit while the options are open.
+  OptionsPanel& optionsPanel = buildOptionsPanel(rt, canvas, std::move(options));
+  optionsPanel.covered = {engine::Ref<SceneObject>(mainPanel),
+                          engine::Ref<SceneObject>(menu.object())};
+  onPress(buttonAt(canvas, kMenuOptionsButton), optionsPanel, &OptionsPanel::Open,
+          "OptionsPanel.Open");
   onPress(buttonAt(canvas, kRateButton), menu, &MainMenu::RateUsLink, "MainMenu.RateUsLink");
   onPress(buttonAt(canvas, kMoreGamesButton), menu, &MainMenu::MoreAppsButton,
           "MainMenu.MoreAppsButton");

@@ -4,12 +4,14 @@
 // and the object paths scripts and tests press.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/links.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
+#include "progress/options_file.hpp"
 
 namespace game::scenes {
 
@@ -70,6 +72,7 @@ inline constexpr std::array<int32_t, 6> kVehiclePrices = {0, 300, 600, 1000, 150
 // Returns the canvas, for what other builders add to it.
 engine::SceneObject& buildMainMenu(engine::Runtime& rt,
                                    const std::vector<engine::VehicleProfile>& vehicles,
-                                   const content::Links& links);
+                                   const content::Links& links,
+                                   std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game::scenes

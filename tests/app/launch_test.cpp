@@ -53,6 +53,9 @@ class Launch : public testing::Test {
     args.insert(args.begin(), "gatecrash");
     args.push_back("--data-dir");
     args.push_back((dir.path() / "save").string());
+    // The options too stay out of the real home.
+    args.push_back("--config-dir");
+    args.push_back((dir.path() / "config").string());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     Outcome r;
@@ -130,6 +133,41 @@ TEST_F(Launch, RatePromptInTheSplashOpensTheConfiguredStorePage) {
       game::content::loadLinks(game::content::contentDirectory() + "/links.json").gameStorePage;
   EXPECT_NE(r.first("platform.link.recorded", "address", page), nullptr);
   EXPECT_NE(r.first("platform.rating.answer", "answer", "rate"), nullptr);
+}
+
+// A player opens the options from the main menu, rebinds throttle to T by pressing it, and the
+// next run drives with T while W, its old key, no longer moves the vehicle.
+TEST_F(Launch, ThrottleReboundInTheOptionsDrivesTheNextRun) {
+  const auto script = [&](const std::string& name, const std::string& text) {
+    const auto path = dir.path() / name;
+    std::ofstream(path) << text;
+    return path.string();
+  };
+  Outcome r = run({"--script", script("rebind.txt", R"(wait 4
+press Canvas/MainMenu/Options
+press Canvas/Options/Sound/ShowControls
+press Canvas/Options/Controls/Throttle/Slot0
+wait 0.1
+keydown T
+wait 0.1
+keyup T
+wait 0.1
+quit
+)")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto options = nlohmann::json::parse(std::ifstream(dir.path() / "config" / "options.json"));
+  EXPECT_EQ(options["keys"]["throttle"][0], "T");
+
+  const auto drivenFor = [&](const char* key) {
+    const Outcome d =
+        run({"--level", "1", "--vehicle", "1", "--mode", "1", "--script",
+             script("drive.txt", std::string("keydown ") + key + "\nwait 6\nquit\n")});
+    EXPECT_EQ(d.status, 0) << d.err;
+    const auto* start = d.first("app.stop");
+    return start && start->contains("player") ? (*start)["player"][2].get<double>() : 0.0;
+  };
+  EXPECT_GT(drivenFor("T"), 10.0);
+  EXPECT_LT(drivenFor("W"), 1.0);
 }
 
 }  // namespace

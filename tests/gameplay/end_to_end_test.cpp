@@ -7,6 +7,7 @@
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/options_ui.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -158,6 +159,41 @@ TEST(EndToEnd, PauseBackAndResetKeysPressTheHudControls) {
   EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
   tap(engine::Key::Reset);
   EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kResetButton}}));
+}
+
+// The options cover a paused level and hand back to the pause panel; the level stays paused
+// throughout, and the engine's hum follows its volume while it plays on.
+TEST(EndToEnd, OptionsOverAPausedLevelKeepItPaused) {
+  namespace paths = game::scenes;
+  HeadlessGame game;
+  auto& rt = game.rt;
+  rt.audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  rt.startScene("GamePlay");
+  rt.runFor(4.5, HeadlessGame::kStep);
+  const std::string panel = paths::kHudOptionsPanel;
+  ASSERT_TRUE(rt.press(paths::kPauseButton));
+  ASSERT_TRUE(rt.press(paths::kPauseOptionsButton));
+  rt.frame(HeadlessGame::kStep);
+  EXPECT_TRUE(rt.find(panel)->activeInHierarchy());
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
+  EXPECT_EQ(rt.timeScale(), 0.0f);
+  EXPECT_FALSE(rt.press(paths::kPauseButton)) << "the panel takes every press";
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(rt.press(panel + paths::kOptionsEngineDown));
+  ASSERT_TRUE(rt.press(panel + paths::kOptionsBack));
+  rt.frame(HeadlessGame::kStep);
+  EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
+  EXPECT_EQ(rt.timeScale(), 0.0f);
+  ASSERT_TRUE(rt.press(paths::kResumeButton));
+  rt.runFor(0.5, HeadlessGame::kStep);
+  const auto& rec = static_cast<engine::RecordingAudioBackend&>(rt.audio().backend());
+  int hums = 0;
+  for (const auto& v : rec.voices()) {
+    if (v.clip != "engine" || !v.loop || v.stopped) continue;
+    ++hums;
+    EXPECT_EQ(v.volume, 0.0f) << "the engine group is at 0";
+  }
+  EXPECT_GE(hums, 1);
 }
 
 }  // namespace
