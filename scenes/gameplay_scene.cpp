@@ -8,6 +8,7 @@
 #include "gameplay/level_controller.hpp"
 #include "gameplay/modal_panel.hpp"
 #include "gameplay/prop_points.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
@@ -55,6 +56,8 @@ struct Hud {
   SceneObject* loading = nullptr;
   SceneObject* counter = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* split = nullptr;
+  SceneObject* splitPanel = nullptr;
   engine::Label* score = nullptr;
   engine::Label* go = nullptr;
   SceneObject* clockBg = nullptr;
@@ -76,6 +79,11 @@ Hud buildHud(engine::Runtime& rt) {
   h.clockBg = &clockBg.object();
   h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
   h.clock->text = "0Sec";
+  auto& splitBg = widget<engine::Panel>(rt, "SplitBg", h.root, {505, 56, 140, 40});
+  splitBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.split = &widget<engine::Label>(rt, "Split", &splitBg.object(), {0, 0, 140, 40});
+  h.splitPanel = &splitBg.object();
+  h.splitPanel->setActive(false);
   auto& scoreBg = widget<engine::Panel>(rt, "ScoreBg", h.root, {650, 8, 140, 40});
   scoreBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   h.scoreBg = &scoreBg.object();
@@ -272,6 +280,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
     at.setRotation(engine::fromEuler(0.0f, levels[i].spawn.yaw, 0.0f));
     LevelInfo info = buildCourse(rt, levels[i], number);
     info.startPoint = at;
+    info.medals = levels[i].medals;
     records.push_back(std::move(info));
   }
 
@@ -294,6 +303,21 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.GoText = hud.go;
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
+
+  // The best run's ghost: a see-through body per vehicle, with nothing to collide with.
+  SceneObject& ghost = rt.createObject("Ghost");
+  for (size_t v = 0; v < vehicles.size(); ++v) {
+    SceneObject& body = rt.createObject("Body" + std::to_string(v + 1), &ghost);
+    body.setLocalPosition({0.0f, -vehicles[v].chassisSize.y * 0.5f - 0.3f, 0.0f});
+    engine::Color tint = vehicles[v].color;
+    tint.a = 0.35f;
+    addMesh(body, carMesh(vehicles[v]), tint);
+  }
+  ghost.setActive(false);
+  auto& recorder = controllerObject.add<RunRecorder>();
+  recorder.ghost = ghost;
+  recorder.splitText = hud.split;
+  recorder.splitPanel = hud.splitPanel;
 
   using H = HudCameraScript;
   ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");

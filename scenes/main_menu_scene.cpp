@@ -403,8 +403,8 @@ std::string levelButtonPath(int n) {
          std::to_string(n);
 }
 
-void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
-                   const content::Links& links, std::shared_ptr<OptionsFile> options) {
+SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                           const content::Links& links, std::shared_ptr<OptionsFile> options) {
   const MenuWorld world = buildMenuWorld(rt, vehicles.front());
   const Garage3D garage = buildTurntable(rt, vehicles);
   const Cameras cameras = buildCameras(rt, world, *garage.pivot);
@@ -555,6 +555,7 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   for (const char* path :
        {kUnlockNoButton, kInsufficientOkButton, kFreeCoinsCloseButton, kLockOkButton})
     buttonAt(canvas, path).shortcuts = {Key::Back};
+  return canvas;
 }
 
 }  // namespace game::scenes

@@ -70,7 +70,10 @@ std::string levelButtonPath(int n);
 // Coins to unlock each vehicle, in garage order; the first is free.
 inline constexpr std::array<int32_t, 6> kVehiclePrices = {0, 300, 600, 1000, 1500, 2200};
 
-void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
-                   const content::Links& links, std::shared_ptr<OptionsFile> options = nullptr);
+// Returns the canvas, for what other builders add to it.
+engine::SceneObject& buildMainMenu(engine::Runtime& rt,
+                                   const std::vector<engine::VehicleProfile>& vehicles,
+                                   const content::Links& links,
+                                   std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game::scenes
