@@ -63,8 +63,13 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                                   "handler of each button (the paths --script presses)");
   std::string treeScene;
   tree->add_option("SCENE", treeScene, "The scene to list, e.g. \"Main Menu\"")->required();
+  auto* records = cli.add_subcommand("records", "List the best run of each level and vehicle");
+  auto* replay = cli.add_subcommand(
+      "replay", "Play a recorded run again on the real physics (headless: print its time)");
+  replay->add_option("FILE", o.replayPath, "The replay file")->required();
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications, tree}) sub->fallthrough();
+  for (auto* sub : {progress, show, reset, notifications, tree, records, replay})
+    sub->fallthrough();
 
   try {
     cli.parse(argc, argv);
@@ -101,6 +106,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     o.command = Options::Command::Tree;
     o.scene = treeScene;
   }
+  if (records->parsed()) o.command = Options::Command::Records;
+  if (replay->parsed()) o.command = Options::Command::Replay;
   return o;
 }
 

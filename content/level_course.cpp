@@ -48,7 +48,7 @@ std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key) {
 const std::set<std::string> kKnownKeys = {
     "name",  "timeLimit", "spawn",       "gates",         "endPoint", "finish",     "roads",
     "ramps", "failZones", "crashZones",  "balls",         "coins",    "breakBoxes", "balloonGates",
-    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic"};
+    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic",  "medals"};
 
 }  // namespace
 
@@ -65,6 +65,14 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
   c.file = fileName;
   c.name = top.has("name") ? top.at("name").string() : fileName;
   c.timeLimit = top.at("timeLimit").positive();
+
+  if (top.has("medals")) {
+    const JsonReader medals = top.at("medals");
+    c.medals = {medals.at("gold").positive(), medals.at("silver").positive(),
+                medals.at("bronze").positive()};
+    if (!(c.medals.gold < c.medals.silver && c.medals.silver < c.medals.bronze))
+      medals.fail("gold faster than silver, silver faster than bronze");
+  }
 
   const JsonReader spawn = top.at("spawn");
   c.spawn = {spawn.at("position").vec3(), optionalNumber(spawn, "yaw", 0.0f)};
@@ -123,12 +131,14 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     Traffic t{readPoints(r, "route")};
     if (t.route.size() < 3) r.at("route").fail("at least 3 waypoints");
     const float start = optionalNumber(r, "start", 0.0f);
-    if (start < 0.0f || start >= static_cast<float>(t.route.size()) || start != static_cast<int>(start)) {
+    if (start < 0.0f || start >= static_cast<float>(t.route.size()) ||
+        start != static_cast<int>(start)) {
       r.at("start").fail("a waypoint index from 0 to " + std::to_string(t.route.size() - 1));
     }
     t.start = static_cast<int>(start);
     t.speedLimit = optionalNumber(r, "speedLimit", t.speedLimit);
-    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f) r.at("speedLimit").fail("a speed from 0 to 40 m/s");
+    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f)
+      r.at("speedLimit").fail("a speed from 0 to 40 m/s");
     return t;
   });
   return c;

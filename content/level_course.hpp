@@ -60,6 +60,13 @@ struct Traffic {
   float speedLimit = 10.0f;  // a faster truck catches up with a slower one and waits behind it
 };
 
+// Finishing times in seconds that win each medal; gold is the fastest. All zero: no medals.
+struct MedalTimes {
+  float gold = 0.0f;
+  float silver = 0.0f;
+  float bronze = 0.0f;
+};
+
 struct LevelCourse {
   std::string file;
   std::string name;
@@ -81,6 +88,7 @@ struct LevelCourse {
   std::vector<engine::Vec3> nextTargets;
   std::vector<engine::Vec3> freeModeBoxes;
   std::vector<Traffic> traffic;
+  MedalTimes medals;
 };
 
 // Parses one level; throws ContentError "FILE: ENTRY: expected WHAT" on bad input.

@@ -13,10 +13,10 @@ namespace engine {
 namespace {
 
 const std::map<std::string, Key, std::less<>> kKeys = {
-    {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
-    {"right", Key::Right}, {"brake", Key::Brake}, {"handbrake", Key::Handbrake},
-    {"back", Key::Back},   {"reset", Key::Reset}, {"pause", Key::Pause},
-    {"enter", Key::Submit}};
+    {"up", Key::Up},        {"down", Key::Down},    {"left", Key::Left},
+    {"right", Key::Right},  {"brake", Key::Brake},  {"handbrake", Key::Handbrake},
+    {"back", Key::Back},    {"reset", Key::Reset},  {"pause", Key::Pause},
+    {"enter", Key::Submit}, {"camera", Key::Camera}};
 
 bool parseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();

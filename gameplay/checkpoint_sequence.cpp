@@ -3,6 +3,7 @@
 #include "engine/runtime.hpp"
 #include "gameplay/level_controller.hpp"
 #include "gameplay/level_ending.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -26,6 +27,7 @@ void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
   other.setActive(false);
   runtime().log().info("is triggerd");
   ++count;
+  if (auto* recorder = RunRecorder::instance.get()) recorder->gatePassed(count);
   HudCameraScript* hud = HudCameraScript::instance.get();
   if (!hud) return;
   hud->mytime += kGateBonus;

@@ -32,6 +32,7 @@ std::vector<KeyInfo> allKeys() {
   for (IntKey k : {ModeSelect, Vehicle, Texture, Level, TotalEarning}) addInt(k);
   for (IntKey k : VehicleUnlocked) addInt(k);
   for (IntKey k : {UnlockedLevel, UnlockLevelAdd}) addInt(k);
+  addInt(GhostOn);
   keys.push_back({LevelSelectionOpened.name, "string", "\"\""});
   for (IntKey k : {Earning, Time}) addInt(k);
   keys.push_back({GameOver.name, "string", "\"\""});

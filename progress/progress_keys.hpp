@@ -52,6 +52,8 @@ inline constexpr IntKey Score{"Score", 0};
 inline constexpr IntKey Control{"Control", 0};
 inline constexpr IntKey NextTarget{"NextTarget", 0};
 inline constexpr FloatKey RemaningTime{"RemaningTime", 0.0f};
+// 1: the best run drives beside the player as a ghost; 0: no ghost.
+inline constexpr IntKey GhostOn{"GhostOn", 1};
 
 // Values of GameOver.
 inline constexpr std::string_view kLevelComplete = "LevelComplete";

@@ -57,7 +57,28 @@ void buildGameOver(engine::Runtime& rt) {
   engine::Label& time = stat(rt, stats, "Time", "Time left", 56);
   engine::Label& total = stat(rt, stats, "Total", "Coins", 102);
 
+  auto& trialPanel = widget<engine::Panel>(rt, "TimeTrial", &canvas, {610, 165, 180, 150});
+  trialPanel.color = {0.0f, 0.0f, 0.0f, 0.4f};
+  SceneObject& trial = trialPanel.object();
+  auto trialLine = [&](const std::string& name, float y,
+                       const std::string& text) -> engine::Label& {
+    auto& label = widget<engine::Label>(rt, name, &trial, {10, y, 160, 32});
+    label.text = text;
+    return label;
+  };
+  engine::Label& runTime = trialLine("RunTime", 6, "");
+  engine::Label& bestTime = trialLine("BestTime", 40, "");
+  engine::Label& newBest = trialLine("NewBest", 74, "New best!");
+  newBest.color = {1.0f, 0.85f, 0.2f, 1.0f};
+  newBest.object().setActive(false);
+  engine::Label& medal = trialLine("Medal", 108, "");
+  trial.setActive(false);
+
   SceneObject& buttons = rt.createObject("Buttons", &canvas);
+  engine::Button& raceGhost =
+      button(rt, "RaceTheGhost", buttons, {10, 340, 180, 56}, "Race the ghost");
+  raceGhost.fontSize = 20.0f;
+  raceGhost.object().setActive(false);
   engine::Button& restart = button(rt, "Restart", buttons, {200, 340, 190, 56}, "Restart");
   engine::Button& menu = button(rt, "MainMenu", buttons, {410, 340, 190, 56}, "Main Menu");
 
@@ -94,9 +115,16 @@ void buildGameOver(engine::Runtime& rt) {
   screen.CrashClip = {"crash"};
   screen.click = {"click"};
   screen.next = next.object();
+  screen.timeTrial = trial;
+  screen.runTimeTxt = runTime.object();
+  screen.bestTimeTxt = bestTime.object();
+  screen.newBest = newBest.object();
+  screen.medalTxt = medal.object();
+  screen.raceGhost = raceGhost.object();
 
   ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
   ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");
+  ui::onPress(raceGhost, screen, &FinalGameOver::RaceTheGhost, "FinalGameOver.RaceTheGhost");
   ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
   ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
   ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");

@@ -4,9 +4,11 @@
 #include "engine/widgets.hpp"
 #include "gameplay/checkpoint_sequence.hpp"
 #include "gameplay/countdown_timer.hpp"
+#include "gameplay/driving_buttons.hpp"
 #include "gameplay/level_controller.hpp"
 #include "gameplay/modal_panel.hpp"
 #include "gameplay/prop_points.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
@@ -54,6 +56,8 @@ struct Hud {
   SceneObject* loading = nullptr;
   SceneObject* counter = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* split = nullptr;
+  SceneObject* splitPanel = nullptr;
   engine::Label* score = nullptr;
   engine::Label* go = nullptr;
   SceneObject* clockBg = nullptr;
@@ -75,6 +79,11 @@ Hud buildHud(engine::Runtime& rt) {
   h.clockBg = &clockBg.object();
   h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
   h.clock->text = "0Sec";
+  auto& splitBg = widget<engine::Panel>(rt, "SplitBg", h.root, {505, 56, 140, 40});
+  splitBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.split = &widget<engine::Label>(rt, "Split", &splitBg.object(), {0, 0, 140, 40});
+  h.splitPanel = &splitBg.object();
+  h.splitPanel->setActive(false);
   auto& scoreBg = widget<engine::Panel>(rt, "ScoreBg", h.root, {650, 8, 140, 40});
   scoreBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   h.scoreBg = &scoreBg.object();
@@ -89,10 +98,13 @@ Hud buildHud(engine::Runtime& rt) {
   h.go->fontSize = 64.0f;
 
   h.controls = &rt.createObject("Controls", h.root);
-  holdButton(rt, "Left", *h.controls, {20, 360, 100, 100}, "<", engine::Key::Left);
-  holdButton(rt, "Right", *h.controls, {135, 360, 100, 100}, ">", engine::Key::Right);
-  holdButton(rt, "Brake", *h.controls, {560, 360, 100, 100}, "Brake", engine::Key::Down);
-  holdButton(rt, "Gas", *h.controls, {680, 330, 100, 130}, "Gas", engine::Key::Up);
+  // The buttons are the "Control" setting's to show; the panel alone lets keys drive.
+  SceneObject& buttons = rt.createObject("Buttons", h.controls);
+  holdButton(rt, "Left", buttons, {20, 360, 100, 100}, "<", engine::Key::Left);
+  holdButton(rt, "Right", buttons, {135, 360, 100, 100}, ">", engine::Key::Right);
+  holdButton(rt, "Brake", buttons, {560, 360, 100, 100}, "Brake", engine::Key::Down);
+  holdButton(rt, "Gas", buttons, {680, 330, 100, 130}, "Gas", engine::Key::Up);
+  h.controls->add<DrivingButtons>().buttons = buttons;
   h.reset = &button(rt, "Reset", *h.controls, {20, 64, 90, 40}, "Reset");
   h.controls->setActive(false);
 
@@ -268,6 +280,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
     at.setRotation(engine::fromEuler(0.0f, levels[i].spawn.yaw, 0.0f));
     LevelInfo info = buildCourse(rt, levels[i], number);
     info.startPoint = at;
+    info.medals = levels[i].medals;
     records.push_back(std::move(info));
   }
 
@@ -290,6 +303,21 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.GoText = hud.go;
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
+
+  // The best run's ghost: a see-through body per vehicle, with nothing to collide with.
+  SceneObject& ghost = rt.createObject("Ghost");
+  for (size_t v = 0; v < vehicles.size(); ++v) {
+    SceneObject& body = rt.createObject("Body" + std::to_string(v + 1), &ghost);
+    body.setLocalPosition({0.0f, -vehicles[v].chassisSize.y * 0.5f - 0.3f, 0.0f});
+    engine::Color tint = vehicles[v].color;
+    tint.a = 0.35f;
+    addMesh(body, carMesh(vehicles[v]), tint);
+  }
+  ghost.setActive(false);
+  auto& recorder = controllerObject.add<RunRecorder>();
+  recorder.ghost = ghost;
+  recorder.splitText = hud.split;
+  recorder.splitPanel = hud.splitPanel;
 
   using H = HudCameraScript;
   ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");

@@ -26,6 +26,12 @@ std::string SqlRow::text(int column) const {
   return std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, column)));
 }
 
+std::string SqlRow::blob(int column) const {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, column));
+  if (!p) return {};
+  return std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, column)));
+}
+
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept : db_(other.db_), st_(other.st_) {
   other.st_ = nullptr;
 }
@@ -54,6 +60,9 @@ bool SqlStatement::run(const std::vector<SqlValue>& params,
     } else if (std::holds_alternative<std::string>(v)) {
       const auto& s = std::get<std::string>(v);
       rc = sqlite3_bind_text(st_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    } else if (std::holds_alternative<SqlBlob>(v)) {
+      const auto& b = std::get<SqlBlob>(v).bytes;
+      rc = sqlite3_bind_blob(st_, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     } else {
       rc = sqlite3_bind_null(st_, index);
     }

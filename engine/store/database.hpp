@@ -18,7 +18,12 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+// Bytes stored as a BLOB rather than as text.
+struct SqlBlob {
+  std::string bytes;
+};
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, SqlBlob>;
 
 // One result row; columns count from 0.
 class SqlRow {
@@ -27,6 +32,7 @@ class SqlRow {
   int64_t integer(int column) const;
   double real(int column) const;
   std::string text(int column) const;
+  std::string blob(int column) const;
   bool isNull(int column) const;
 
  private:

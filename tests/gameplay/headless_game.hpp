@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/physics/bullet_physics.hpp"
@@ -15,6 +16,7 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/record_book.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
@@ -34,16 +36,26 @@ class HeadlessGame {
  public:
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit HeadlessGame(game::AutopilotSettings settings = {}) {
+  explicit HeadlessGame(game::AutopilotSettings settings = {}, bool autopilot = true) {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
     game::createServiceObjects(rt);
-    rt.addSystem(engine::SystemSlot::Gameplay,
-                 std::make_unique<game::Autopilot>(std::move(settings)));
+    if (autopilot) {
+      rt.addSystem(engine::SystemSlot::Gameplay,
+                   std::make_unique<game::Autopilot>(std::move(settings)));
+    }
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
+  // Keeps runs in records.db of `dir`, as the game does in its save directory.
+  game::RecordBook& keepRecords(const std::filesystem::path& dir) {
+    std::string error;
+    auto book = game::RecordBook::open(
+        dir, [this](const std::string& l) { rt.log().warn(l); }, error);
+    if (!book) throw std::runtime_error(error);
+    return rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
+  }
   // A launch with no options: the splash first, a player's script at the controls.
   static std::unique_ptr<HeadlessGame> launch(const std::string& script) {
     auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame(Launch{}));
