@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
-Physics* physicsOf(const Component& c) { return c.runtime().system<Physics>(); }
+Physics* physicsOf(const Component& c) {
+  return c.runtime().system<Physics>();
+}
 }  // namespace
 
 void Rigidbody::onEnable() {
