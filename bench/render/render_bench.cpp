@@ -4,17 +4,28 @@
 // view of a level as a player sees it: level 7 six seconds in, with the props of the course
 // ahead and the vehicle's hit effects just set off, the clock then stopped so that every
 // frame draws the same picture.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "../common/ratio_main.hpp"
-#include "headless_game.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "headless_game.hpp"
 #include "scenes/test_track.hpp"
 
 namespace {
+
+// CPU time of the whole process, every thread (the software rasteriser's workers too), in ms:
+// on a shared machine it says more about the cost of a frame than the wall clock does.
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 struct Track {
   engine::Runtime rt;
@@ -50,6 +61,7 @@ void run(benchmark::State& state, bool scene, bool ui, bool dent = false) {
     return;
   }
   engine::Mesh* car = dent ? &track.rt.find("Car")->get<engine::MeshFilter>()->mesh() : nullptr;
+  const double cpu = processCpuMs();
   for (auto _ : state) {
     if (car) {
       car->vertices[0].y += 1e-4f;
@@ -57,6 +69,7 @@ void run(benchmark::State& state, bool scene, bool ui, bool dent = false) {
     }
     track.frame();
   }
+  state.counters["cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
   const auto& stats = track.window->renderer().stats();
   state.counters["triangles"] = stats.triangles;
   state.counters["meshes"] = stats.drawn;
@@ -85,8 +98,8 @@ struct LevelView {
     window->renderer().setDrawing(false);
     window->ui().setDrawing(false);
     run(kSeconds - kEffectsAge);
-    for (const char* effect : {"Spark1", "Spark2", "Spark3", "CoinBurst", "Confetti",
-                               "FootballHit", "PropHit", "ConeHit"}) {
+    for (const char* effect : {"Spark1", "Spark2", "Spark3", "CoinBurst", "Confetti", "FootballHit",
+                               "PropHit", "ConeHit"}) {
       if (auto* o = game.rt.find(std::string("Car1/") + effect)) o->setActive(true);
     }
     run(kEffectsAge);
@@ -112,7 +125,9 @@ void BM_LevelBusiestView(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  const double cpu = processCpuMs();
   for (auto _ : state) view.frame();
+  state.counters["cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
   const auto& stats = view.window->renderer().stats();
   state.counters["triangles"] = stats.triangles;
   state.counters["meshes"] = stats.drawn;
