@@ -2,19 +2,27 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/json_reader.hpp"
+#include "engine/text_file.hpp"
+#include "progress/game_names.hpp"
 
 namespace game::content {
 
 namespace {
 
-constexpr std::array<const char*, 7> kPropTags = {"football", "card",   "cards", "bottle",
-                                                  "vlc",      "target", "pipe"};
-constexpr std::array<const char*, 5> kBalloonGates = {"c1b1", "c2b2", "c3b3", "c4b4", "c5b5"};
+// What a name-valued entry expects: one of "a", "b", ...
+std::string oneOf(const std::vector<std::string_view>& names) {
+  std::string text = "one of ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += '"';
+    text += names[i];
+    text += '"';
+  }
+  return text;
+}
 
 float optionalNumber(const JsonReader& r, const char* key, float fallback) {
   return r.has(key) ? r.at(key).number() : fallback;
@@ -90,19 +98,19 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
                   r.at("balloon").vec3()};
     bool known = false;
     for (const char* n : kBalloonGates) known = known || b.name == n;
-    if (!known) r.at("name").fail("one of \"c1b1\", \"c2b2\", \"c3b3\", \"c4b4\", \"c5b5\"");
+    if (!known) r.at("name").fail(oneOf({kBalloonGates.begin(), kBalloonGates.end()}));
     if (!balloonNames.insert(b.name).second)
       r.at("name").fail("a balloon gate name not used before in this level");
     return b;
   });
   c.props = readList<Prop>(top, "props", [](const JsonReader& r) {
-    Prop p{r.at("tag").string(), r.at("position").vec3()};
-    bool known = false;
-    for (const char* t : kPropTags) known = known || p.tag == t;
-    if (!known)
-      r.at("tag").fail(
-          "one of \"football\", \"card\", \"cards\", \"bottle\", \"vlc\", \"target\", \"pipe\"");
-    return p;
+    const auto kind = propKindTagged(r.at("tag").string());
+    if (!kind) {
+      std::vector<std::string_view> tags;
+      for (const PropSpec& spec : kPropSpecs) tags.emplace_back(spec.tag);
+      r.at("tag").fail(oneOf(tags));
+    }
+    return Prop{*kind, r.at("position").vec3()};
   });
   c.barrels = readList<Barrels>(top, "barrels", [](const JsonReader& r) {
     Barrels b{readBlock(r.at("zone")), {}};
@@ -127,11 +135,10 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
 }
 
 LevelCourse loadLevel(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read: expected a level file here");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseLevel(text.str(), path);
+  // A level is about 10 KB.
+  const engine::TextFile in = engine::readTextFile(path, 1 << 20);
+  if (!in.ok()) throw ContentError(in.error + "; expected a level file here");
+  return parseLevel(in.text, path);
 }
 
 std::vector<LevelCourse> loadLevels(const std::string& directory, int count) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/prop_kinds.hpp"
 #include "engine/math.hpp"
 
 namespace game::content {
@@ -36,14 +37,14 @@ struct Gate {
 };
 
 struct BalloonGate {
-  std::string name;  // "c1b1" .. "c5b5"
+  std::string name;  // one of kBalloonGates
   engine::Vec3 position{0.0f};
   float yaw = 0.0f;
   engine::Vec3 balloon{0.0f};
 };
 
 struct Prop {
-  std::string tag;  // football, card, cards, bottle, vlc, target, pipe
+  PropKind kind = PropKind::Football;
   engine::Vec3 position{0.0f};
 };
 

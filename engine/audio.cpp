@@ -5,6 +5,17 @@
 
 namespace engine {
 
+std::vector<std::string> ClipLibrary::names() const {
+  std::vector<std::string> out;
+  for (const auto& entry : synths_) out.push_back(entry.first);
+  return out;
+}
+
+std::vector<float> ClipLibrary::synthesize(std::string_view name, int sampleRate) const {
+  auto it = synths_.find(name);
+  return it == synths_.end() ? std::vector<float>{} : it->second(sampleRate);
+}
+
 VoiceId RecordingAudioBackend::start(const std::string& clip, float, float, bool loop) {
   voices_.push_back({clip, loop});
   return voices_.size();
@@ -41,7 +52,9 @@ void AudioSource::onEnable() {
   if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+  stop();
+}
 
 void AudioSource::onLateUpdate() {
   if (!voice_) return;
@@ -67,7 +80,9 @@ void AudioSource::stop() {
   voice_ = 0;
 }
 
-bool AudioSource::isPlaying() const { return voice_ && runtime().audio().backend().playing(voice_); }
+bool AudioSource::isPlaying() const {
+  return voice_ && runtime().audio().backend().playing(voice_);
+}
 
 void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
   runtime().audio().play(oneShot, &object(), volume * volumeScale, pitch, false);

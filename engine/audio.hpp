@@ -3,22 +3,40 @@
 // objects, one-shots, and the global pause. A backend turns voices into sound (or records
 // them); every play also goes to the event trace.
 
-#include "engine/object.hpp"
-
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace engine {
 
 class Trace;
 
-// A clip is the name of a sound the audio backend can make ("click", "chime", "thud",
-// "crash", "fanfare", "coin", "engine"). An empty name is no clip.
+// A clip is the name of a sound in the clip library. An empty name is no clip.
 struct AudioClip {
   std::string name;
   bool empty() const { return name.empty(); }
+};
+
+// Mono samples in -1..1 at the given sample rate.
+using ClipSynth = std::function<std::vector<float>(int sampleRate)>;
+
+// The clips a run can play, each with the routine that makes its samples. The game registers
+// them before sound starts; a backend that makes sound synthesises each at its own rate.
+class ClipLibrary {
+ public:
+  void add(std::string name, ClipSynth synth) { synths_[std::move(name)] = std::move(synth); }
+  std::vector<std::string> names() const;
+  // Empty for a clip that is not in the library.
+  std::vector<float> synthesize(std::string_view name, int sampleRate) const;
+
+ private:
+  std::map<std::string, ClipSynth, std::less<>> synths_;
 };
 
 using VoiceId = uint64_t;
@@ -61,16 +79,19 @@ class Audio {
   Audio(Trace& trace, std::unique_ptr<AudioBackend> backend);
   void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
   AudioBackend& backend() { return *backend_; }
+  ClipLibrary& clips() { return clips_; }
 
   // The global pause: every voice holds while it is set.
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
-  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch, bool loop);
+  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch,
+               bool loop);
 
  private:
   Trace& trace_;
   std::unique_ptr<AudioBackend> backend_;
+  ClipLibrary clips_;
   bool paused_ = false;
 };
 

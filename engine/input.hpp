@@ -2,25 +2,26 @@
 // The engine's input model. Device backends (keyboard, gamepad, mouse, touch) and scripted
 // input write into it; behaviours read it and never see a device library.
 
-#include "engine/math.hpp"
-
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "engine/math.hpp"
+
 namespace engine {
 
 enum class Key : uint8_t {
-  Up,         // throttle
-  Down,       // reverse / brake
-  Left,       // steer left
-  Right,      // steer right
-  Brake,      // the brake pedal
+  Up,     // throttle
+  Down,   // reverse / brake
+  Left,   // steer left
+  Right,  // steer right
+  Brake,  // the brake pedal
   Handbrake,
-  Back,       // the device's back key (Escape on a desktop)
-  Reset,      // put the vehicle back on its wheels
+  Back,   // the device's back key (Escape on a desktop)
+  Reset,  // put the vehicle back on its wheels
   Pause,
   Fullscreen,
+  Submit,  // presses the focused control (Enter; a gamepad's A)
   Count
 };
 
@@ -59,6 +60,11 @@ class Input {
   }
   DrivingInput driving() const;
 
+  // A gamepad's left stick, x right and y up, -1 .. 1 past its dead zone; menus move their
+  // focus with it.
+  void setStick(Vec2 stick) { stick_ = stick; }
+  Vec2 stick() const { return stick_; }
+
   // Clears what lasts one frame (key presses, pointer movement); the runtime calls it at the
   // end of every frame.
   void endFrame();
@@ -71,6 +77,7 @@ class Input {
   float analogSteer_ = 0.0f;
   float analogThrottle_ = 0.0f;
   float analogBrake_ = 0.0f;
+  Vec2 stick_{0.0f};
 };
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "engine/physics/physics.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
@@ -28,8 +29,8 @@ const engine::SceneObject* taggedChild(const engine::SceneObject& o, std::string
 
 // The finish volume that belongs to an end point: carried by it, or beside it in the group.
 const engine::SceneObject* finishOf(const engine::SceneObject& endPoint) {
-  if (const auto* own = taggedChild(endPoint, "Finish")) return own;
-  return endPoint.parent() ? taggedChild(*endPoint.parent(), "Finish") : nullptr;
+  if (const auto* own = taggedChild(endPoint, tags::Finish)) return own;
+  return endPoint.parent() ? taggedChild(*endPoint.parent(), tags::Finish) : nullptr;
 }
 }  // namespace
 
@@ -42,7 +43,7 @@ void Autopilot::onSceneLoaded(engine::Runtime& rt) {
 }
 
 void Autopilot::onInput(engine::Runtime& rt) {
-  if (rt.sceneName() == "Game Over") {
+  if (rt.sceneName() == scene_names::GameOver) {
     answerResult(rt);
     return;
   }

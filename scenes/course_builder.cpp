@@ -4,13 +4,14 @@
 #include <array>
 
 #include "engine/physics/physics.hpp"
-#include "gameplay/ballonmovement.hpp"
-#include "gameplay/barrelfall.hpp"
-#include "gameplay/items.hpp"
-#include "gameplay/next_position.hpp"
+#include "gameplay/balloon_holder.hpp"
+#include "gameplay/barrel_drop.hpp"
+#include "gameplay/football_catcher.hpp"
+#include "gameplay/next_target.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
-#include "vehicle/way_points_csharp.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 namespace game::scenes {
 
@@ -64,14 +65,14 @@ void solidBox(engine::Runtime& rt, SceneObject& o, const Vec3& size, const Vec3&
 void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b, size_t i) {
   SceneObject& o = placed(rt, "Road" + std::to_string(i), group,
                           b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
-  o.setTag("Concrete");
+  o.setTag(tags::Concrete);
   o.add<engine::BoxCollider>().size = b.size;
   addMesh(o, boxMesh(b.size), kRoad);
 }
 
 void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, size_t i) {
   SceneObject& o = placed(rt, "Ramp" + std::to_string(i), group, r.position, r.yaw);
-  o.setTag("Concrete");
+  o.setTag(tags::Concrete);
   auto mesh = rampMesh(r.size.x, r.size.z, r.size.y);
   o.add<engine::MeshCollider>().mesh = mesh;
   addMesh(o, mesh, kRamp);
@@ -103,7 +104,7 @@ void buildBall(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
   constexpr float kRadius = 0.9f;
   SceneObject& o =
       placed(rt, "Ball" + std::to_string(i), group, at + Vec3(0.0f, kRadius + kClearance, 0.0f));
-  o.setTag("ball");
+  o.setTag(tags::Ball);
   body(o, 15.0f, true);
   o.add<engine::SphereCollider>().radius = kRadius * 1.3f;
   o.get<engine::SphereCollider>()->isTrigger = true;
@@ -113,7 +114,7 @@ void buildBall(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
 
 void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
   SceneObject& o = placed(rt, "Coin" + std::to_string(i), group, at);
-  o.setTag("coin");
+  o.setTag(tags::Coin);
   addTrigger(o, {1.8f, 2.0f, 1.8f}, {0.0f, 1.2f, 0.0f});
   SceneObject& spin = rt.createObject("Spin", &o);
   auto& rotator = spin.add<Rotator>();
@@ -129,82 +130,114 @@ void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size
   constexpr float kSide = 1.2f;
   SceneObject& o =
       placed(rt, "BreakBox" + std::to_string(i), group, at + Vec3(0.0f, kSide * 0.5f, 0.0f));
-  o.setTag("breakbox");
+  o.setTag(tags::BreakBox);
   body(o, 25.0f, false);
   addTrigger(o, Vec3(kSide * 1.3f), Vec3(0.0f));
   solidBox(rt, o, Vec3(kSide), Vec3(0.0f));
   addMesh(o, boxMesh(Vec3(kSide)), rgb(0.6f, 0.4f, 0.2f));
 }
 
+// What the prop table leaves to each shape: the volumes whose touch scores, the target's stand.
+constexpr float kBallTouch = 1.6f;
+constexpr Vec3 kCardTouch{1.4f, 1.8f, 0.8f};
+constexpr float kTargetHeight = 1.4f;
+constexpr float kTargetBoard = 0.2f;
+
+void ballProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec, const Vec3& at) {
+  const float radius = spec.size.x * 0.5f;
+  o.setPosition(at + Vec3(0.0f, radius + kClearance, 0.0f));
+  body(o, spec.mass, spec.kinematic);
+  auto& touch = o.add<engine::SphereCollider>();
+  touch.radius = radius * kBallTouch;
+  touch.isTrigger = true;
+  solidSphere(rt, o, radius);
+  addMesh(o, sphereMesh(radius), spec.color);
+}
+
+void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
+  const float middle = spec.size.y * 0.5f;
+  body(o, spec.mass, spec.kinematic);
+  addTrigger(o, kCardTouch, {0.0f, middle, 0.0f});
+  solidBox(rt, o, spec.size, {0.0f, middle + kClearance, 0.0f});
+  SceneObject& face = rt.createObject("Face", &o);
+  face.setLocalPosition({0.0f, middle + kClearance, 0.0f});
+  addMesh(face, boxMesh(spec.size), spec.color);
+}
+
+void uprightProp(SceneObject& o, const content::PropSpec& spec) {
+  const float radius = spec.size.x * 0.5f;
+  const float height = spec.size.y;
+  body(o, spec.mass, spec.kinematic);
+  auto& c = o.add<engine::CapsuleCollider>();
+  c.radius = radius;
+  c.height = height;
+  c.center = {0.0f, height * 0.5f, 0.0f};
+  addMesh(o, cylinderMesh(radius, height), spec.color);
+}
+
+void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
+  body(o, spec.mass, spec.kinematic);
+  auto& c = o.add<engine::BoxCollider>();
+  c.size = spec.size;
+  c.center = {0.0f, kTargetHeight, 0.0f};
+  SceneObject& board = rt.createObject("Board", &o);
+  board.setLocalPosition({0.0f, kTargetHeight, -0.1f});
+  board.setLocalRotation(engine::fromEuler(90.0f, 0.0f, 0.0f));
+  addMesh(board, cylinderMesh(spec.size.x * 0.5f, kTargetBoard), spec.color);
+}
+
+void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
+  const float length = spec.size.x;
+  const float radius = spec.size.y * 0.5f;
+  body(o, spec.mass, spec.kinematic);
+  auto& c = o.add<engine::CapsuleCollider>();
+  c.radius = radius;
+  c.height = length;
+  c.direction = 0;
+  c.center = {0.0f, radius, 0.0f};
+  SceneObject& tube = rt.createObject("Tube", &o);
+  tube.setLocalPosition({-length * 0.5f, radius, 0.0f});
+  tube.setLocalRotation(engine::fromEuler(0.0f, 0.0f, -90.0f));
+  addMesh(tube, cylinderMesh(radius, length), spec.color);
+}
+
 void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, size_t i) {
-  SceneObject& o = placed(rt, p.tag + std::to_string(i), group, p.position);
-  o.setTag(p.tag);
-  if (p.tag == "football") {
-    constexpr float kRadius = 0.4f;
-    o.setPosition(p.position + Vec3(0.0f, kRadius + kClearance, 0.0f));
-    body(o, 1.0f, true);
-    auto& touch = o.add<engine::SphereCollider>();
-    touch.radius = kRadius * 1.6f;
-    touch.isTrigger = true;
-    solidSphere(rt, o, kRadius);
-    addMesh(o, sphereMesh(kRadius), rgb(0.95f, 0.95f, 0.95f));
-  } else if (p.tag == "card" || p.tag == "cards") {
-    const Vec3 size{1.0f, 1.4f, 0.06f};
-    body(o, 0.5f, true);
-    addTrigger(o, {1.4f, 1.8f, 0.8f}, {0.0f, 0.7f, 0.0f});
-    solidBox(rt, o, size, {0.0f, 0.7f + kClearance, 0.0f});
-    SceneObject& face = rt.createObject("Face", &o);
-    face.setLocalPosition({0.0f, 0.7f + kClearance, 0.0f});
-    addMesh(face, boxMesh(size),
-            p.tag == "card" ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.95f, 0.95f, 0.9f));
-  } else if (p.tag == "bottle" || p.tag == "vlc") {
-    const bool bottle = p.tag == "bottle";
-    const float r = bottle ? 0.15f : 0.3f;
-    const float h = bottle ? 0.6f : 0.8f;
-    body(o, bottle ? 0.5f : 1.5f, false);
-    auto& c = o.add<engine::CapsuleCollider>();
-    c.radius = r;
-    c.height = h;
-    c.center = {0.0f, h * 0.5f, 0.0f};
-    addMesh(o, cylinderMesh(r, h), bottle ? rgb(0.2f, 0.6f, 0.25f) : rgb(1.0f, 0.45f, 0.05f));
-  } else if (p.tag == "target") {
-    body(o, 5.0f, true);
-    auto& c = o.add<engine::BoxCollider>();
-    c.size = {2.0f, 2.0f, 0.3f};
-    c.center = {0.0f, 1.4f, 0.0f};
-    SceneObject& board = rt.createObject("Board", &o);
-    board.setLocalPosition({0.0f, 1.4f, -0.1f});
-    board.setLocalRotation(engine::fromEuler(90.0f, 0.0f, 0.0f));
-    addMesh(board, cylinderMesh(1.0f, 0.2f), rgb(0.95f, 0.2f, 0.2f));
-  } else if (p.tag == "pipe") {
-    body(o, 20.0f, false);
-    auto& c = o.add<engine::CapsuleCollider>();
-    c.radius = 0.35f;
-    c.height = 3.0f;
-    c.direction = 0;
-    c.center = {0.0f, 0.35f, 0.0f};
-    SceneObject& tube = rt.createObject("Tube", &o);
-    tube.setLocalPosition({-1.5f, 0.35f, 0.0f});
-    tube.setLocalRotation(engine::fromEuler(0.0f, 0.0f, -90.0f));
-    addMesh(tube, cylinderMesh(0.35f, 3.0f), rgb(0.55f, 0.55f, 0.6f));
+  const content::PropSpec& spec = content::propSpec(p.kind);
+  SceneObject& o = placed(rt, spec.tag + std::to_string(i), group, p.position);
+  o.setTag(spec.tag);
+  switch (spec.shape) {
+    case content::PropShape::Ball:
+      ballProp(rt, o, spec, p.position);
+      break;
+    case content::PropShape::Card:
+      cardProp(rt, o, spec);
+      break;
+    case content::PropShape::Upright:
+      uprightProp(o, spec);
+      break;
+    case content::PropShape::Target:
+      targetProp(rt, o, spec);
+      break;
+    case content::PropShape::Lying:
+      lyingProp(rt, o, spec);
+      break;
   }
 }
 
 void buildBalloons(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course) {
-  static constexpr std::array<const char*, 5> kNames = {"c1b1", "c2b2", "c3b3", "c4b4", "c5b5"};
   SceneObject& holderObject = rt.createObject("Balloons", &group);
   auto& holder = holderObject.add<ballonmovement>();
-  for (size_t i = 0; i < kNames.size(); ++i) {
+  for (size_t i = 0; i < kBalloonGates.size(); ++i) {
     SceneObject& balloon = rt.createObject("Balloon" + std::to_string(i + 1), &holderObject);
     for (const auto& gate : course.balloonGates) {
-      if (gate.name == kNames[i]) balloon.setPosition(gate.balloon);
+      if (gate.name == kBalloonGates[i]) balloon.setPosition(gate.balloon);
     }
     addMesh(balloon, sphereMesh(0.8f), rgb(0.95f, 0.3f + 0.1f * static_cast<float>(i), 0.6f));
     balloon.setActive(false);
     holder.ballons.emplace_back(balloon);
   }
   for (const auto& gate : course.balloonGates) {
-    buildGate(rt, group, gate.name, gate.position, gate.yaw, 8.0f, "ballon", kBalloonGate);
+    buildGate(rt, group, gate.name, gate.position, gate.yaw, 8.0f, tags::BalloonGate, kBalloonGate);
   }
 }
 
@@ -232,7 +265,7 @@ void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
   // so the zone does not touch it until it moves.
   size_t n = 0;
   for (const auto& p : course.props) {
-    if (p.tag != "football") continue;
+    if (p.kind != content::PropKind::Football) continue;
     SceneObject& zone = placed(rt, "FootballZone" + std::to_string(n++), group,
                                p.position + Vec3(0.0f, 0.0f, 5.0f));
     addTrigger(zone, {4.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f});
@@ -243,12 +276,12 @@ void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
 void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
                         const content::LevelCourse& course) {
   SceneObject& boxes = rt.createObject("Boxes", &group);
-  boxes.setTag("box");
+  boxes.setTag(tags::Box);
   size_t n = 0;
   for (const Vec3& at : course.freeModeBoxes) {
     SceneObject& crate =
         placed(rt, "Crate" + std::to_string(n++), boxes, at + Vec3(0.0f, 0.5f, 0.0f));
-    crate.setTag("box");
+    crate.setTag(tags::Box);
     body(crate, 10.0f, false);
     crate.add<engine::BoxCollider>().size = Vec3(1.0f);
     addMesh(crate, boxMesh(Vec3(1.0f)), rgb(0.75f, 0.6f, 0.3f));
@@ -264,7 +297,7 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
     // the signal's volume is fixed, so a moving truck carries no trigger of its own.
     SceneObject& point = placed(rt, "Waypoint" + std::to_string(k), route, t.route[k]);
     SceneObject& signal = rt.createObject("Signal", &point);
-    signal.setTag("signal");
+    signal.setTag(tags::Signal);
     addTrigger(signal, {4.0f, 3.0f, 4.0f}, {0.0f, 1.5f + kClearance, 0.0f});
     SceneObject& post = rt.createObject("Post", &signal);
     post.setLocalPosition({3.0f, 0.0f, 0.0f});
@@ -274,11 +307,12 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
   // Starting at its start waypoint, it drives to the next one, and round the loop.
   const size_t start = static_cast<size_t>(t.start);
   const size_t next = (start + 1) % t.route.size();
-  std::rotate(waypoints.begin(), waypoints.begin() + static_cast<std::ptrdiff_t>(next), waypoints.end());
+  std::rotate(waypoints.begin(), waypoints.begin() + static_cast<std::ptrdiff_t>(next),
+              waypoints.end());
 
   SceneObject& truck = placed(rt, name + "Truck", group, t.route[start]);
   truck.lookAt(t.route[next]);
-  truck.setTag("Truck");
+  truck.setTag(tags::Truck);
   body(truck, 8000.0f, true);
   auto& hull = truck.add<engine::BoxCollider>();
   hull.size = {2.4f, 2.6f, 6.0f};
@@ -303,28 +337,28 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i);
   for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i);
   for (size_t i = 0; i < course.failZones.size(); ++i) {
-    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), "Fail", kWater);
+    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), tags::Fail, kWater);
   }
   for (size_t i = 0; i < course.crashZones.size(); ++i) {
-    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), "GameOver", kLava);
+    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), tags::GameOver, kLava);
   }
   for (size_t i = 0; i < course.gates.size(); ++i) {
     const auto& g = course.gates[i];
     SceneObject& gate = buildGate(rt, group, "Gate" + std::to_string(i + 1), g.position, g.yaw,
-                                  g.width, "CheckPoint", kGate);
+                                  g.width, tags::CheckPoint, kGate);
     gate.setActive(i == 0);
     info.checkPoints.emplace_back(gate);
   }
 
   // Always shown, so the direction arrow finds where the course ends from the start.
   SceneObject& marker = placed(rt, "EndMarker", group, course.endPoint);
-  marker.setTag("EndPoint");
+  marker.setTag(tags::EndPoint);
 
   SceneObject& end = placed(rt, "EndPoint", group, course.endPoint);
-  end.setTag("EndPoint");
+  end.setTag(tags::EndPoint);
   addMesh(end, cylinderMesh(0.5f, 9.0f), rgb(1.0f, 0.85f, 0.1f));
   SceneObject& finish = rt.createObject("Finish", &end);
-  finish.setTag("Finish");
+  finish.setTag(tags::Finish);
   finish.setPosition(course.finish.position);
   finish.setRotation(yawRotation(course.finish.yaw));
   addTrigger(finish, course.finish.size, Vec3(0.0f));

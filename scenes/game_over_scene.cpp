@@ -2,8 +2,8 @@
 
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/final_game_over.hpp"
-#include "scenes/modal_panel.hpp"
+#include "gameplay/modal_panel.hpp"
+#include "gameplay/result_screen.hpp"
 #include "scenes/ui_builders.hpp"
 
 namespace game::scenes {
@@ -95,11 +95,12 @@ void buildGameOver(engine::Runtime& rt) {
   screen.click = {"click"};
   screen.next = next.object();
 
-  next.onClick = engine::bind(screen, &FinalGameOver::Next);
-  restart.onClick = engine::bind(screen, &FinalGameOver::Restart);
-  menu.onClick = engine::bind(screen, &FinalGameOver::mainMenu);
-  rateNow.onClick = engine::bind(screen, &FinalGameOver::rateusnow);
-  later.onClick = engine::bind(screen, &FinalGameOver::rateuslater);
+  ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
+  ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");
+  ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
+  ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
+  ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");
+  later.shortcuts = {engine::Key::Back};
 }
 
 }  // namespace game::scenes

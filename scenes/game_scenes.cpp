@@ -4,15 +4,20 @@
 
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
+#include "content/links.hpp"
+#include "content/vehicle_profiles.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "scenes/splash_scene.hpp"
 
 namespace game {
 
 namespace {
 std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
-  auto profiles = engine::loadVehicleProfiles(dir + "/vehicles.json");
+  auto profiles = content::loadVehicleProfiles(dir + "/vehicles.json");
   if (profiles.size() != static_cast<size_t>(progress::kVehicleCount)) {
     throw content::ContentError(dir + "/vehicles.json: vehicles: expected " +
                                 std::to_string(progress::kVehicleCount) +
@@ -27,10 +32,16 @@ void registerGameScenes(engine::Runtime& rt) {
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));
   auto vehicles = std::make_shared<const std::vector<engine::VehicleProfile>>(vehicleProfiles(dir));
-  rt.registerScene("GamePlay", [levels, vehicles](engine::Runtime& r) {
+  auto links = std::make_shared<const content::Links>(content::loadLinks(dir + "/links.json"));
+  rt.registerScene(scene_names::GamePlay, [levels, vehicles](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles);
   });
-  rt.registerScene("Game Over", [](engine::Runtime& r) { scenes::buildGameOver(r); });
+  rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
+  rt.registerScene(scene_names::Splash,
+                   [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+  rt.registerScene(scene_names::MainMenu, [vehicles, links](engine::Runtime& r) {
+    scenes::buildMainMenu(r, *vehicles, *links);
+  });
 }
 
 }  // namespace game

@@ -2,19 +2,20 @@
 
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/checkp.hpp"
-#include "gameplay/get_points.hpp"
-#include "gameplay/hud_camera_script.hpp"
-#include "gameplay/look_at_check_point.hpp"
-#include "gameplay/timer.hpp"
+#include "gameplay/checkpoint_sequence.hpp"
+#include "gameplay/countdown_timer.hpp"
+#include "gameplay/level_controller.hpp"
+#include "gameplay/modal_panel.hpp"
+#include "gameplay/prop_points.hpp"
+#include "gameplay/vehicle_triggers.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
-#include "scenes/modal_panel.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
+#include "vehicle/chase_camera.hpp"
+#include "vehicle/direction_arrow.hpp"
 #include "vehicle/engine_sound.hpp"
-#include "vehicle/follow_target.hpp"
 #include "vehicle/mesh_damage.hpp"
-#include "vehicle/smooth_follow_csharp.hpp"
 
 namespace game::scenes {
 
@@ -148,7 +149,7 @@ SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObj
 SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
                           const Hud& hud, SceneObject& mainCamera, SceneObject& marker) {
   SceneObject& car = rt.createObject("Car" + std::to_string(number));
-  car.setTag("Player");
+  car.setTag(tags::Player);
   auto& rb = car.add<engine::Rigidbody>();
   rb.mass = profile.mass;
   auto& controller = car.add<engine::VehicleController>();
@@ -207,7 +208,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles) {
   SceneObject& ground = rt.createObject("Ground");
-  ground.setTag("Concrete");
+  ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
   addMesh(ground, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
   // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it.
@@ -215,7 +216,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
       flatGrid(kGroundSize, static_cast<int>(kGroundSize / kGroundCell));
 
   SceneObject& camera = rt.createObject("MainCamera");
-  camera.setTag("MainCamera");
+  camera.setTag(tags::MainCamera);
   camera.setPosition({0.0f, 6.0f, -10.0f});
   camera.add<engine::Camera>();
   auto& chase = camera.add<SmoothFollowCSharp>();
@@ -286,11 +287,18 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
 
-  hud.pauseButton->onClick = engine::bind(level, &HudCameraScript::pauseFunction);
-  hud.resume->onClick = engine::bind(level, &HudCameraScript::resumeFunction);
-  hud.restart->onClick = engine::bind(level, &HudCameraScript::restart);
-  hud.menu->onClick = engine::bind(level, &HudCameraScript::Menu);
-  hud.reset->onClick = engine::bind(level, &HudCameraScript::ResetCar1);
+  using H = HudCameraScript;
+  ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");
+  ui::onPress(*hud.resume, level, &H::resumeFunction, "HudCameraScript.resumeFunction");
+  ui::onPress(*hud.restart, level, &H::restart, "HudCameraScript.restart");
+  ui::onPress(*hud.menu, level, &H::Menu, "HudCameraScript.Menu");
+  ui::onPress(*hud.reset, level, &H::ResetCar1, "HudCameraScript.ResetCar1");
+  // P or Escape pauses, and the same again resumes; R lifts the vehicle back onto its wheels.
+  hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  // Enter or a gamepad's A at the countdown is no request to pause.
+  hud.pauseButton->takesFocus = false;
+  hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  hud.reset->shortcuts = {engine::Key::Reset};
 }
 
 }  // namespace game::scenes

@@ -5,6 +5,7 @@
 
 #include "engine/mesh_builders.hpp"
 #include "engine/widgets.hpp"
+#include "progress/game_names.hpp"
 
 namespace game {
 
@@ -82,7 +83,7 @@ void buildCourse(engine::Runtime& rt) {
        -35.0f);
 
   engine::SceneObject& cam = rt.createObject("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(tags::MainCamera);
   cam.add<engine::Camera>();
   cam.add<TrackOrbitCamera>();
 }
@@ -138,7 +139,7 @@ void buildPanel(engine::Runtime& rt) {
 }  // namespace
 
 void registerTestTrack(engine::Runtime& runtime) {
-  runtime.registerScene("TestTrack", [](engine::Runtime& rt) {
+  runtime.registerScene(scene_names::TestTrack, [](engine::Runtime& rt) {
     buildCourse(rt);
     buildPanel(rt);
   });

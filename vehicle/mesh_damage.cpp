@@ -1,13 +1,13 @@
 #include "vehicle/mesh_damage.hpp"
 
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
+#include "progress/game_names.hpp"
 #include "vehicle/dent.hpp"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
-#include <memory>
 
 namespace game {
 
@@ -28,7 +28,7 @@ void MeshDamage::onStart() {
 
 void MeshDamage::onCollisionEnter(const engine::Collision& collision) {
   const engine::SceneObject* other = collision.other.get();
-  if (other && other->compareTag("Concrete")) return;
+  if (other && other->compareTag(tags::Concrete)) return;
   runtime().log().info("Collision Entered");
   // Without a contact there is no point to dent around.
   if (collision.contacts.empty()) return;

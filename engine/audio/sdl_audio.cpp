@@ -8,14 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio/synth.hpp"
-
 namespace engine {
 
-// ---- Mixer ------------------------------------------------------------------------------
-
-Mixer::Mixer(int sampleRate) : rate_(sampleRate) {
-  for (const std::string& name : clipNames()) clips_[name] = synthesizeClip(name, rate_);
+Mixer::Mixer(int sampleRate, const ClipLibrary& clips) : rate_(sampleRate) {
+  for (const std::string& name : clips.names()) clips_[name] = clips.synthesize(name, rate_);
 }
 
 Mixer::Voice* Mixer::find(VoiceId voice) {
@@ -87,8 +83,6 @@ void Mixer::mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
 }
 
-// ---- SDL device -------------------------------------------------------------------------
-
 namespace {
 
 constexpr int kRate = 44100;
@@ -126,8 +120,9 @@ uint32_t openSdlDevice(SDL_AudioSpec& have, SDL_AudioCallback cb, void* user) {
 
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
-  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(const ClipLibrary& clips,
+                                                       std::string& error) {
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(clips));
   backend->openDevice();
   if (backend->device_ == 0) {
     error = backend->error_;
@@ -136,8 +131,8 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
   return backend;
 }
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::openInBackground() {
-  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::openInBackground(const ClipLibrary& clips) {
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(clips));
   backend->opener_ = std::thread([b = backend.get()] { b->openDevice(); });
   return backend;
 }
@@ -164,7 +159,7 @@ void SdlAudioBackend::openDevice() {
   } else {
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "unknown";
-    mixer = std::make_unique<Mixer>(have.freq);
+    mixer = std::make_unique<Mixer>(have.freq, clips_);
   }
   {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,5 @@
 #pragma once
-// Sound through an SDL2 audio device: the synthesised clips are mixed in the device's callback,
+// Sound through an SDL2 audio device: the library's clips are mixed in the device's callback,
 // one-shots and loops together, each voice with its own volume and pitch (a faster or slower
 // playback), under one global pause. With no sound card the silent "dummy" driver is used, so
 // the game behaves the same with and without speakers.
@@ -19,7 +19,8 @@ namespace engine {
 // The mixer on its own, without a device, so it can be driven and checked directly.
 class Mixer {
  public:
-  explicit Mixer(int sampleRate);
+  // Synthesises every clip of `clips` at `sampleRate`; clips added later are not known.
+  Mixer(int sampleRate, const ClipLibrary& clips);
   int sampleRate() const { return rate_; }
 
   VoiceId start(const std::string& clip, float volume, float pitch, bool loop);
@@ -59,10 +60,11 @@ class SdlAudioBackend : public AudioBackend {
  public:
   // Opens the default device, or the dummy driver when there is none, and waits for it.
   // Returns null with the reason only when SDL audio cannot start at all.
-  static std::unique_ptr<SdlAudioBackend> open(std::string& error);
+  static std::unique_ptr<SdlAudioBackend> open(const ClipLibrary& clips, std::string& error);
   // Opens it on a thread of its own, so that starting the game does not wait for the device
-  // and the clips' synthesis; what is played meanwhile sounds once the device is open.
-  static std::unique_ptr<SdlAudioBackend> openInBackground();
+  // and the clips' synthesis; what is played meanwhile sounds once the device is open. The
+  // clips are those of `clips` now.
+  static std::unique_ptr<SdlAudioBackend> openInBackground(const ClipLibrary& clips);
   ~SdlAudioBackend() override;
 
   VoiceId start(const std::string& clip, float volume, float pitch, bool loop) override;
@@ -85,12 +87,14 @@ class SdlAudioBackend : public AudioBackend {
     float volume, pitch;
     bool loop;
   };
-  SdlAudioBackend() = default;
+  explicit SdlAudioBackend(const ClipLibrary& clips) : clips_(clips) {}
   static void callback(void* self, uint8_t* stream, int bytes);
   // Runs on the opening thread.
   void openDevice();
   Pending* pending(VoiceId voice);
 
+  // A copy: the opening thread reads it while the game may register more.
+  const ClipLibrary clips_;
   uint32_t device_ = 0;
   std::unique_ptr<Mixer> mixer_;
   std::thread opener_;

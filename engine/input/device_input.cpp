@@ -53,6 +53,9 @@ std::optional<Key> keyForScancode(int scancode) {
       return Key::Pause;
     case SDL_SCANCODE_F11:
       return Key::Fullscreen;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Submit;
     default:
       return std::nullopt;
   }
@@ -82,6 +85,11 @@ std::optional<Key> keyForControllerButton(int button) {
     default:
       return std::nullopt;
   }
+}
+
+std::optional<Key> secondKeyForControllerButton(int button) {
+  if (button == SDL_CONTROLLER_BUTTON_A) return Key::Submit;
+  return std::nullopt;
 }
 
 DeviceInput::DeviceInput() {
@@ -139,8 +147,11 @@ bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (auto key = keyForControllerButton(e.cbutton.button)) {
-        press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys, input);
+      for (auto key : {keyForControllerButton(e.cbutton.button),
+                       secondKeyForControllerButton(e.cbutton.button)}) {
+        if (key)
+          press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys,
+                input);
       }
       return true;
     case SDL_CONTROLLERDEVICEADDED:
@@ -156,11 +167,15 @@ bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
 
 void DeviceInput::update(Input& input) {
   float steer = 0.0f, throttle = 0.0f, brake = 0.0f;
+  Vec2 stick{0.0f};
   for (SDL_GameController* pad : pads_) {
+    stick.x += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
+    stick.y -= deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone);
     steer += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
     throttle += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), kTriggerDeadZone);
     brake += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT), kTriggerDeadZone);
   }
+  if (!pads_.empty()) input.setStick(glm::clamp(stick, Vec2(-1.0f), Vec2(1.0f)));
   // Only touch the analogue axes while a controller is or was in use, so a script's values
   // are not overwritten every frame.
   const bool active = steer != 0.0f || throttle != 0.0f || brake != 0.0f;

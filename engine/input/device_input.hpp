@@ -1,9 +1,10 @@
 #pragma once
 // Keyboard and game controllers into the engine's Input: arrows and WASD drive and steer,
-// space brakes, Shift is the handbrake, Escape is the back key, R resets, P pauses, F11 is the
-// full-screen key (the window toggles full screen on it by itself); a controller's left stick
-// steers, its triggers are throttle and brake, the d-pad drives and steers, A brakes, X is the
-// handbrake, Y resets, B and Back are the back key and Start pauses.
+// space brakes, Shift is the handbrake, Escape is the back key, R resets, P pauses, Enter
+// presses the focused control, F11 is the full-screen key (the window toggles full screen on it
+// by itself); a controller's left stick steers (and moves a menu's focus), its triggers are
+// throttle and brake, the d-pad drives and steers, A brakes and presses the focused control, X
+// is the handbrake, Y resets, B and Back are the back key and Start pauses.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,8 @@ namespace engine {
 std::optional<Key> keyForScancode(int scancode);
 // Which game key an SDL game-controller button stands for, if any.
 std::optional<Key> keyForControllerButton(int button);
+// The second game key a controller button stands for, if any (A also presses in menus).
+std::optional<Key> secondKeyForControllerButton(int button);
 
 class DeviceInput {
  public:

@@ -337,13 +337,15 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
   // Input first; drawing in this order: particles moved, the scene, then the UI over it.
-  auto& events = rt.addSystem(std::make_unique<WindowEvents>(display, *ui, keys));
-  if (!rt.system<ParticleSystem>()) rt.addSystem(std::make_unique<ParticleSystem>());
-  rt.addSystem<SceneRenderer>(std::move(renderer));
-  rt.addSystem<UiSystem>(std::move(ui));
+  auto& events = rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  if (!rt.system<ParticleSystem>()) {
+    rt.addSystem(SystemSlot::Effects, std::make_unique<ParticleSystem>());
+  }
+  rt.addSystem<SceneRenderer>(SystemSlot::Render, std::move(renderer));
+  rt.addSystem<UiSystem>(SystemSlot::Ui, std::move(ui));
 
   if (options.sound) {
-    auto audio = SdlAudioBackend::openInBackground();
+    auto audio = SdlAudioBackend::openInBackground(rt.audio().clips());
     audio->setPaused(rt.audio().paused());
     events.watchSound(audio.get());
     rt.audio().setBackend(std::move(audio));

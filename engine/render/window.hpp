@@ -22,14 +22,15 @@ class UiSystem;
 struct Display;
 
 struct WindowOptions {
-  std::string title = "Gatecrash";
+  std::string title;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
   Antialiasing antialiasing = Antialiasing::Auto;
   // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card),
-  // opened while the first frames are drawn.
+  // made of the clips registered with the runtime's audio by then and opened while the first
+  // frames are drawn.
   bool sound = true;
 };
 

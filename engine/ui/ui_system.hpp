@@ -61,6 +61,8 @@ class UiSystem : public System {
   UiPointer& pointer(int64_t id);
   void layout(Runtime& rt);
   void drawItem(ImDrawList& dl, const UiItem& item);
+  // The ring round the control that has the keyboard focus.
+  void drawFocus(ImDrawList& dl, const UiItem& item);
   ImFont* fontFor(float pixels) const;
   float textPixels(const UiItem& item) const;
   void bakeFonts(const std::vector<float>& wanted);

@@ -17,7 +17,9 @@ struct Effects {
   ParticleEmitter* trail = nullptr;
 
   explicit Effects(bool withSystem, size_t capacity = 256) {
-    if (withSystem) system = &rt.addSystem(std::make_unique<ParticleSystem>(capacity));
+    if (withSystem) {
+      system = &rt.addSystem(SystemSlot::Effects, std::make_unique<ParticleSystem>(capacity));
+    }
     rt.registerScene("S", [this](Runtime& r) {
       SceneObject& hit = r.createObject("Hit");
       burst = &hit.add<ParticleEmitter>();

@@ -2,9 +2,9 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "gameplay/barrelfall.hpp"
-#include "gameplay/get_points.hpp"
-#include "gameplay/items.hpp"
+#include "gameplay/barrel_drop.hpp"
+#include "gameplay/football_catcher.hpp"
+#include "gameplay/prop_points.hpp"
 
 namespace gameplaytest {
 namespace {

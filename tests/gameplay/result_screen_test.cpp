@@ -1,8 +1,9 @@
+#include "gameplay/result_screen.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/final_game_over.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/service_objects.hpp"

@@ -7,7 +7,7 @@
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/autopilot.hpp"
-#include "gameplay/hud_camera_script.hpp"
+#include "gameplay/level_controller.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"

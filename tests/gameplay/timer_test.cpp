@@ -1,10 +1,9 @@
-#include "gameplay/timer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "engine/runtime.hpp"
+#include "gameplay/countdown_timer.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace gameplaytest {

@@ -6,7 +6,7 @@
 #include "progress/progress_keys.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
-#include "vehicle/way_points_csharp.hpp"
+#include "vehicle/traffic_driver.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace progress = game::progress;
 // catch up, then wait behind the first instead of driving into it.
 TEST(Traffic, AFasterTruckCatchesUpAndWaitsBehindTheTruckAhead) {
   engine::Runtime rt;
-  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   platform::installFakePlatform(rt);
   game::registerGameScenes(rt);
   game::createServiceObjects(rt);

@@ -1,5 +1,5 @@
 #include "fixture.hpp"
-#include "gameplay/next_position.hpp"
+#include "gameplay/next_target.hpp"
 
 namespace gameplaytest {
 namespace {

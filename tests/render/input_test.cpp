@@ -10,13 +10,14 @@ using engine::Key;
 
 TEST(DeviceInput, KeysAndControllerButtonsMapToTheGameKeys) {
   const std::pair<int, Key> keys[] = {
-      {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_W, Key::Up},
-      {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_S, Key::Down},
-      {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_A, Key::Left},
-      {SDL_SCANCODE_RIGHT, Key::Right},   {SDL_SCANCODE_D, Key::Right},
-      {SDL_SCANCODE_SPACE, Key::Brake},   {SDL_SCANCODE_ESCAPE, Key::Back},
-      {SDL_SCANCODE_R, Key::Reset},       {SDL_SCANCODE_P, Key::Pause},
-      {SDL_SCANCODE_F11, Key::Fullscreen}};
+      {SDL_SCANCODE_UP, Key::Up},          {SDL_SCANCODE_W, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},      {SDL_SCANCODE_S, Key::Down},
+      {SDL_SCANCODE_LEFT, Key::Left},      {SDL_SCANCODE_A, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right},    {SDL_SCANCODE_D, Key::Right},
+      {SDL_SCANCODE_SPACE, Key::Brake},    {SDL_SCANCODE_ESCAPE, Key::Back},
+      {SDL_SCANCODE_R, Key::Reset},        {SDL_SCANCODE_P, Key::Pause},
+      {SDL_SCANCODE_F11, Key::Fullscreen}, {SDL_SCANCODE_RETURN, Key::Submit},
+      {SDL_SCANCODE_KP_ENTER, Key::Submit}};
   for (const auto& [scancode, key] : keys)
     EXPECT_EQ(engine::keyForScancode(scancode), key) << scancode;
   EXPECT_EQ(engine::keyForScancode(SDL_SCANCODE_Q), std::nullopt);
@@ -68,9 +69,11 @@ TEST(DeviceInput, ControllerButtonsHoldKeysAndNoControllerLeavesScriptedAxesAlon
   e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
   devices.handle(e, keys, input);
   EXPECT_TRUE(input.key(Key::Brake));
+  EXPECT_TRUE(input.key(Key::Submit)) << "A also presses the focused control in menus";
   e.type = SDL_CONTROLLERBUTTONUP;
   devices.handle(e, keys, input);
   EXPECT_FALSE(input.key(Key::Brake));
+  EXPECT_FALSE(input.key(Key::Submit));
 
   input.setAnalog(0.5f, 1.0f, 0.0f);
   devices.update(input);

@@ -1,12 +1,12 @@
-#include "vehicle/follow_target.hpp"
-#include "vehicle/smooth_follow_arrow.hpp"
-#include "vehicle/smooth_follow_csharp.hpp"
-#include "vehicle/smooth_follow_csharp_vehicles.hpp"
+#include "vehicle/chase_camera.hpp"
+
+#include <gtest/gtest.h>
 
 #include "engine/runtime.hpp"
 #include "progress/progress_keys.hpp"
-
-#include <gtest/gtest.h>
+#include "vehicle/arrow_follower.hpp"
+#include "vehicle/direction_arrow.hpp"
+#include "vehicle/vehicle_follower.hpp"
 
 namespace game {
 namespace {

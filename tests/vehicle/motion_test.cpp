@@ -1,17 +1,16 @@
-#include "vehicle/lerpcamera.hpp"
-#include "vehicle/mouse_orbit_script.hpp"
-#include "vehicle/rotatecamera.hpp"
-#include "vehicle/rotator.hpp"
-#include "vehicle/way_points_csharp.hpp"
-
-#include "engine/physics/physics.hpp"
-#include "engine/runtime.hpp"
-#include "engine/widgets.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+
+#include "engine/physics/physics.hpp"
+#include "engine/runtime.hpp"
+#include "engine/widgets.hpp"
+#include "vehicle/circling_camera.hpp"
+#include "vehicle/orbit_camera.hpp"
+#include "vehicle/rotator.hpp"
+#include "vehicle/traffic_driver.hpp"
+#include "vehicle/turning_camera.hpp"
 
 namespace game {
 namespace {
@@ -222,7 +221,7 @@ class TablePhysics : public engine::Physics {
 class WayPointsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    physics_ = &rt_.addSystem(std::make_unique<TablePhysics>());
+    physics_ = &rt_.addSystem(engine::SystemSlot::Physics, std::make_unique<TablePhysics>());
     enter(rt_, [&](engine::Runtime& r) {
       for (int i = 0; i < 3; ++i) {
         auto& wp = r.createObject("WP" + std::to_string(i));

@@ -1,0 +1,48 @@
+#include "gameplay/checkpoint_sequence.hpp"
+
+#include "engine/runtime.hpp"
+#include "gameplay/level_controller.hpp"
+#include "gameplay/level_ending.hpp"
+#include "progress/game_names.hpp"
+#include "progress/progress_keys.hpp"
+
+namespace game {
+
+namespace {
+constexpr float kGateBonus = 30.0f;
+}
+
+void LookAtCheckPoint::onStart() {
+  runtime().setTimeScale(1.0f);
+  levelPrefs = progress::get(runtime().prefs(), progress::Level);
+}
+
+void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {
+  if (other.compareTag(tags::CheckPoint)) onCheckPoint(other);
+  if (other.compareTag(tags::GameOver)) onGameOverZone();
+}
+
+void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
+  other.setActive(false);
+  runtime().log().info("is triggerd");
+  ++count;
+  HudCameraScript* hud = HudCameraScript::instance.get();
+  if (!hud) return;
+  hud->mytime += kGateBonus;
+  if (levelPrefs < 1 || levelPrefs > static_cast<int32_t>(hud->levels.size())) return;
+  const LevelInfo& record = hud->levels[levelPrefs - 1];
+  const auto gates = static_cast<int32_t>(record.checkPoints.size());
+  // A gate beyond the record's list (a scene with more gates than it lists) reveals nothing.
+  if (count == gates) {
+    if (record.EndPoint) record.EndPoint->setActive(true);
+  } else if (count < gates) {
+    if (const auto& next = record.checkPoints[count]) next->setActive(true);
+  }
+}
+
+void LookAtCheckPoint::onGameOverZone() {
+  runtime().log().info("okie");
+  endLevel(runtime(), progress::kCrash, 0, 0);
+}
+
+}  // namespace game

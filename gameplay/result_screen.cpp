@@ -1,0 +1,155 @@
+#include "gameplay/result_screen.hpp"
+
+#include "content/content_error.hpp"
+#include "content/links.hpp"
+#include "engine/runtime.hpp"
+#include "engine/widgets.hpp"
+#include "platform/services.hpp"
+#include "progress/game_names.hpp"
+#include "progress/progress_keys.hpp"
+#include "services/achievements_leaderboard.hpp"
+#include "services/ads_manager.hpp"
+
+namespace game {
+
+namespace {
+constexpr int32_t kLastLevel = 10;
+constexpr int32_t kRateEvery = 3;
+constexpr double kSceneWait = 2.0;
+
+void show(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+void setText(const engine::Ref<engine::SceneObject>& o, std::string text) {
+  if (!o) return;
+  if (auto* label = o->get<engine::Label>()) label->text = std::move(text);
+}
+
+AdsManager* ads() {
+  return AdsManager::Instance.get();
+}
+
+// The store page from configuration, read when it is needed; empty (logged) when the file is bad.
+std::string gameStorePage(engine::Runtime& rt) {
+  try {
+    return content::loadLinks(content::contentDirectory() + "/links.json").gameStorePage;
+  } catch (const content::ContentError& e) {
+    rt.log().warn(e.what());
+    return {};
+  }
+}
+}  // namespace
+
+void FinalGameOver::onCreate() {
+  if (progress::get(runtime().prefs(), progress::Level) == kLastLevel) show(next, false);
+}
+
+void FinalGameOver::onStart() {
+  auto& prefs = runtime().prefs();
+  runtime().audio().setPaused(false);
+  totalEarning =
+      progress::add(prefs, progress::TotalEarning, progress::get(prefs, progress::Earning));
+  std::string time = " ";
+  time += std::to_string(progress::get(prefs, progress::Time));
+  time += " Sec";
+  setText(timeTxt, std::move(time));
+  setText(earningTxt, std::to_string(progress::get(prefs, progress::Earning)));
+  // The coin total after the payout, so the player sees what the run brought in.
+  setText(totalEarningTxt, std::to_string(totalEarning));
+
+  const std::string outcome = progress::get(prefs, progress::GameOver);
+  if (outcome == progress::kTimeUp) {
+    if (ads()) ads()->ShowIron_Applovin();
+    playCrashSound();
+    show(timeUp, true);
+  }
+  if (outcome == progress::kCrash) {
+    if (ads()) ads()->ShowAdmob_Vexa();
+    playCrashSound();
+    show(crash, true);
+  }
+  if (outcome == progress::kLevelComplete) onLevelComplete();
+}
+
+void FinalGameOver::onLevelComplete() {
+  auto& prefs = runtime().prefs();
+  auto* board = AchievementsLeaderboard::Instance.get();
+  if (board) board->SubmitLeaderboard(0);
+  playCompleteSound();
+  const int32_t level = progress::get(prefs, progress::Level);
+  if (board && level == 1) {
+    board->SubmitAchievement(0);
+  } else if (board && level == 5) {
+    board->SubmitAchievement(1);
+  }
+  if (progress::get(prefs, progress::UnlockedLevel) == level)
+    progress::add(prefs, progress::UnlockedLevel, 1);
+  if (level % kRateEvery == 0 && progress::get(prefs, progress::RateUs) == 0) show(dialog, true);
+  show(levelComplete, true);
+}
+
+void FinalGameOver::Next() {
+  playclickSound();
+  if (ads()) ads()->ShowAdmob_Vexa();
+  auto& prefs = runtime().prefs();
+  if (progress::get(prefs, progress::Level) > kLastLevel - 1) return;
+  show(loading, true);
+  progress::add(prefs, progress::Level, 1);
+  runtime().after(kSceneWait, *this, [this] { Wait2(); });
+}
+
+void FinalGameOver::Restart() {
+  playclickSound();
+  show(loading, true);
+  runtime().after(kSceneWait, *this, [this] { Wait(); });
+}
+
+void FinalGameOver::mainMenu() {
+  playclickSound();
+  if (ads()) {
+    ads()->HideBanner();
+    ads()->ShowFacebook_Applovin();
+  }
+  show(loading, true);
+  runtime().after(kSceneWait, *this, [this] { Wait1(); });
+}
+
+void FinalGameOver::rateusnow() {
+  playclickSound();
+  const std::string address = gameStorePage(runtime());
+  if (!address.empty()) platform::Platform::of(runtime()).links->open(address);
+  progress::set(runtime().prefs(), progress::RateUs, 1);
+  show(dialog, false);
+}
+
+void FinalGameOver::rateuslater() {
+  playclickSound();
+  show(dialog, false);
+}
+
+void FinalGameOver::playCrashSound() {
+  if (auto* source = object().get<engine::AudioSource>()) source->playOneShot(CrashClip);
+}
+
+void FinalGameOver::playCompleteSound() {
+  if (auto* source = object().get<engine::AudioSource>()) source->playOneShot(levelCompleteClip);
+}
+
+void FinalGameOver::playclickSound() {
+  if (auto* source = object().get<engine::AudioSource>()) source->playOneShot(click);
+}
+
+void FinalGameOver::Wait() {
+  runtime().loadScene(scene_names::GamePlay);
+}
+
+void FinalGameOver::Wait1() {
+  runtime().loadSceneAsync(scene_names::MainMenu);
+}
+
+void FinalGameOver::Wait2() {
+  runtime().loadSceneAsync(scene_names::GamePlay);
+}
+
+}  // namespace game

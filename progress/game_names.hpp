@@ -1,0 +1,60 @@
+#pragma once
+// The names the course builder, the scenes and the behaviours must agree on: tags, scene names
+// and the balloon gates' object names. Each is spelt once, here, so a misspelling fails to
+// compile; the texts are the game's own and compare exactly, case and all.
+
+#include <array>
+
+namespace game::tags {
+
+inline constexpr const char* Player = "Player";
+inline constexpr const char* MainCamera = "MainCamera";
+// Ground, roads and ramps: driving on them leaves no dent.
+inline constexpr const char* Concrete = "Concrete";
+
+inline constexpr const char* CheckPoint = "CheckPoint";
+inline constexpr const char* EndPoint = "EndPoint";
+inline constexpr const char* Finish = "Finish";
+inline constexpr const char* Fail = "Fail";
+inline constexpr const char* GameOver = "GameOver";
+
+inline constexpr const char* Ball = "ball";
+inline constexpr const char* Coin = "coin";
+inline constexpr const char* BreakBox = "breakbox";
+inline constexpr const char* BalloonGate = "ballon";
+
+inline constexpr const char* Football = "football";
+inline constexpr const char* Card = "card";
+inline constexpr const char* Cards = "cards";
+inline constexpr const char* Bottle = "bottle";
+inline constexpr const char* Vlc = "vlc";
+inline constexpr const char* Target = "target";
+inline constexpr const char* Pipe = "pipe";
+// The crates that free mode hides; hitting one scores like a prop.
+inline constexpr const char* Box = "box";
+
+inline constexpr const char* Signal = "signal";
+inline constexpr const char* Truck = "Truck";
+inline constexpr const char* Hardle = "Hardle";
+
+}  // namespace game::tags
+
+namespace game::scene_names {
+
+// The first scene of a run: the game's title card.
+inline constexpr const char* Splash = "Splash";
+inline constexpr const char* GamePlay = "GamePlay";
+inline constexpr const char* GameOver = "Game Over";
+inline constexpr const char* MainMenu = "Main Menu";
+inline constexpr const char* FreeMode = "FreeMode";
+inline constexpr const char* TestTrack = "TestTrack";
+
+}  // namespace game::scene_names
+
+namespace game {
+
+// The balloon gates' names in balloon order: the gate named at index i reveals balloon i.
+inline constexpr std::array<const char*, 5> kBalloonGates = {"c1b1", "c2b2", "c3b3", "c4b4",
+                                                             "c5b5"};
+
+}  // namespace game
