@@ -99,16 +99,16 @@ Profile profileOf(BodyKind kind) {
               0.92f,
               0.95f,
               0.45f};
-    case BodyKind::Rally:  // a hatchback with a tall cabin and a wing at the tail
-      return {{{0.0f, 0.62f},
-               {0.03f, 0.98f},
-               {0.1f, 0.95f},
+    case BodyKind::Rally:  // a hatchback: a tall cabin, its tailgate glazed and steep
+      return {{{0.0f, 0.6f},
+               {0.04f, 0.68f},
+               {0.15f, 0.95f},
                {0.5f, 0.95f},
                {0.64f, 0.56f},
                {0.94f, 0.5f},
                {1.0f, 0.42f}},
               0.52f,
-              0.07f,
+              0.05f,
               0.65f,
               0.34f,
               0.24f,
@@ -185,13 +185,34 @@ class Loft {
   float belt() const { return o_.clearance + (o_.height - o_.clearance) * p_.belt; }
   const Profile& profile() const { return p_; }
 
-  // Whether a point of a ring, given by its place in the section, is behind glass.
-  bool glass(float t, float y, const Section& s, float sideShare) const {
+  // The skin at station t, at angle a round its section (0 on the right side, pi/2 on top).
+  Vec3 point(float t, float a) const {
+    const Section sec = at(t);
+    const float e = endShrink(t);
+    const float cy = (sec.top + sec.bottom) * 0.5f;
+    const float hh = (sec.top - sec.bottom) * 0.5f * e;
+    const float ca = std::cos(a), sa = std::sin(a);
+    const float px = std::copysign(std::pow(std::abs(ca), 0.35f), ca);
+    const float py = std::copysign(std::pow(std::abs(sa), 0.5f), sa);
+    const float y = cy + hh * py;
+    const float above = std::clamp((y - belt()) / std::max(0.01f, o_.height - belt()), 0.0f, 1.0f);
+    return {sec.halfWidth * e * px * (1.0f - p_.tumblehome * above), y, z(t)};
+  }
+
+  // Whether the skin at (t, a) is behind glass: above the window line of a cabin, below its
+  // roof unless the roof slopes there (windscreen and rear window), clear of a door pillar.
+  bool glass(float t, float a) const {
     const float h = o_.height - o_.clearance;
     if (t < p_.glassFrom || t > p_.glassTo) return false;
+    const Section s = at(t);
     if (s.top < belt() + h * 0.18f) return false;  // no cabin over this station
-    if (y < belt() + h * 0.05f || y > s.top - h * 0.05f) return false;
-    return p_.pillar <= 0.0f || std::abs(t - p_.pillar) >= 0.018f || sideShare <= 0.55f;
+    const Vec3 q = point(t, a);
+    if (q.y < belt() + h * 0.04f) return false;
+    const float rise = std::abs(topAt(p_, t + 0.01f) - topAt(p_, t - 0.01f)) * h;
+    const bool sloped = rise / (0.02f * o_.length) > 0.15f;
+    if (!sloped && q.y > s.top - h * 0.07f) return false;
+    const bool side = std::abs(std::cos(a)) > 0.45f;
+    return p_.pillar <= 0.0f || !side || std::abs(t - p_.pillar) >= 0.016f;
   }
 
   // The z of the body's skin at the point (x, y) of its face at the nose (or the tail).
@@ -221,6 +242,44 @@ float ringT(int s, int segments) {
   return 0.5f - 0.5f * std::cos(kPi * u);
 }
 
+// Windows: a fine patch over the cabin, a hair outside the skin, so their edges stay sharp
+// however coarse the body's own rings are.
+void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
+  const Profile& p = loft.profile();
+  constexpr int kAlong = 40, kAround = 44;
+  constexpr float kLift = 0.012f;
+  const float a0 = -0.4f, a1 = kPi + 0.4f;  // from below the right side over the roof
+  const auto lifted = [&](float t, float a) {
+    constexpr float d = 1e-3f;
+    const Vec3 across = loft.point(t, a + d) - loft.point(t, a - d);
+    const Vec3 along = loft.point(t + d, a) - loft.point(t - d, a);
+    return loft.point(t, a) + normalizeOrZero(glm::cross(across, along)) * kLift;
+  };
+  for (int i = 0; i < kAlong; ++i) {
+    const float t0 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i) / float(kAlong);
+    const float t1 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i + 1) / float(kAlong);
+    for (int j = 0; j < kAround; ++j) {
+      const float b0 = a0 + (a1 - a0) * float(j) / float(kAround);
+      const float b1 = a0 + (a1 - a0) * float(j + 1) / float(kAround);
+      if (!loft.glass((t0 + t1) * 0.5f, (b0 + b1) * 0.5f)) continue;
+      const Vec3 q[4] = {lifted(t0, b0), lifted(t1, b0), lifted(t1, b1), lifted(t0, b1)};
+      const Vec3 n = normalizeOrZero(glm::cross(q[3] - q[0], q[1] - q[0]));
+      const auto first = static_cast<uint32_t>(mesh.vertices.size());
+      for (const Vec3& v : q) {
+        mesh.vertices.push_back(v);
+        mesh.normals.push_back(n);
+        mesh.colors.push_back(glass);
+      }
+      // Wound to face the way the normal points.
+      const bool flip = glm::dot(glm::cross(q[1] - q[0], q[2] - q[0]), n) < 0.0f;
+      const uint32_t b = first + (flip ? 2u : 1u), c = first + (flip ? 1u : 2u);
+      mesh.indices.insert(mesh.indices.end(), {first, b, c});
+      const uint32_t d2 = first + (flip ? 3u : 2u), e2 = first + (flip ? 2u : 3u);
+      mesh.indices.insert(mesh.indices.end(), {first, d2, e2});
+    }
+  }
+}
+
 void addLight(Mesh& mesh, const Loft& loft, float x, float y, bool nose, const Vec3& size,
               const Color& color) {
   const float skin = loft.skinZ(x, y, nose);
@@ -240,28 +299,11 @@ std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& o) {
 
   for (int s = 0; s <= segs; ++s) {
     const float t = ringT(s, segs);
-    const Section sec = loft.at(t);
-    const float e = Loft::endShrink(t);
-    const float cy = (sec.top + sec.bottom) * 0.5f;
-    const float hh = (sec.top - sec.bottom) * 0.5f * e;
-    const float hw = sec.halfWidth * e;
     for (int k = 0; k < slices; ++k) {
-      const float a = 2.0f * kPi * float(k) / float(slices);
-      const float ca = std::cos(a), sa = std::sin(a);
-      const float px = std::copysign(std::pow(std::abs(ca), 0.35f), ca);
-      const float py = std::copysign(std::pow(std::abs(sa), 0.5f), sa);
-      const float y = cy + hh * py;
-      const float above =
-          std::clamp((y - loft.belt()) / std::max(0.01f, o.height - loft.belt()), 0.0f, 1.0f);
-      const float x = hw * px * (1.0f - loft.profile().tumblehome * above);
-      Color c = o.paint;
-      if (y < sec.bottom + h * 0.1f) {
-        c = o.trim;
-      } else if (loft.glass(t, y, sec, std::abs(px))) {
-        c = o.glass;
-      }
-      mesh->vertices.emplace_back(x, y, loft.z(t));
-      mesh->colors.push_back(c);
+      const Vec3 q = loft.point(t, 2.0f * kPi * float(k) / float(slices));
+      // A dark sill and bumpers along the bottom.
+      mesh->vertices.push_back(q);
+      mesh->colors.push_back(q.y < o.clearance + h * 0.1f ? o.trim : o.paint);
     }
   }
   const auto at = [&](int s, int k) { return static_cast<uint32_t>(s * slices + (k % slices)); };
@@ -278,6 +320,7 @@ std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& o) {
     }
   }
   mesh->recalculateNormals();
+  addGlass(*mesh, loft, o.glass);
 
   const Profile& p = loft.profile();
   const float lightY = o.clearance + h * p.lightHeight;
