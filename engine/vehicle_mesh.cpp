@@ -156,7 +156,12 @@ struct Section {
 
 class Loft {
  public:
-  Loft(const VehicleBodyOptions& o) : o_(o), p_(profileOf(o.kind)) {}
+  explicit Loft(const VehicleBodyOptions& o) : o_(o), p_(profileOf(o.kind)) {
+    // The highest point of the profile is the roof the options ask for.
+    float highest = 0.0f;
+    for (const Key& k : p_.top) highest = std::max(highest, k.top);
+    for (Key& k : p_.top) k.top /= std::max(highest, 1e-3f);
+  }
 
   float z(float t) const { return (t - 0.5f) * o_.length; }
 
@@ -255,12 +260,34 @@ void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
     const Vec3 along = loft.point(t + d, a) - loft.point(t - d, a);
     return loft.point(t, a) + normalizeOrZero(glm::cross(across, along)) * kLift;
   };
+  // Angles a like distance apart round the middle of the cabin: the section turns fastest at
+  // its sides and its roof, where equal angles would leave coarse, ragged cells.
+  std::array<float, kAround + 1> angle{};
+  {
+    constexpr int kFine = 400;
+    const float tm = (p.glassFrom + p.glassTo) * 0.5f;
+    std::array<float, kFine + 1> length{};
+    for (int k = 1; k <= kFine; ++k) {
+      const float u0 = a0 + (a1 - a0) * float(k - 1) / kFine,
+                  u1 = a0 + (a1 - a0) * float(k) / kFine;
+      length[size_t(k)] =
+          length[size_t(k - 1)] + glm::distance(loft.point(tm, u0), loft.point(tm, u1));
+    }
+    int k = 0;
+    for (int j = 0; j <= kAround; ++j) {
+      const float want = length[kFine] * float(j) / float(kAround);
+      while (k < kFine && length[size_t(k + 1)] < want) ++k;
+      const float span =
+          std::max(1e-6f, length[size_t(k + 1 > kFine ? kFine : k + 1)] - length[size_t(k)]);
+      const float f = std::clamp((want - length[size_t(k)]) / span, 0.0f, 1.0f);
+      angle[size_t(j)] = a0 + (a1 - a0) * (float(k) + f) / kFine;
+    }
+  }
   for (int i = 0; i < kAlong; ++i) {
     const float t0 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i) / float(kAlong);
     const float t1 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i + 1) / float(kAlong);
     for (int j = 0; j < kAround; ++j) {
-      const float b0 = a0 + (a1 - a0) * float(j) / float(kAround);
-      const float b1 = a0 + (a1 - a0) * float(j + 1) / float(kAround);
+      const float b0 = angle[size_t(j)], b1 = angle[size_t(j + 1)];
       if (!loft.glass((t0 + t1) * 0.5f, (b0 + b1) * 0.5f)) continue;
       const Vec3 q[4] = {lifted(t0, b0), lifted(t1, b0), lifted(t1, b1), lifted(t0, b1)};
       const Vec3 n = normalizeOrZero(glm::cross(q[3] - q[0], q[1] - q[0]));
