@@ -133,7 +133,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(const ClipLibrary& clips,
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::openInBackground(const ClipLibrary& clips) {
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(clips));
-  backend->opener_ = std::thread([b = backend.get()] { b->openDevice(); });
+  backend->opener_ = std::thread([b = backend.get()] {
+    b->openDevice();
+    // SDL keeps per-thread state (its error text) that only its own threads free at exit.
+    SDL_TLSCleanup();
+  });
   return backend;
 }
 
