@@ -3,11 +3,11 @@
 // again), mesh filters holding a shared mesh or an object's own instance of it, renderers with
 // a material colour, and cameras.
 
-#include "engine/object.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace engine {
 
@@ -22,8 +22,10 @@ class Mesh {
  public:
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
-  std::vector<Vec4> colors;        // one per vertex, or empty for the material colour alone
-  std::vector<uint32_t> indices;   // triangles; cross(b - a, c - a) points out of the front face
+  // One per vertex, or empty for the material colour alone. What a colour has above 1 glows:
+  // the excess is added after lighting, so lamps stay bright in the shade.
+  std::vector<Vec4> colors;
+  std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the front face
 
   const Bounds& bounds() const { return bounds_; }
   void recalculateBounds();
@@ -61,6 +63,10 @@ class MeshRenderer : public Component {
  public:
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
   bool unlit = false;
+  // Casts a shadow from the sun when near the camera; flat things on the ground need not.
+  bool castShadows = true;
+  // Strength of the sun's highlight, for paint and glass.
+  float shine = 0.0f;
   GATECRASH_CLONEABLE(MeshRenderer)
 };
 
@@ -83,6 +89,10 @@ struct RenderSettings {
   Color fogColor{0.78f, 0.87f, 0.95f, 1.0f};
   float fogStart = 120.0f;
   float fogEnd = 450.0f;
+  // The sun's shadows fall within this distance of a point this far ahead of the camera.
+  bool shadows = true;
+  float shadowRadius = 24.0f;
+  float shadowAhead = 12.0f;
 };
 
 }  // namespace engine

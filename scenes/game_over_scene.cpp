@@ -17,7 +17,8 @@ using ui::widget;
 
 SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
                           const std::string& title, const engine::Color& color) {
-  auto& panel = widget<engine::Panel>(rt, name, &canvas, {200, 40, 400, 110});
+  // Below the banner's strip at the top.
+  auto& panel = widget<engine::Panel>(rt, name, &canvas, {200, 58, 400, 110});
   panel.color = color;
   auto& label = widget<engine::Label>(rt, "Title", &panel.object(), {0, 10, 400, 50});
   label.text = title;
@@ -50,7 +51,7 @@ void buildGameOver(engine::Runtime& rt) {
       outcomePanel(rt, "LevelComplete", canvas, "Level Complete!", {0.1f, 0.5f, 0.2f, 0.95f});
   engine::Button& next = button(rt, "Next", complete, {130, 64, 140, 40}, "Next");
 
-  auto& statsPanel = widget<engine::Panel>(rt, "Stats", &canvas, {200, 165, 400, 150});
+  auto& statsPanel = widget<engine::Panel>(rt, "Stats", &canvas, {200, 178, 400, 150});
   statsPanel.color = {0.0f, 0.0f, 0.0f, 0.4f};
   SceneObject& stats = statsPanel.object();
   engine::Label& earning = stat(rt, stats, "Earning", "Earning", 10);
@@ -76,11 +77,11 @@ void buildGameOver(engine::Runtime& rt) {
 
   SceneObject& buttons = rt.createObject("Buttons", &canvas);
   engine::Button& raceGhost =
-      button(rt, "RaceTheGhost", buttons, {10, 340, 180, 56}, "Race the ghost");
+      button(rt, "RaceTheGhost", buttons, {10, 346, 180, 56}, "Race the ghost");
   raceGhost.fontSize = 20.0f;
   raceGhost.object().setActive(false);
-  engine::Button& restart = button(rt, "Restart", buttons, {200, 340, 190, 56}, "Restart");
-  engine::Button& menu = button(rt, "MainMenu", buttons, {410, 340, 190, 56}, "Main Menu");
+  engine::Button& restart = button(rt, "Restart", buttons, {200, 346, 190, 56}, "Restart");
+  engine::Button& menu = button(rt, "MainMenu", buttons, {410, 346, 190, 56}, "Main Menu");
 
   auto& dialogPanel = widget<engine::Panel>(rt, "RateDialog", &canvas, {220, 120, 360, 220});
   dialogPanel.color = {0.1f, 0.1f, 0.18f, 0.97f};

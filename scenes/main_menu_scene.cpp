@@ -159,7 +159,8 @@ Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehiclePr
     SceneObject& car = rt.createObject("Car" + std::to_string(i + 1), g.group);
     car.setLocalPosition({0.0f, 0.3f, 0.0f});
     car.setLocalRotation(engine::fromEuler(0.0f, 30.0f, 0.0f));
-    addMesh(car, carMesh(vehicles[i]), vehicles[i].color);
+    // The car's origin is on the table top.
+    addVehicleModel(rt, car, vehicles[i], i, {0.0f, -groundBelowChassis(vehicles[i]), 0.0f});
     car.setActive(i == 0);
     g.cars.emplace_back(car);
   }

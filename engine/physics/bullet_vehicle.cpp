@@ -14,13 +14,6 @@ namespace {
 
 // The least change of speed within one substep that counts as a solver fault, m/s.
 constexpr btScalar kLaunchGuard = 100.0f;
-// The suspension starts this far above the chassis bottom, inside the body.
-constexpr float kWheelMount = 0.25f;
-
-// Where the suspension of a vehicle of `p` is mounted, up from the chassis centre.
-float mountHeight(const VehicleProfile& p) {
-  return -p.chassisSize.y * 0.5f + std::min(kWheelMount, p.chassisSize.y * 0.5f);
-}
 
 // A righted vehicle is put down this far above where its wheels would touch the ground.
 constexpr float kRightingClearance = 0.1f;
@@ -41,11 +34,13 @@ bool sameTuning(const VehicleProfile& a, const VehicleProfile& b) {
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
                               btVehicleRaycasterResult& result) {
+  hits_.push_back(nullptr);
   ClosestSolid cb(from, to, &chassis_);
   world_.rayTest(from, to, cb);
   if (!cb.hasHit()) return nullptr;
   const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
   if (!body || !body->hasContactResponse()) return nullptr;
+  hits_.back() = cb.m_collisionObject;
   result.m_hitPointInWorld = cb.m_hitPointWorld;
   result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
   result.m_distFraction = cb.m_closestHitFraction;
@@ -54,6 +49,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
 
 void HeldVehicle::updateAction(btCollisionWorld* world, btScalar step) {
   if (getRigidBody()->isKinematicObject()) return;
+  raycaster_->clearHits();
   btRaycastVehicle::updateAction(world, step);
 }
 
@@ -219,14 +215,10 @@ void BulletPhysics::World::buildVehicle(VehicleRec& v) {
   tuning.m_maxSuspensionForce = suspension.maxForce;
   v.vehicle = std::make_unique<HeldVehicle>(tuning, b.body.get(), v.raycaster.get());
   v.vehicle->setCoordinateSystem(0, 1, 2);
-  const float mountY = mountHeight(p);
-  const float x = p.trackWidth * 0.5f;
-  const float z = p.wheelBase * 0.5f;
-  const Vec3 mounts[4] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
   for (int i = 0; i < 4; ++i) {
     btWheelInfo& wheel =
-        v.vehicle->addWheel(toBt(mounts[i] - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                            p.suspensionTravel, p.wheelRadius, tuning, i < 2);
+        v.vehicle->addWheel(toBt(wheelMount(p, i) - b.com), btVector3(0, -1, 0),
+                            btVector3(-1, 0, 0), p.suspensionTravel, p.wheelRadius, tuning, i < 2);
     wheel.m_rollInfluence = p.rollInfluence;
   }
   v.vehicle->resetSuspension();
@@ -301,7 +293,7 @@ void BulletPhysics::World::rightVehicles(std::vector<SceneObject*>& righted) {
     ClosestSolid ground(from, to, &body);
     world.rayTest(from, to, ground);
     const VehicleProfile& p = v.built;
-    const float wheelsBelow = p.suspensionTravel + p.wheelRadius - mountHeight(p);
+    const float wheelsBelow = p.suspensionTravel + p.wheelRadius - wheelMount(p, 0).y;
     btVector3 at = from;
     at.setY(ground.hasHit() ? ground.m_hitPointWorld.y() + wheelsBelow + kRightingClearance
                             : from.y() + wheelsBelow);
@@ -333,6 +325,7 @@ void BulletPhysics::World::writeBackVehicles() {
     const Vec3 scale = v.object->lossyScale();
     for (int i = 0; i < 4; ++i) {
       const bool grounded = v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+      const btCollisionObject* under = v.vehicle->groundOf(i);
       // This also clears the wheel's contact flag, so the flag is read first.
       v.vehicle->updateWheelTransform(i, false);
       const btWheelInfo& wheel = v.vehicle->getWheelInfo(i);
@@ -345,6 +338,7 @@ void BulletPhysics::World::writeBackVehicles() {
       pose.localRotation = toQuat(local.getRotation());
       pose.radius = wheel.m_wheelsRadius;
       pose.grounded = grounded;
+      pose.ground = grounded && under ? sideOf(under, -1).object : nullptr;
     }
     v.vc->syncWheels(v.wheels);
   }

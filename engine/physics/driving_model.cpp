@@ -67,6 +67,22 @@ WheelCommands driveWheels(const VehicleProfile& p, const DrivingInput& input, bo
   return out;
 }
 
+Vec3 wheelMount(const VehicleProfile& p, int index) {
+  // The suspension starts this far above the chassis bottom, inside the body.
+  constexpr float kWheelMount = 0.25f;
+  const float y = -p.chassisSize.y * 0.5f + std::min(kWheelMount, p.chassisSize.y * 0.5f);
+  const float x = p.trackWidth * 0.5f * (index % 2 == 0 ? -1.0f : 1.0f);
+  const float z = p.wheelBase * 0.5f * (index < 2 ? 1.0f : -1.0f);
+  return {x, y, z};
+}
+
+Vec3 restingWheel(const VehicleProfile& p, int index) {
+  // Four springs of stiffness * mass per metre carry the weight.
+  const float sag = 9.81f / (4.0f * std::max(1e-3f, p.suspensionStiffness));
+  const float extension = p.suspensionTravel - std::clamp(sag, 0.0f, p.suspensionTravel);
+  return wheelMount(p, index) - Vec3(0.0f, extension, 0.0f);
+}
+
 SuspensionTuning suspensionTuning(const VehicleProfile& p) {
   SuspensionTuning t;
   t.stiffness = p.suspensionStiffness;

@@ -40,6 +40,13 @@ struct SuspensionTuning {
 
 SuspensionTuning suspensionTuning(const VehicleProfile& profile);
 
+// Where wheel `index` (front left, front right, rear left, rear right) hangs from the chassis,
+// relative to the vehicle's object: its suspension's top.
+Vec3 wheelMount(const VehicleProfile& profile, int index);
+// Where its centre is while the vehicle stands on flat ground, its weight on the springs; for
+// drawing the wheels before the vehicle is first simulated, and fitting a body round them.
+Vec3 restingWheel(const VehicleProfile& profile, int index);
+
 // The impulse that stops a braked wheel rolling: `velocity` is the contact's speed along the
 // wheel's forward direction over the ground, `denominator` the speed change one unit of impulse
 // makes there. Shared over the `wheelsOnGround` wheels, and at most `brake` either way.

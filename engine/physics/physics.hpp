@@ -133,6 +133,8 @@ struct WheelPose {
   Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float radius = 0.4f;
   bool grounded = false;
+  // What the tyre stands on while grounded: the object that owns the collider under it.
+  Ref<SceneObject> ground;
 };
 
 // Drives the vehicle on its object's rigid body from the driving input. Disabled: no input
