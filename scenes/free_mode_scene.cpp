@@ -5,6 +5,7 @@
 
 #include "engine/audio.hpp"
 #include "engine/mesh.hpp"
+#include "engine/physics/wheel_visuals.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/driving_buttons.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
@@ -359,11 +360,11 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   controller.profile = profile;
   controller.inputGate = controls;
   car.add<engine::BoxCollider>().size = profile.chassisSize;
-  SceneObject& body = rt.createObject("Body", &car);
-  body.setLocalPosition({0.0f, -profile.chassisSize.y * 0.5f - 0.3f, 0.0f});
-  addMesh(body, carMesh(profile), profile.color);
+  const VehicleModel model = addVehicleModel(rt, car, profile, size_t(number - 1));
+  auto& wheels = car.add<engine::WheelVisuals>();
+  for (SceneObject* w : model.wheels) wheels.wheels.emplace_back(w);
   auto& damage = car.add<MeshDamage>();
-  damage.optionalMeshList = {body.get<engine::MeshFilter>()};
+  damage.optionalMeshList = {model.body->get<engine::MeshFilter>()};
   damage.hardCrashSound = soundSource(car, "crash");
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");

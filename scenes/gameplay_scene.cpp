@@ -401,14 +401,18 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
 
-  // The best run's ghost: a see-through body per vehicle, with nothing to collide with.
+  // The best run's ghost: a see-through model per vehicle, with nothing to collide with.
   SceneObject& ghost = rt.createObject("Ghost");
   for (size_t v = 0; v < vehicles.size(); ++v) {
-    SceneObject& body = rt.createObject("Body" + std::to_string(v + 1), &ghost);
-    body.setLocalPosition({0.0f, -vehicles[v].chassisSize.y * 0.5f - 0.3f, 0.0f});
-    engine::Color tint = vehicles[v].color;
-    tint.a = 0.35f;
-    addMesh(body, carMesh(vehicles[v]), tint);
+    SceneObject& holder = rt.createObject("Body" + std::to_string(v + 1), &ghost);
+    const VehicleModel model = addVehicleModel(rt, holder, vehicles[v], v);
+    std::vector<SceneObject*> parts(model.wheels.begin(), model.wheels.end());
+    parts.push_back(model.body);
+    for (SceneObject* part : parts) {
+      auto* look = part->get<engine::MeshRenderer>();
+      look->color.a = 0.35f;
+      look->castShadows = false;
+    }
   }
   ghost.setActive(false);
   auto& recorder = controllerObject.add<RunRecorder>();
