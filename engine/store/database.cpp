@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/store/sqlite_store.hpp"
+#include "engine/store/save_files.hpp"
 
 namespace engine {
 
@@ -112,6 +112,7 @@ sqlite3* openChecked(const fs::path& file, int flags, bool durable, std::string&
 
 Database::Opened Database::open(const fs::path& file) {
   Opened result;
+  settleInterruptedMoves(file);
   std::string error;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* db = openChecked(file, flags, true, error);
@@ -121,11 +122,13 @@ Database::Opened Database::open(const fs::path& file) {
       result.error = "cannot create " + file.string() + ": " + error;
       return result;
     }
-    result.movedAside = SqliteStore::moveAside(file, "unreadable");
-    if (result.movedAside.empty()) {
-      result.error = file.string() + " cannot be read (" + error + ") and could not be moved aside";
+    const MovedAside moved = moveSaveAside(file, "unreadable");
+    if (moved.folder.empty()) {
+      result.error = file.string() + " cannot be read (" + error + ") and could not be moved aside" +
+                     (moved.error.empty() ? "" : ": " + moved.error);
       return result;
     }
+    result.movedAside = moved.folder;
     db = openChecked(file, flags, true, error);
     if (!db) {
       result.error = "cannot create " + file.string() + ": " + error;
