@@ -35,6 +35,7 @@ std::vector<KeyInfo> allKeys() {
   keys.push_back({LevelSelectionOpened.name, "string", "\"\""});
   for (IntKey k : {Earning, Time}) addInt(k);
   keys.push_back({GameOver.name, "string", "\"\""});
+  addInt(OutcomePaid);
   for (IntKey k : {ShowRateDialog, AlreadyRated, RateUs, Score, Control, NextTarget}) addInt(k);
   keys.push_back({RemaningTime.name, "float", floatText(RemaningTime.fallback)});
   return keys;
