@@ -172,6 +172,15 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"hold sideways\n", "run.txt:1: expected a key"},
       {"axis steer 2\n", "run.txt:1: expected an axis value from -1 to 1"},
       {"jump\n", "run.txt:1: expected a command"},
+      {"wait nan\n", "run.txt:1: expected a number of seconds of at least 0"},
+      {"wait inf\n", "run.txt:1: expected a number of seconds of at least 0"},
+      {"wait 1e39\n", "run.txt:1: expected a number of seconds of at least 0"},
+      {"axis steer nan\n", "run.txt:1: expected an axis value from -1 to 1"},
+      {"axis throttle -inf\n", "run.txt:1: expected an axis value from -1 to 1"},
+      {"drag Orbit nan 0\n", "run.txt:1: expected two numbers from -10000 to 10000"},
+      {"drag Orbit 0 1e30\n", "run.txt:1: expected two numbers from -10000 to 10000"},
+      {"\x7f" "ELF\x02\x01\x1b[2J\n", "run.txt:1: expected a command: wait, press, toggle, hold, release, axis, "
+                                   "drag or quit (found \"\\x7fELF\\x02\\x01\\x1b[2J\")"},
   };
   for (const Case& c : cases) {
     try {
