@@ -3,74 +3,24 @@
 // on with defaults (exit 0) or stops as it does for any bad input (2 for the command line and
 // scripts, 1 for the game's content).
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/game_app.hpp"
-#include "app/options.hpp"
+#include "child_game.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exitCode = -1;  // -1: killed after hanging
-  std::string err;
-};
-
-// Parses `args` and runs the game in a child process, as main() does; a child that has not
-// ended after `limit` counts as hung and is killed.
-GameRun runGame(std::vector<std::string> args, const fs::path& contentDir,
-            std::chrono::seconds limit = std::chrono::seconds(60)) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::dup2(fds[1], STDERR_FILENO);
-    ::freopen("/dev/null", "w", stdout);
-    if (!contentDir.empty()) ::setenv("GATECRASH_CONTENT_DIR", contentDir.c_str(), 1);
-    args.insert(args.begin(), "gatecrash");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    int code = 0;
-    const auto options = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
-    std::fflush(stderr);
-    ::_exit(options ? app::run(*options) : code);
-  }
-  ::close(fds[1]);
-  GameRun run;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  char buf[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    const ssize_t n = ::read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    run.err.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using apptest::GameRun;
+using apptest::runGame;
 
 class HostileInput : public ::testing::Test {
  protected:
