@@ -88,6 +88,9 @@ DesktopSettings loadDesktopSettings(const std::filesystem::path& file, std::vect
     warnings.push_back(file.string() + ": not valid JSON at byte " + std::to_string(e.byte) +
                        "; using the default settings");
     return defaults;
+  } catch (const json::exception&) {
+    warnings.push_back(file.string() + ": holds a number too large to read; using the default settings");
+    return defaults;
   }
   if (!j.is_object()) {
     warnings.push_back(file.string() + ": expected an object of settings; using the default settings");

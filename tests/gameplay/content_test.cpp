@@ -55,6 +55,7 @@ TEST(LevelData, AMinimalLevelParses) {
 TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
   const std::pair<std::string, std::string> cases[] = {
       {"{ not json", "level07.json: not valid JSON"},
+      {with(R"("coins": [[0, 0, 1e4003]])"), "level07.json: holds a number too large to read"},
       {"[1, 2]", "level07.json: (top level): expected an object"},
       {R"({"spawn": {"position": [0,0,0]}})", "level07.json: timeLimit: expected an entry here"},
       {with(R"("ramps": [{"position": [0, 0], "size": [1, 1, 1]}])"),
