@@ -1,5 +1,7 @@
 #include "engine/audio.hpp"
 
+#include <algorithm>
+
 #include "engine/runtime.hpp"
 #include "engine/trace.hpp"
 
@@ -16,9 +18,13 @@ std::vector<float> ClipLibrary::synthesize(std::string_view name, int sampleRate
   return it == synths_.end() ? std::vector<float>{} : it->second(sampleRate);
 }
 
-VoiceId RecordingAudioBackend::start(const std::string& clip, float, float, bool loop) {
-  voices_.push_back({clip, loop});
+VoiceId RecordingAudioBackend::start(const std::string& clip, float volume, float, bool loop) {
+  voices_.push_back({clip, loop, false, volume});
   return voices_.size();
+}
+
+void RecordingAudioBackend::setVolume(VoiceId voice, float volume) {
+  if (voice >= 1 && voice <= voices_.size()) voices_[voice - 1].volume = volume;
 }
 
 void RecordingAudioBackend::stop(VoiceId voice) {
@@ -42,10 +48,18 @@ void Audio::setPaused(bool paused) {
 }
 
 VoiceId Audio::play(const AudioClip& clip, const SceneObject* from, float volume, float pitch,
-                    bool loop) {
+                    bool loop, SoundGroup group) {
   if (clip.empty()) return 0;
   trace_.emit("sound", {{"clip", clip.name}, {"object", from ? from->path() : ""}, {"loop", loop}});
-  return backend_->start(clip.name, volume, pitch, loop);
+  return backend_->start(clip.name, mixed(group, volume), pitch, loop);
+}
+
+void Audio::setMasterVolume(float volume) {
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void Audio::setGroupVolume(SoundGroup group, float volume) {
+  groups_[size_t(group)] = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioSource::onEnable() {
@@ -62,17 +76,18 @@ void AudioSource::onLateUpdate() {
     runtime().audio().backend().setPitch(voice_, pitch);
     sentPitch_ = pitch;
   }
-  if (volume != sentVolume_) {
-    runtime().audio().backend().setVolume(voice_, volume);
-    sentVolume_ = volume;
+  const float mixed = runtime().audio().mixed(group, volume);
+  if (mixed != sentVolume_) {
+    runtime().audio().backend().setVolume(voice_, mixed);
+    sentVolume_ = mixed;
   }
 }
 
 void AudioSource::play() {
   stop();
   sentPitch_ = pitch;
-  sentVolume_ = volume;
-  voice_ = runtime().audio().play(clip, &object(), volume, pitch, loop);
+  sentVolume_ = runtime().audio().mixed(group, volume);
+  voice_ = runtime().audio().play(clip, &object(), volume, pitch, loop, group);
 }
 
 void AudioSource::stop() {
@@ -85,7 +100,7 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
-  runtime().audio().play(oneShot, &object(), volume * volumeScale, pitch, false);
+  runtime().audio().play(oneShot, &object(), volume * volumeScale, pitch, false, group);
 }
 
 }  // namespace engine

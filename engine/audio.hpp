@@ -3,6 +3,7 @@
 // objects, one-shots, and the global pause. A backend turns voices into sound (or records
 // them); every play also goes to the event trace.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +42,9 @@ class ClipLibrary {
 
 using VoiceId = uint64_t;
 
+// The mixer's groups: each voice plays in one, at the group's volume times the master volume.
+enum class SoundGroup : uint8_t { Effects, Engine };
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -59,12 +63,13 @@ class RecordingAudioBackend : public AudioBackend {
     std::string clip;
     bool loop;
     bool stopped = false;
+    float volume = 1.0f;  // as last sent
   };
   VoiceId start(const std::string& clip, float volume, float pitch, bool loop) override;
   void stop(VoiceId voice) override;
   bool playing(VoiceId voice) const override;
   void setPitch(VoiceId, float) override {}
-  void setVolume(VoiceId, float) override {}
+  void setVolume(VoiceId voice, float volume) override;
   void setPaused(bool paused) override { paused_ = paused; }
   const std::vector<Voice>& voices() const { return voices_; }
   bool paused() const { return paused_; }
@@ -85,14 +90,27 @@ class Audio {
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
-  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch,
-               bool loop);
+  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch, bool loop,
+               SoundGroup group = SoundGroup::Effects);
+
+  // Volumes from 0 (silent) to 1. Voices under way follow at their sources' next late update;
+  // one-shots keep the volume they started with.
+  void setMasterVolume(float volume);
+  void setGroupVolume(SoundGroup group, float volume);
+  float masterVolume() const { return master_; }
+  float groupVolume(SoundGroup group) const { return groups_[size_t(group)]; }
+  // What a voice of `group` at `volume` is sent to the backend at.
+  float mixed(SoundGroup group, float volume) const {
+    return volume * master_ * groupVolume(group);
+  }
 
  private:
   Trace& trace_;
   std::unique_ptr<AudioBackend> backend_;
   ClipLibrary clips_;
   bool paused_ = false;
+  float master_ = 1.0f;
+  std::array<float, 2> groups_{1.0f, 1.0f};
 };
 
 class AudioSource : public Component {
@@ -102,6 +120,7 @@ class AudioSource : public Component {
   bool playOnAwake = false;
   float volume = 1.0f;
   float pitch = 1.0f;
+  SoundGroup group = SoundGroup::Effects;
 
   void onEnable() override;
   void onDisable() override;

@@ -43,6 +43,10 @@ struct Screen {
   int width = 800;
   int height = 480;
   bool fullscreen = false;
+  // A window size (in window units) asked for since the last frame; the window takes it when
+  // it is not full screen and sets both back to 0.
+  int requestedWidth = 0;
+  int requestedHeight = 0;
   bool neverSleep = false;  // the sleep time-out set to "never"
   std::string orientation = "landscape";
 };

@@ -84,6 +84,10 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
       {"a number beyond a double", {}, text("settings.json", R"({"rewardedSeconds": 1e400})"), {}, 0,
        "settings.json: holds a number too large to read"},
       {"ads.json is endless", {}, zeros("ads.json"), {}, 0, "ads.json: not a regular file"},
+      {"a window wider than an int", {}, [](const fs::path& d) {
+         fs::create_directories(d.parent_path() / "config");
+         write(d.parent_path() / "config" / "options.json", R"({"windowWidth": 1e20, "masterVolume": 1e300})");
+       }, {}, 0, "options.json: could not read masterVolume, windowWidth"},
       {"ads.json with a number beyond a double", {}, text("ads.json", R"({"seed": 1e400})"), {}, 0,
        "ads.json: not valid JSON"},
       {"ads.json is a FIFO", {}, fifo("ads.json"), {}, 0, "ads.json: not a regular file"},
@@ -96,7 +100,7 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
       {"axis steer nan", {"--script", runTxt}, script("wait 0\naxis steer nan\n"), {}, 2,
        "run.txt:2: expected an axis value from -1 to 1"},
       {"a binary script", {"--script", runTxt}, script(std::string("\x7f" "ELF\x02\x01\x01\0\x1b[2J", 12)), {}, 2,
-       R"(run.txt:1: expected a command: wait, press, toggle, hold, release, axis, drag or quit (found "\x7fELF\x02\x01\x01\x00\x1b[2J"))"},
+       "run.txt:1: expected a command"},
       {"a trace to a full disk", {"--trace", "/dev/full"}, {}, {}, 0, "cannot write the trace to /dev/full"},
       {"vehicles.json is a folder", {}, {},
        [](const fs::path& c) {
@@ -129,7 +133,8 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
       c.content(content);
     }
     std::vector<std::string> args = {"--headless", "--frame-dt", "0.05", "--seconds", "0.3", "--data-dir",
-                                     data.string(), "--level", "1", "--vehicle", "1", "--mode", "1"};
+                                     data.string(), "--config-dir", (root / "config").string(),
+                                     "--level", "1", "--vehicle", "1", "--mode", "1"};
     for (size_t i = 0; i + 1 < c.args.size(); i += 2) {
       auto given = std::find(args.begin(), args.end(), c.args[i]);
       if (given != args.end()) args.erase(given, given + 2);

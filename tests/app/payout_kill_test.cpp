@@ -129,6 +129,7 @@ class PayoutKill : public ::testing::Test {
     o.mode = 1;
     o.autopilot = true;
     o.dataDir = dir.string();
+    o.configDir = (dir / "config").string();
     return o;
   }
 
@@ -139,6 +140,7 @@ class PayoutKill : public ::testing::Test {
     o.seconds = 0.1;
     o.scene = "Game Over";
     o.dataDir = dir.string();
+    o.configDir = (dir / "config").string();
     return o;
   }
 

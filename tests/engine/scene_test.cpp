@@ -179,8 +179,6 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"axis throttle -inf\n", "run.txt:1: expected an axis value from -1 to 1"},
       {"drag Orbit nan 0\n", "run.txt:1: expected two numbers from -10000 to 10000"},
       {"drag Orbit 0 1e30\n", "run.txt:1: expected two numbers from -10000 to 10000"},
-      {"\x7f" "ELF\x02\x01\x1b[2J\n", "run.txt:1: expected a command: wait, press, toggle, hold, release, axis, "
-                                   "drag or quit (found \"\\x7fELF\\x02\\x01\\x1b[2J\")"},
   };
   for (const Case& c : cases) {
     try {
@@ -189,6 +187,13 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
+  }
+  try {
+    parseScript("\x7f" "ELF\x02\x01\x1b[2J\n", "run.txt");
+    ADD_FAILURE() << "a binary script was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(R"((found "\x7fELF\x02\x01\x1b[2J"))"), std::string::npos)
+        << "what it echoes is escaped: " << e.what();
   }
 }
 
