@@ -81,7 +81,8 @@ int showProgress(const fs::path& dir) {
     auto opened = engine::SqliteStore::openReadOnly(file);
     for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
     if (!opened.store) {
-      std::cerr << "gatecrash: " << opened.error << "; it is left as it is (the next game moves it aside)\n";
+      std::cerr << "gatecrash: " << opened.error
+                << "; it is left as it is (the next game moves it aside)\n";
       return 1;
     }
     store = std::move(opened.store);
@@ -107,7 +108,8 @@ int resetProgress(const fs::path& dir) {
   if (moved.folder.empty()) {
     std::cout << "There is no saved progress in " << dir.string() << "; nothing to reset.\n";
   } else {
-    std::cout << "The save was moved to " << moved.folder.string() << "; the next game starts fresh.\n";
+    std::cout << "The save was moved to " << moved.folder.string()
+              << "; the next game starts fresh.\n";
   }
   return 0;
 }

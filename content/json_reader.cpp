@@ -28,7 +28,9 @@ nlohmann::json JsonReader::parse(const std::string& text, const std::string& fil
                        ": expected a JSON document");
   } catch (const nlohmann::json::exception&) {
     // A number beyond a double, which the parser reports apart from syntax errors.
-    throw ContentError(file + ": holds a number too large to read: expected a JSON document of numbers within range");
+    throw ContentError(
+        file +
+        ": holds a number too large to read: expected a JSON document of numbers within range");
   }
 }
 

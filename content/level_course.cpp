@@ -57,9 +57,9 @@ struct Limit {
   size_t most;
 };
 constexpr Limit kLimits[] = {
-    {"gates", 32},        {"roads", 64},      {"ramps", 64},         {"failZones", 32},
-    {"crashZones", 32},   {"balls", 64},      {"coins", 256},        {"breakBoxes", 64},
-    {"props", 128},       {"barrels", 8},     {"nextTargets", 32},   {"freeModeBoxes", 64},
+    {"gates", 32},      {"roads", 64},  {"ramps", 64},       {"failZones", 32},
+    {"crashZones", 32}, {"balls", 64},  {"coins", 256},      {"breakBoxes", 64},
+    {"props", 128},     {"barrels", 8}, {"nextTargets", 32}, {"freeModeBoxes", 64},
     {"traffic", 8},
 };
 constexpr size_t kMostWaypoints = 32;
@@ -84,7 +84,8 @@ struct Spot {
 };
 
 // Every pair of spots stands at least `spacing` apart; the error names both entries.
-void checkSpacing(const std::vector<Spot>& spots, float spacing, const std::string& file, const char* what) {
+void checkSpacing(const std::vector<Spot>& spots, float spacing, const std::string& file,
+                  const char* what) {
   for (size_t i = 0; i < spots.size(); ++i) {
     for (size_t j = i + 1; j < spots.size(); ++j) {
       const float d = glm::distance(spots[j].at, spots[i].at);
@@ -102,7 +103,8 @@ void checkSpacing(const std::vector<Spot>& spots, float spacing, const std::stri
 void checkSpacings(const LevelCourse& c) {
   std::vector<Spot> solids;
   auto add = [&](const std::vector<engine::Vec3>& points, const std::string& key) {
-    for (size_t i = 0; i < points.size(); ++i) solids.push_back({points[i], key + "[" + std::to_string(i) + "]"});
+    for (size_t i = 0; i < points.size(); ++i)
+      solids.push_back({points[i], key + "[" + std::to_string(i) + "]"});
   };
   add(c.balls, "balls");
   add(c.breakBoxes, "breakBoxes");
@@ -111,7 +113,8 @@ void checkSpacings(const LevelCourse& c) {
     solids.push_back({c.props[i].position, "props[" + std::to_string(i) + "].position"});
   for (size_t i = 0; i < c.barrels.size(); ++i) {
     for (size_t k = 0; k < c.barrels[i].barrels.size(); ++k) {
-      solids.push_back({c.barrels[i].barrels[k], "barrels[" + std::to_string(i) + "].barrels[" + std::to_string(k) + "]"});
+      solids.push_back({c.barrels[i].barrels[k],
+                        "barrels[" + std::to_string(i) + "].barrels[" + std::to_string(k) + "]"});
     }
   }
   checkSpacing(solids, kSolidSpacing, c.file, "a solid prop");
@@ -122,7 +125,8 @@ void checkSpacings(const LevelCourse& c) {
     const std::string at = "traffic[" + std::to_string(i) + "]";
     trucks.push_back({t.route[static_cast<size_t>(t.start)], at + ".start"});
     std::vector<Spot> waypoints;
-    for (size_t k = 0; k < t.route.size(); ++k) waypoints.push_back({t.route[k], at + ".route[" + std::to_string(k) + "]"});
+    for (size_t k = 0; k < t.route.size(); ++k)
+      waypoints.push_back({t.route[k], at + ".route[" + std::to_string(k) + "]"});
     checkSpacing(waypoints, kWaypointSpacing, c.file, "a waypoint");
   }
   checkSpacing(trucks, kTruckSpacing, c.file, "a truck's start");
@@ -204,12 +208,14 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     Traffic t{readPoints(r, "route")};
     if (t.route.size() < 3) r.at("route").fail("at least 3 waypoints");
     const float start = optionalNumber(r, "start", 0.0f);
-    if (start < 0.0f || start >= static_cast<float>(t.route.size()) || start != static_cast<int>(start)) {
+    if (start < 0.0f || start >= static_cast<float>(t.route.size()) ||
+        start != static_cast<int>(start)) {
       r.at("start").fail("a waypoint index from 0 to " + std::to_string(t.route.size() - 1));
     }
     t.start = static_cast<int>(start);
     t.speedLimit = optionalNumber(r, "speedLimit", t.speedLimit);
-    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f) r.at("speedLimit").fail("a speed from 0 to 40 m/s");
+    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f)
+      r.at("speedLimit").fail("a speed from 0 to 40 m/s");
     return t;
   });
   checkSpacings(c);

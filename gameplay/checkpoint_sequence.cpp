@@ -52,7 +52,8 @@ void LookAtCheckPoint::traceGate(const engine::SceneObject& gate, const HudCamer
     }
   }
   const engine::Vec3 at = object().position();
-  runtime().trace().emit("gate.entered", {{"gate", gate.name()}, {"index", index}, {"position", {at.x, at.y, at.z}}});
+  runtime().trace().emit(
+      "gate.entered", {{"gate", gate.name()}, {"index", index}, {"position", {at.x, at.y, at.z}}});
 }
 
 void LookAtCheckPoint::onGameOverZone() {

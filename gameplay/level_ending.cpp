@@ -8,7 +8,8 @@ namespace game {
 void endLevel(engine::Runtime& rt, std::string_view outcome, int32_t earning, int32_t time) {
   auto& prefs = rt.prefs();
   prefs.batch([&] {
-    if (progress::get(prefs, progress::OutcomePaid) == 0 && progress::get(prefs, progress::Earning) != 0) {
+    if (progress::get(prefs, progress::OutcomePaid) == 0 &&
+        progress::get(prefs, progress::Earning) != 0) {
       payOutcome(prefs);
     }
     progress::set(prefs, progress::Earning, earning);
@@ -22,7 +23,9 @@ void endLevel(engine::Runtime& rt, std::string_view outcome, int32_t earning, in
 int32_t payOutcome(engine::PreferenceStore& prefs) {
   int32_t total = 0;
   prefs.batch([&] {
-    const int32_t due = progress::get(prefs, progress::OutcomePaid) == 0 ? progress::get(prefs, progress::Earning) : 0;
+    const int32_t due = progress::get(prefs, progress::OutcomePaid) == 0
+                            ? progress::get(prefs, progress::Earning)
+                            : 0;
     total = progress::add(prefs, progress::TotalEarning, due);
     progress::set(prefs, progress::OutcomePaid, 1);
   });

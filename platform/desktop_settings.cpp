@@ -1,8 +1,8 @@
 #include "platform/desktop_settings.hpp"
 
-#include "engine/text_file.hpp"
-
 #include <nlohmann/json.hpp>
+
+#include "engine/text_file.hpp"
 
 namespace platform {
 
@@ -47,7 +47,8 @@ class Fields {
   bool text(const char* field, std::string& out) {
     const json* v = find(field);
     if (!v) return true;
-    if (!v->is_string() || v->get_ref<const std::string&>().empty()) return refuse(field, "a non-empty string");
+    if (!v->is_string() || v->get_ref<const std::string&>().empty())
+      return refuse(field, "a non-empty string");
     out = v->get<std::string>();
     return true;
   }
@@ -73,7 +74,8 @@ class Fields {
 
 }  // namespace
 
-DesktopSettings loadDesktopSettings(const std::filesystem::path& file, std::vector<std::string>& warnings) {
+DesktopSettings loadDesktopSettings(const std::filesystem::path& file,
+                                    std::vector<std::string>& warnings) {
   DesktopSettings defaults;
   const engine::TextFile in = engine::readTextFile(file, kMaxBytes);
   if (in.problem == engine::TextFile::Problem::Missing) return defaults;
@@ -89,11 +91,13 @@ DesktopSettings loadDesktopSettings(const std::filesystem::path& file, std::vect
                        "; using the default settings");
     return defaults;
   } catch (const json::exception&) {
-    warnings.push_back(file.string() + ": holds a number too large to read; using the default settings");
+    warnings.push_back(file.string() +
+                       ": holds a number too large to read; using the default settings");
     return defaults;
   }
   if (!j.is_object()) {
-    warnings.push_back(file.string() + ": expected an object of settings; using the default settings");
+    warnings.push_back(file.string() +
+                       ": expected an object of settings; using the default settings");
     return defaults;
   }
   DesktopSettings s = defaults;
@@ -104,7 +108,8 @@ DesktopSettings loadDesktopSettings(const std::filesystem::path& file, std::vect
                   f.seconds("rewardedSeconds", s.rewardedSeconds) &&
                   f.seconds("headlessDialogSeconds", s.headlessDialogSeconds) &&
                   f.count("ratingMinLaunches", s.ratingMinLaunches) &&
-                  f.count("ratingMinCustomEvents", s.ratingMinCustomEvents) && f.text("opener", s.opener);
+                  f.count("ratingMinCustomEvents", s.ratingMinCustomEvents) &&
+                  f.text("opener", s.opener);
   if (!ok) {
     warnings.push_back(file.string() + ": " + f.problem() + "; using the default settings");
     return defaults;

@@ -45,15 +45,22 @@ std::string describe(const engine::PreferenceStore& s, const KeyInfo& key) {
   auto it = s.values().find(key.name);
   if (it == s.values().end()) return key.fallback + " (default)";
   const engine::PrefValue& v = it->second;
-  const bool typeMatches = (key.type == "int" && v.index() == 0) || (key.type == "float" && v.index() == 1) ||
+  const bool typeMatches = (key.type == "int" && v.index() == 0) ||
+                           (key.type == "float" && v.index() == 1) ||
                            (key.type == "string" && v.index() == 2);
   std::string stored;
   switch (v.index()) {
-    case 0: stored = std::to_string(std::get<int32_t>(v)); break;
-    case 1: stored = floatText(std::get<float>(v)); break;
-    default: stored = "\"" + std::get<std::string>(v) + "\"";
+    case 0:
+      stored = std::to_string(std::get<int32_t>(v));
+      break;
+    case 1:
+      stored = floatText(std::get<float>(v));
+      break;
+    default:
+      stored = "\"" + std::get<std::string>(v) + "\"";
   }
-  if (!typeMatches) return key.fallback + " (default; the save holds " + stored + " of another type)";
+  if (!typeMatches)
+    return key.fallback + " (default; the save holds " + stored + " of another type)";
   return stored;
 }
 

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 std::string grid(int count, int across, float spacing, float z, float y = 0.0f) {
   std::ostringstream out;
   for (int i = 0; i < count; ++i) {
-    out << (i ? "," : "") << "[" << (static_cast<float>(i % across) - across * 0.5f) * spacing << ", " << y << ", "
-        << z + static_cast<float>(i / across) * spacing << "]";
+    out << (i ? "," : "") << "[" << (static_cast<float>(i % across) - across * 0.5f) * spacing
+        << ", " << y << ", " << z + static_cast<float>(i / across) * spacing << "]";
   }
   return out.str();
 }
@@ -33,19 +33,24 @@ std::string crowdedCourse() {
   const char* tags[] = {"football", "card", "cards", "bottle", "vlc", "target", "pipe"};
   for (int i = 0; i < 128; ++i) {
     props << (i ? "," : "") << R"({"tag": ")" << tags[i % 7] << R"(", "position": [)"
-          << (static_cast<float>(i % 16) - 8.0f) * 3.2f << ", 0, " << 60.0f + static_cast<float>(i / 16) * 3.2f << "]}";
+          << (static_cast<float>(i % 16) - 8.0f) * 3.2f << ", 0, "
+          << 60.0f + static_cast<float>(i / 16) * 3.2f << "]}";
   }
   std::ostringstream traffic, barrels, gates;
   for (int t = 0; t < 8; ++t) {
     std::ostringstream route;
-    for (int k = 0; k < 32; ++k) route << (k ? "," : "") << "[" << 60 + t * 12 << ", 0, " << k * 10 << "]";
+    for (int k = 0; k < 32; ++k)
+      route << (k ? "," : "") << "[" << 60 + t * 12 << ", 0, " << k * 10 << "]";
     traffic << (t ? "," : "") << R"({"route": [)" << route.str() << "]}";
   }
   for (int b = 0; b < 8; ++b) {
-    barrels << (b ? "," : "") << R"({"zone": {"position": [)" << -60 - b * 10 << R"(, 2, 100], "size": [6, 4, 6]},)"
-            << R"( "barrels": [[)" << -60 - b * 10 << ", 6, 98], [" << -60 - b * 10 << ", 6, 102]]}";
+    barrels << (b ? "," : "") << R"({"zone": {"position": [)" << -60 - b * 10
+            << R"(, 2, 100], "size": [6, 4, 6]},)"
+            << R"( "barrels": [[)" << -60 - b * 10 << ", 6, 98], [" << -60 - b * 10
+            << ", 6, 102]]}";
   }
-  for (int g = 0; g < 32; ++g) gates << (g ? "," : "") << R"({"position": [0, 0, )" << 140 + g * 30 << R"(], "width": 14})";
+  for (int g = 0; g < 32; ++g)
+    gates << (g ? "," : "") << R"({"position": [0, 0, )" << 140 + g * 30 << R"(], "width": 14})";
   std::ostringstream level;
   level << R"({"name": "At the limits", "timeLimit": 600, "spawn": {"position": [0, 1.5, 0]},)"
         << R"( "gates": [)" << gates.str() << R"(], "endPoint": [0, 0, 1120],)"
@@ -112,5 +117,6 @@ BENCHMARK(BM_LevelTen)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchratio::run(argc, argv, {{"BM_CourseAtItsLimits/iterations:3", "BM_LevelTen/iterations:3"}});
+  return benchratio::run(argc, argv,
+                         {{"BM_CourseAtItsLimits/iterations:3", "BM_LevelTen/iterations:3"}});
 }

@@ -124,7 +124,8 @@ Database::Opened Database::open(const fs::path& file) {
     }
     const MovedAside moved = moveSaveAside(file, "unreadable");
     if (moved.folder.empty()) {
-      result.error = file.string() + " cannot be read (" + error + ") and could not be moved aside" +
+      result.error = file.string() + " cannot be read (" + error +
+                     ") and could not be moved aside" +
                      (moved.error.empty() ? "" : ": " + moved.error);
       return result;
     }

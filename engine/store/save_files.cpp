@@ -125,7 +125,8 @@ void settleInterruptedMoves(const fs::path& file) {
     if (present(staging / file.filename())) {
       // The database file had moved: what is left in place are stale copies of its log.
       if (!present(file)) {
-        for (const char* suffix : {kLogs[0], kLogs[1], kIndex}) fs::remove(withSuffix(file, suffix), ec);
+        for (const char* suffix : {kLogs[0], kLogs[1], kIndex})
+          fs::remove(withSuffix(file, suffix), ec);
       }
       std::string base = staging.string();
       base.resize(base.size() - kStaging.size());

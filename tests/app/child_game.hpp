@@ -52,8 +52,8 @@ inline GameRun runGame(std::vector<std::string> args, const std::filesystem::pat
   std::string* into[2] = {&run.out, &run.err};
   int open = 2;
   while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || ::poll(fds, 2, static_cast<int>(left.count())) == 0) {
       ::kill(pid, SIGKILL);
       break;

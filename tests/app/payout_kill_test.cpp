@@ -82,7 +82,8 @@ Child runGame(const app::Options& options, int stopAt = 0) {
   Child child;
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<size_t>(n));
   ::close(fds[0]);
   ::waitpid(pid, &child.status, 0);
   for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -144,7 +145,9 @@ class PayoutKill : public ::testing::Test {
     return o;
   }
 
-  engine::SqliteStore::Opened readSave() const { return engine::SqliteStore::openReadOnly(dir / "progress.db"); }
+  engine::SqliteStore::Opened readSave() const {
+    return engine::SqliteStore::openReadOnly(dir / "progress.db");
+  }
 
   fs::path dir;
 };
@@ -157,11 +160,13 @@ TEST_F(PayoutKill, ALevelsCoinsArePaidOnceWhereverTheGameIsKilled) {
   for (size_t i = 0; i < whole.commits.size(); ++i) {
     const std::string& keys = whole.commits[i];
     if (!ending && keys.find("Earning ") == 0) ending = static_cast<int>(i) + 1;
-    if (ending && !payout && keys.find("TotalEarning ") != std::string::npos) payout = static_cast<int>(i) + 1;
+    if (ending && !payout && keys.find("TotalEarning ") != std::string::npos)
+      payout = static_cast<int>(i) + 1;
   }
   ASSERT_GT(ending, 0) << "the level ended";
   ASSERT_GT(payout, ending) << "and was paid";
-  EXPECT_EQ(whole.commits[ending - 1], "Earning Time GameOver OutcomePaid ") << "the ending is one commit";
+  EXPECT_EQ(whole.commits[ending - 1], "Earning Time GameOver OutcomePaid ")
+      << "the ending is one commit";
   EXPECT_EQ(whole.commits[payout - 1], "TotalEarning OutcomePaid ") << "the payout is one commit";
   int endedTime = 0;
   {
@@ -174,7 +179,8 @@ TEST_F(PayoutKill, ALevelsCoinsArePaidOnceWhereverTheGameIsKilled) {
 
   // Stopped before the ending lands, before the payout lands, and just after it.
   for (int stopAt = ending; stopAt <= payout + 1; ++stopAt) {
-    SCOPED_TRACE("stopped at commit " + std::to_string(stopAt) + " of " + std::to_string(whole.commits.size()));
+    SCOPED_TRACE("stopped at commit " + std::to_string(stopAt) + " of " +
+                 std::to_string(whole.commits.size()));
     prepareSave();
     const Child killed = runGame(playLevelOne(), stopAt);
     ASSERT_EQ(exitCode(killed), 9) << "the game was stopped there";

@@ -26,7 +26,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     if (e.is_regular_file()) {
       std::ifstream in(e.path(), std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      what = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+      what = std::to_string(bytes.size()) + " bytes, hash " +
+             std::to_string(std::hash<std::string>{}(bytes));
     }
     files[fs::relative(e.path(), folder).string()] = what;
   }
@@ -47,7 +48,9 @@ class ProgressCommand : public ::testing::Test {
     ASSERT_TRUE(opened.store) << opened.error;
     progress::set(*opened.store, progress::TotalEarning, coins);
   }
-  apptest::GameRun command(const char* what) { return runGame({"progress", what, "--data-dir", dir.string()}); }
+  apptest::GameRun command(const char* what) {
+    return runGame({"progress", what, "--data-dir", dir.string()});
+  }
 
   fs::path dir;
 };
@@ -70,7 +73,8 @@ TEST_F(ProgressCommand, ShowChangesNothingWhateverTheSave) {
   before = snapshot(dir);
   run = command("show");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find((dir / "progress.db").string() + " cannot be read"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((dir / "progress.db").string() + " cannot be read"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("it is left as it is"), std::string::npos) << run.err;
   EXPECT_EQ(snapshot(dir), before) << "an unreadable save is not moved by a command that shows";
 }
@@ -89,7 +93,8 @@ TEST_F(ProgressCommand, ResetMovesTheWholeSaveAsideAndTheNextGameStartsFresh) {
   auto aside = engine::SqliteStore::openReadOnly(folder / "progress.db");
   ASSERT_TRUE(aside.store) << aside.error;
   EXPECT_EQ(progress::get(*aside.store, progress::TotalEarning), 1150);
-  EXPECT_FALSE(fs::exists(folder / "progress.db-wal")) << "the log was folded into the database file";
+  EXPECT_FALSE(fs::exists(folder / "progress.db-wal"))
+      << "the log was folded into the database file";
 
   run = command("show");
   EXPECT_NE(run.out.find("TotalEarning (int) = 0 (default)"), std::string::npos) << run.out;

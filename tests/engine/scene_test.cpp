@@ -1,9 +1,8 @@
-#include "test_support.hpp"
+#include <gtest/gtest.h>
 
 #include "engine/script.hpp"
 #include "engine/widgets.hpp"
-
-#include <gtest/gtest.h>
+#include "test_support.hpp"
 
 using namespace engine;
 using enginetest::addRecorder;
@@ -189,7 +188,10 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
     }
   }
   try {
-    parseScript("\x7f" "ELF\x02\x01\x1b[2J\n", "run.txt");
+    parseScript(
+        "\x7f"
+        "ELF\x02\x01\x1b[2J\n",
+        "run.txt");
     ADD_FAILURE() << "a binary script was accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(R"((found "\x7fELF\x02\x01\x1b[2J"))"), std::string::npos)
@@ -200,7 +202,8 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
 TEST(Script, CommandsRunAtTheirTimes) {
   Runtime rt;
   int clicks = 0;
-  rt.registerScene("A", [&](Runtime& r) { r.createObject("Go").add<Button>().onClick = [&] { ++clicks; }; });
+  rt.registerScene(
+      "A", [&](Runtime& r) { r.createObject("Go").add<Button>().onClick = [&] { ++clicks; }; });
   rt.startScene("A");
   rt.addSystem(SystemSlot::Script, std::make_unique<ScriptRunner>(parseScript(
                                        "hold up\nwait 1\npress Go\naxis steer -0.5\n", "s")));

@@ -1,18 +1,18 @@
-#include "engine/store/sqlite_store.hpp"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+#include "engine/store/sqlite_store.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -22,8 +22,9 @@ namespace {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("gatecrash-store-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("gatecrash-store-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -99,10 +100,12 @@ TEST_F(StoreTest, UnreadableSavesAreMovedAsideAndTheGameStartsFresh) {
   const Case cases[] = {
       {"garbage", nullptr},
       {"prefs is a view", "CREATE VIEW prefs AS SELECT 'Level' AS key, 3 AS value"},
-      {"prefs lacks its key", "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('Level', 3)"},
+      {"prefs lacks its key",
+       "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('Level', 3)"},
       {"prefs lacks a column", "CREATE TABLE prefs(key TEXT PRIMARY KEY)"},
   };
-  const std::string garbage = "this is not a save file, just some bytes that a crash or a user left here";
+  const std::string garbage =
+      "this is not a save file, just some bytes that a crash or a user left here";
   for (const Case& c : cases) {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -115,8 +118,10 @@ TEST_F(StoreTest, UnreadableSavesAreMovedAsideAndTheGameStartsFresh) {
     auto s = open();
     ASSERT_TRUE(s) << c.name;
     ASSERT_FALSE(lastMovedAside.empty()) << c.name;
-    EXPECT_NE(lastMovedAside.filename().string().find("progress.db.unreadable-"), std::string::npos);
-    EXPECT_TRUE(contents(lastMovedAside / "progress.db") == before) << c.name << ": nothing is overwritten";
+    EXPECT_NE(lastMovedAside.filename().string().find("progress.db.unreadable-"),
+              std::string::npos);
+    EXPECT_TRUE(contents(lastMovedAside / "progress.db") == before)
+        << c.name << ": nothing is overwritten";
     EXPECT_FALSE(s->has("Level")) << c.name;
     s->setInt("Level", 1);
     s.reset();
@@ -169,7 +174,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     if (!e.is_regular_file()) continue;
     const std::string bytes = contents(e.path());
     files[fs::relative(e.path(), folder).string()] =
-        std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        std::to_string(bytes.size()) + " bytes, hash " +
+        std::to_string(std::hash<std::string>{}(bytes));
   }
   return files;
 }
@@ -201,8 +207,8 @@ TEST_F(StoreTest, NumbersBeyondThirtyTwoBitsReadAsDefault) {
   // A tampered save: the value no longer fits the game's integers.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 99999999999 WHERE key = 'TotalEarning'", nullptr, nullptr,
-                         nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 99999999999 WHERE key = 'TotalEarning'",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   auto s = open();
@@ -312,7 +318,8 @@ int savedKeysIn(const fs::path& folder, const fs::path& scratch) {
 std::vector<fs::path> foldersAside(const fs::path& dir) {
   std::vector<fs::path> out;
   for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.is_directory() && e.path().filename().string().starts_with("progress.db.")) out.push_back(e.path());
+    if (e.is_directory() && e.path().filename().string().starts_with("progress.db."))
+      out.push_back(e.path());
   }
   return out;
 }
@@ -328,8 +335,10 @@ TEST_F(StoreTest, AMoveAsideStoppedAtAnyStepLosesNothing) {
     std::function<MovedAside(const fs::path&, const MoveStepHook&)> move;
   };
   const Case cases[] = {
-      {"progress reset", [](const fs::path& f, const MoveStepHook& h) { return SqliteStore::reset(f, h); }},
-      {"unreadable save", [](const fs::path& f, const MoveStepHook& h) { return moveSaveAside(f, "unreadable", h); }},
+      {"progress reset",
+       [](const fs::path& f, const MoveStepHook& h) { return SqliteStore::reset(f, h); }},
+      {"unreadable save",
+       [](const fs::path& f, const MoveStepHook& h) { return moveSaveAside(f, "unreadable", h); }},
   };
   const fs::path scratch = dir.string() + "-scratch";
   for (const Case& c : cases) {
@@ -362,7 +371,8 @@ TEST_F(StoreTest, AMoveAsideStoppedAtAnyStepLosesNothing) {
       ASSERT_TRUE(WIFEXITED(status)) << at;
 
       int bestAside = 0;
-      for (const fs::path& folder : foldersAside(dir)) bestAside = std::max(bestAside, savedKeysIn(folder, scratch));
+      for (const fs::path& folder : foldersAside(dir))
+        bestAside = std::max(bestAside, savedKeysIn(folder, scratch));
       const int inPlace = savedKeysIn(dir, scratch);
       EXPECT_TRUE(inPlace == kSavedKeys || bestAside == kSavedKeys)
           << at << ": " << inPlace << " keys in place, " << bestAside << " aside";

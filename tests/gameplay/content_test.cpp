@@ -82,16 +82,22 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
        "level07.json: failZones[1].position: expected an entry here"},
       {with(R"("props": [)" + repeated(R"({"tag": "bottle", "position": [0,0,0]})", 129) + "]"),
        "level07.json: props: expected at most 128 entries"},
-      {with(R"("coins": [)" + repeated("[0,0,0]", 257) + "]"), "level07.json: coins: expected at most 256 entries"},
-      {with(R"("traffic": [)" + repeated(R"({"route": [[0,0,0], [0,0,20], [20,0,20]]})", 200) + "]"),
+      {with(R"("coins": [)" + repeated("[0,0,0]", 257) + "]"),
+       "level07.json: coins: expected at most 256 entries"},
+      {with(R"("traffic": [)" + repeated(R"({"route": [[0,0,0], [0,0,20], [20,0,20]]})", 200) +
+            "]"),
        "level07.json: traffic: expected at most 8 entries"},
-      {with(R"("props": [{"tag": "pipe", "position": [5,0,5]}, {"tag": "vlc", "position": [5,0.5,5]}])"),
+      {with(
+           R"("props": [{"tag": "pipe", "position": [5,0,5]}, {"tag": "vlc", "position": [5,0.5,5]}])"),
        "level07.json: props[1].position: expected a solid prop at least 1 m from every other, but "
        "props[0].position stands 0.50 m away"},
       {with(R"("balls": [[3,0,3]], "breakBoxes": [[3,0,3.2]])"),
-       "level07.json: breakBoxes[0]: expected a solid prop at least 1 m from every other, but balls[0] stands 0.20 m"},
-      {with(R"("traffic": [{"route": [[0,0,0], [0,0,20], [20,0,20]]}, {"route": [[0,0,3], [0,0,30], [9,0,9]]}])"),
-       "level07.json: traffic[1].start: expected a truck's start at least 8 m from every other, but traffic[0].start"},
+       "level07.json: breakBoxes[0]: expected a solid prop at least 1 m from every other, but "
+       "balls[0] stands 0.20 m"},
+      {with(
+           R"("traffic": [{"route": [[0,0,0], [0,0,20], [20,0,20]]}, {"route": [[0,0,3], [0,0,30], [9,0,9]]}])"),
+       "level07.json: traffic[1].start: expected a truck's start at least 8 m from every other, "
+       "but traffic[0].start"},
       {with(R"("traffic": [{"route": [[0,0,0], [0,0,2], [20,0,20]]}])"),
        "level07.json: traffic[0].route[1]: expected a waypoint at least 5 m from every other"},
       {with(R"("traffic": [{"route": [)" + repeated("[0,0,0]", 33) + "]}]"),

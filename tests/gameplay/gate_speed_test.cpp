@@ -36,13 +36,14 @@ class GatesAtSpeed : public ::testing::Test {
     fs::copy(GATECRASH_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
     std::ostringstream gates;
     for (int i = 0; i < kGates; ++i) {
-      gates << (i ? "," : "") << R"({"position": [0, 0, )" << kFirstGate + kGateGap * i << R"(], "width": 12})";
+      gates << (i ? "," : "") << R"({"position": [0, 0, )" << kFirstGate + kGateGap * i
+            << R"(], "width": 12})";
     }
     const float end = kFirstGate + kGateGap * kGates + 400.0f;
     std::ofstream(content / "levels" / "level01.json", std::ios::trunc)
-        << R"({"name": "Gate row", "timeLimit": 100, "spawn": {"position": [0, 1.5, 0]}, "gates": [)" << gates.str()
-        << R"(], "endPoint": [0, 0, )" << end << R"(], "finish": {"position": [0, 2.5, )" << end + 6
-        << R"(], "size": [16, 5, 4]}})";
+        << R"({"name": "Gate row", "timeLimit": 100, "spawn": {"position": [0, 1.5, 0]}, "gates": [)"
+        << gates.str() << R"(], "endPoint": [0, 0, )" << end
+        << R"(], "finish": {"position": [0, 2.5, )" << end + 6 << R"(], "size": [16, 5, 4]}})";
     ::setenv("GATECRASH_CONTENT_DIR", content.c_str(), 1);
   }
   void TearDown() override {
@@ -94,7 +95,8 @@ TEST_F(GatesAtSpeed, EveryVehicleAtEightyMetresASecondEntersEveryGateOfAStraight
       EXPECT_EQ(data.at("index"), i) << seen.str();
       const auto& at = data.at("position");
       EXPECT_NEAR(at.at(0).get<float>(), 0.0f, 1.0f) << "straight down the middle\n" << seen.str();
-      EXPECT_NEAR(at.at(2).get<float>(), kFirstGate + kGateGap * i, 4.0f) << "entered at the gate\n" << seen.str();
+      EXPECT_NEAR(at.at(2).get<float>(), kFirstGate + kGateGap * i, 4.0f) << "entered at the gate\n"
+                                                                          << seen.str();
     }
   }
 }

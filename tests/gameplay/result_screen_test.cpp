@@ -128,7 +128,8 @@ TEST_F(ResultScreen, AnOutcomeIsPaidExactlyOnce) {
     EXPECT_EQ(stored(progress::TotalEarning), 1150) << "start " << again + 2;
     EXPECT_EQ(screen->totalEarning, 1150);
     EXPECT_EQ(earning->text, "150") << "the run's earning is still shown";
-    EXPECT_EQ(rt.trace().count("pref.set", {{"key", "TotalEarning"}}), 1u) << "the key is still written";
+    EXPECT_EQ(rt.trace().count("pref.set", {{"key", "TotalEarning"}}), 1u)
+        << "the key is still written";
   }
 
   // Stopped before its screen paid it: the next ending pays it with its own outcome.
@@ -137,7 +138,8 @@ TEST_F(ResultScreen, AnOutcomeIsPaidExactlyOnce) {
   game::endLevel(rt, progress::kCrash, 0, 0);
   EXPECT_EQ(stored(progress::TotalEarning), 1300);
   EXPECT_EQ(stored(progress::OutcomePaid), 0);
-  EXPECT_EQ(rt.trace().count("pref.set"), 5u) << "the old payout's total, then the outcome and its mark";
+  EXPECT_EQ(rt.trace().count("pref.set"), 5u)
+      << "the old payout's total, then the outcome and its mark";
   rt.frame(kFrame);
   rt.frame(kFrame);
   EXPECT_EQ(rt.sceneName(), "Game Over");
