@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -109,6 +110,20 @@ MovedAside moveSaveAside(const fs::path& file, const std::string& label,
   if (ec) return {staging, {}};
   sync(folderOf(file));
   return {target, {}};
+}
+
+std::string readOnlyUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (char ch : file.string()) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
+      uri += hex;
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + (present(withSuffix(file, kLogs[0])) ? "?mode=ro" : "?mode=ro&immutable=1");
 }
 
 void settleInterruptedMoves(const fs::path& file) {

@@ -29,6 +29,11 @@ using MoveStepHook = std::function<void(std::string_view step)>;
 MovedAside moveSaveAside(const std::filesystem::path& file, const std::string& label,
                          const MoveStepHook& beforeStep = {});
 
+// An SQLite URI that opens `file` for reading and creates nothing beside it: with no log there,
+// nothing else has it open and it is read as it stands; with one, the log's index is needed to
+// see the logged writes, and the reader uses it.
+std::string readOnlyUri(const std::filesystem::path& file);
+
 // Finishes a move that was stopped after its switch, or drops the copies of one stopped
 // before it. Run before the save is opened.
 void settleInterruptedMoves(const std::filesystem::path& file);

@@ -176,23 +176,12 @@ SqliteStore::Opened SqliteStore::open(const fs::path& file) {
 
 SqliteStore::Opened SqliteStore::openReadOnly(const fs::path& file) {
   Opened result;
-  // Without a log, nothing else has the save open: read the file as it stands, so not even the
-  // log's index is created. With one, a reader needs the index to see the logged writes.
-  std::error_code ec;
-  fs::path wal = file;
-  wal += "-wal";
-  const bool logged = fs::exists(wal, ec);
-  std::string uri = "file:";
-  for (char ch : file.string()) {
-    if (ch == '%' || ch == '?' || ch == '#') {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
-      uri += hex;
-    } else {
-      uri += ch;
-    }
+  // Opening a FIFO for reading would wait for a writer; a folder or a device is no save either.
+  if (std::error_code ec; !fs::is_regular_file(file, ec)) {
+    result.error = "the save " + file.string() + " cannot be read (not a regular file)";
+    return result;
   }
-  uri += logged ? "?mode=ro" : "?mode=ro&immutable=1";
+  const std::string uri = readOnlyUri(file);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
       SQLITE_OK) {

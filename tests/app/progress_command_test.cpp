@@ -1,5 +1,6 @@
 // `gatecrash progress show` and `progress reset` on the save as the executable runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "child_game.hpp"
+#include "engine/store/database.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -62,12 +64,16 @@ TEST_F(ProgressCommand, ShowChangesNothingWhateverTheSave) {
   EXPECT_FALSE(fs::exists(dir)) << "no directory, lock or save is created";
 
   save(1150);
+  ASSERT_TRUE(engine::Database::open(dir / "services.db").db);
   auto before = snapshot(dir);
   run = command("show");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("TotalEarning (int) = 1150"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("OutcomePaid (int) = 0 (default)"), std::string::npos) << run.out;
   EXPECT_EQ(snapshot(dir), before);
+  run = runGame({"notifications", "--data-dir", dir.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(snapshot(dir), before) << "listing the reminders changes nothing either";
 
   std::ofstream(dir / "progress.db", std::ios::trunc) << "not a save";
   before = snapshot(dir);
@@ -77,6 +83,13 @@ TEST_F(ProgressCommand, ShowChangesNothingWhateverTheSave) {
       << run.err;
   EXPECT_NE(run.err.find("it is left as it is"), std::string::npos) << run.err;
   EXPECT_EQ(snapshot(dir), before) << "an unreadable save is not moved by a command that shows";
+
+  fs::remove(dir / "progress.db");
+  ASSERT_EQ(::mkfifo((dir / "progress.db").c_str(), 0644), 0);
+  run = command("show");
+  EXPECT_EQ(run.exitCode, 1) << "a FIFO in the save's place neither hangs nor is moved";
+  EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_fifo(dir / "progress.db"));
 }
 
 TEST_F(ProgressCommand, ResetMovesTheWholeSaveAsideAndTheNextGameStartsFresh) {
