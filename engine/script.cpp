@@ -14,10 +14,10 @@ namespace engine {
 namespace {
 
 const std::map<std::string, Key, std::less<>> kKeys = {
-    {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
-    {"right", Key::Right}, {"brake", Key::Brake}, {"handbrake", Key::Handbrake},
-    {"back", Key::Back},   {"reset", Key::Reset}, {"pause", Key::Pause},
-    {"enter", Key::Submit}};
+    {"up", Key::Up},        {"down", Key::Down},    {"left", Key::Left},
+    {"right", Key::Right},  {"brake", Key::Brake},  {"handbrake", Key::Handbrake},
+    {"back", Key::Back},    {"reset", Key::Reset},  {"pause", Key::Pause},
+    {"enter", Key::Submit}, {"camera", Key::Camera}};
 
 // A finite number: "nan" and "inf" parse, but mean nothing as a wait, an axis or a drag.
 bool parseFloat(const std::string& s, float& out) {

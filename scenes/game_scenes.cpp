@@ -8,6 +8,7 @@
 #include "content/vehicle_profiles.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -37,6 +38,8 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::GamePlay, [levels, vehicles, options](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles, options);
   });
+  rt.registerScene(scene_names::FreeMode,
+                   [vehicles](engine::Runtime& r) { scenes::buildFreeMode(r, *vehicles); });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });

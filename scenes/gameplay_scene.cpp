@@ -4,6 +4,7 @@
 #include "engine/widgets.hpp"
 #include "gameplay/checkpoint_sequence.hpp"
 #include "gameplay/countdown_timer.hpp"
+#include "gameplay/driving_buttons.hpp"
 #include "gameplay/level_controller.hpp"
 #include "gameplay/modal_panel.hpp"
 #include "gameplay/prop_points.hpp"
@@ -89,10 +90,13 @@ Hud buildHud(engine::Runtime& rt) {
   h.go->fontSize = 64.0f;
 
   h.controls = &rt.createObject("Controls", h.root);
-  holdButton(rt, "Left", *h.controls, {20, 360, 100, 100}, "<", engine::Key::Left);
-  holdButton(rt, "Right", *h.controls, {135, 360, 100, 100}, ">", engine::Key::Right);
-  holdButton(rt, "Brake", *h.controls, {560, 360, 100, 100}, "Brake", engine::Key::Down);
-  holdButton(rt, "Gas", *h.controls, {680, 330, 100, 130}, "Gas", engine::Key::Up);
+  // The buttons are the "Control" setting's to show; the panel alone lets keys drive.
+  SceneObject& buttons = rt.createObject("Buttons", h.controls);
+  holdButton(rt, "Left", buttons, {20, 360, 100, 100}, "<", engine::Key::Left);
+  holdButton(rt, "Right", buttons, {135, 360, 100, 100}, ">", engine::Key::Right);
+  holdButton(rt, "Brake", buttons, {560, 360, 100, 100}, "Brake", engine::Key::Down);
+  holdButton(rt, "Gas", buttons, {680, 330, 100, 130}, "Gas", engine::Key::Up);
+  h.controls->add<DrivingButtons>().buttons = buttons;
   h.reset = &button(rt, "Reset", *h.controls, {20, 64, 90, 40}, "Reset");
   h.controls->setActive(false);
 

@@ -51,6 +51,7 @@ inline constexpr const char* kFreeCoinsCloseButton = "Canvas/FreeCoins/Close";
 inline constexpr const char* kModeSelectPanel = "Canvas/ModeSelect";
 inline constexpr const char* kLevelModeButton = "Canvas/ModeSelect/LevelMode";
 inline constexpr const char* kFreeModeButton = "Canvas/ModeSelect/FreeMode";
+inline constexpr const char* kArenaButton = "Canvas/ModeSelect/Arena";
 inline constexpr const char* kModeBackButton = "Canvas/ModeSelect/BottomBar/Back";
 inline constexpr const char* kModeCrossPromoButton = "Canvas/ModeSelect/BottomBar/CrossPromo";
 

@@ -184,8 +184,8 @@ std::optional<FocusNavigation::Direction> FocusNavigation::directionThisFrame(
 void FocusNavigation::onInput(Runtime& rt) {
   layout(rt);
   std::vector<Key> consumed;
-  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Left, Key::Right, Key::Up, Key::Down,
-                  Key::Submit}) {
+  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Left, Key::Right, Key::Up,
+                  Key::Down, Key::Submit}) {
     if (!rt.input().keyDown(key) || !pressShortcut(rt, key)) continue;
     consumed.push_back(key);
     layout(rt);  // the press may have shown or hidden panels
