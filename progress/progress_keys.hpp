@@ -47,8 +47,9 @@ inline constexpr IntKey Time{"Time", 0};
 inline constexpr StringKey GameOver{"GameOver", ""};
 // 1 once "Earning" has been added to "TotalEarning", 0 while it waits to be: the ending writes 0
 // with the outcome and the payout writes 1 with the new total, so a kill between the two can
-// neither lose the coins nor pay them twice.
-inline constexpr IntKey OutcomePaid{"OutcomePaid", 0};
+// neither lose the coins nor pay them twice. Absent reads as paid: a save from before this key
+// had every outcome paid as its result screen opened.
+inline constexpr IntKey OutcomePaid{"OutcomePaid", 1};
 
 // Rating.
 inline constexpr IntKey ShowRateDialog{"ShowRateDialog", 1};

@@ -194,7 +194,7 @@ TEST_F(PayoutKill, ALevelsCoinsArePaidOnceWhereverTheGameIsKilled) {
   }
 }
 
-// A save from before the paid mark, or one whose screen is opened again and again, pays once.
+// An unpaid outcome whose screen is opened again and again is paid once.
 TEST_F(PayoutKill, OpeningTheResultScreenThreeTimesPaysOnce) {
   prepareSave();
   {

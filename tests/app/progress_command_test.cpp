@@ -69,7 +69,7 @@ TEST_F(ProgressCommand, ShowChangesNothingWhateverTheSave) {
   run = command("show");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("TotalEarning (int) = 1150"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("OutcomePaid (int) = 0 (default)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("OutcomePaid (int) = 1 (default)"), std::string::npos) << run.out;
   EXPECT_EQ(snapshot(dir), before);
   run = runGame({"notifications", "--data-dir", dir.string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -146,6 +146,17 @@ TEST_F(ResultScreen, AnOutcomeIsPaidExactlyOnce) {
   EXPECT_EQ(stored(progress::TotalEarning), 1300) << "the crash pays nothing";
 }
 
+TEST_F(ResultScreen, ASaveFromBeforeThePaidMarkIsNotPaidAgain) {
+  progress::set(rt.prefs(), progress::TotalEarning, 1000);
+  progress::set(rt.prefs(), progress::Earning, 150);
+  progress::set(rt.prefs(), progress::GameOver, progress::kLevelComplete);
+  reopen();
+  EXPECT_EQ(stored(progress::TotalEarning), 1000) << "its screen paid it when it first opened";
+  EXPECT_EQ(earning->text, "150");
+  game::endLevel(rt, progress::kCrash, 0, 0);
+  EXPECT_EQ(stored(progress::TotalEarning), 1000) << "nor does the next ending";
+}
+
 TEST_F(ResultScreen, AnEndingWritesItsOutcomeUnpaidInOneBatch) {
   progress::set(rt.prefs(), progress::Earning, 150);
   progress::set(rt.prefs(), progress::OutcomePaid, 1);
