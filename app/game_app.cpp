@@ -78,12 +78,24 @@ std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
   return lock;
 }
 
+// Only reads: no directory, lock or file is created, and an unreadable save stays where it is.
 int showProgress(const fs::path& dir) {
-  auto lock = lockSave(dir);
-  if (!lock) return 1;
-  auto store = openSave(dir);
-  if (!store) return 1;
-  std::cout << "Progress in " << (dir / kSaveFile).string() << ":\n";
+  const fs::path file = dir / kSaveFile;
+  std::unique_ptr<engine::PreferenceStore> store;
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    auto opened = engine::SqliteStore::openReadOnly(file);
+    for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
+    if (!opened.store) {
+      std::cerr << "gatecrash: " << opened.error
+                << "; it is left as it is (the next game moves it aside)\n";
+      return 1;
+    }
+    store = std::move(opened.store);
+  } else {
+    store = std::make_unique<engine::MemoryStore>();
+  }
+  std::cout << "Progress in " << file.string() << ":\n";
   for (const auto& key : game::progress::allKeys()) {
     std::cout << "  " << key.name << " (" << key.type
               << ") = " << game::progress::describe(*store, key) << '\n';
@@ -94,11 +106,16 @@ int showProgress(const fs::path& dir) {
 int resetProgress(const fs::path& dir) {
   auto lock = lockSave(dir);
   if (!lock) return 1;
-  const fs::path moved = engine::SqliteStore::moveAside(dir / kSaveFile, "reset");
-  if (moved.empty()) {
+  const engine::MovedAside moved = engine::SqliteStore::reset(dir / kSaveFile);
+  if (!moved.error.empty()) {
+    std::cerr << "gatecrash: the save was not reset: " << moved.error << '\n';
+    return 1;
+  }
+  if (moved.folder.empty()) {
     std::cout << "There is no saved progress in " << dir.string() << "; nothing to reset.\n";
   } else {
-    std::cout << "The save was moved to " << moved.string() << "; the next game starts fresh.\n";
+    std::cout << "The save was moved to " << moved.folder.string()
+              << "; the next game starts fresh.\n";
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "content/links.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
 #include "platform/services.hpp"
 #include "progress/game_names.hpp"
@@ -51,8 +52,7 @@ void FinalGameOver::onCreate() {
 void FinalGameOver::onStart() {
   auto& prefs = runtime().prefs();
   runtime().audio().setPaused(false);
-  totalEarning =
-      progress::add(prefs, progress::TotalEarning, progress::get(prefs, progress::Earning));
+  totalEarning = payOutcome(prefs);
   std::string time = " ";
   time += std::to_string(progress::get(prefs, progress::Time));
   time += " Sec";

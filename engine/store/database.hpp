@@ -68,7 +68,7 @@ class Database {
   struct Opened {
     std::unique_ptr<Database> db;      // null when the file could not be opened at all
     std::string error;                 // why, when db is null
-    std::filesystem::path movedAside;  // where an unreadable file was moved, if one was
+    std::filesystem::path movedAside;  // the folder an unreadable file was moved to, if one was
   };
 
   // Opens (or creates) the database at `file` with durable commits (WAL, synchronous=FULL).
