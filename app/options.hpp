@@ -19,6 +19,8 @@ struct Options {
   std::string screenshotPath;
   int windowWidth = 1280;
   int windowHeight = 720;
+  // "auto", "off", "smooth" or "multisample".
+  std::string antialiasing = "auto";
   bool verbose = false;
   bool autopilot = false;
   std::optional<int> level;
