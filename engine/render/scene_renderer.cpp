@@ -96,7 +96,7 @@ void main() {
 
 // The sky as a grid over the screen on the far plane, its colour worked out at the grid's
 // corners: the gradient and the sun's glow are smooth enough to blend across a cell.
-constexpr int kSkyColumns = 24, kSkyRows = 14;
+constexpr int kSkyColumns = 12, kSkyRows = 8;
 
 const char* const kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
@@ -117,10 +117,12 @@ void main() {
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uEye);
   float up = dir.y;
-  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.6))
+  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, up * (2.0 - up))
                          : mix(uHorizon, uFogColor, clamp(-up * 8.0, 0.0, 1.0));
   float sun = max(dot(dir, -uSunDir), 0.0);
-  vColor = color + uSunColor * pow(sun, 12.0) * 0.18;
+  float sun4 = sun * sun;
+  sun4 *= sun4;
+  vColor = color + uSunColor * sun4 * sun4 * sun4 * 0.18;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
