@@ -71,6 +71,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE")
       ->check(nonEmpty("a file"));
+  cli.add_option("--antialiasing", o.antialiasing,
+                 "Smooth edges: auto (four samples on a GPU, none on a software renderer), off, "
+                 "smooth (a pass over the picture) or multisample")
+      ->check(CLI::IsMember({"auto", "off", "smooth", "multisample"}));
   std::string windowSize;
   cli.add_option("--window-size", windowSize,
                  "Open the window WxH pixels (default: the size the options remember)")

@@ -21,6 +21,8 @@ struct Options {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool windowSizeGiven = false;  // else the size the options remember
+  // "auto", "off", "smooth" or "multisample".
+  std::string antialiasing = "auto";
   bool verbose = false;
   bool autopilot = false;
   std::optional<int> level;

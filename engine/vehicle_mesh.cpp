@@ -254,12 +254,6 @@ void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
   constexpr int kAlong = 40, kAround = 44;
   constexpr float kLift = 0.012f;
   const float a0 = -0.4f, a1 = kPi + 0.4f;  // from below the right side over the roof
-  const auto lifted = [&](float t, float a) {
-    constexpr float d = 1e-3f;
-    const Vec3 across = loft.point(t, a + d) - loft.point(t, a - d);
-    const Vec3 along = loft.point(t + d, a) - loft.point(t - d, a);
-    return loft.point(t, a) + normalizeOrZero(glm::cross(across, along)) * kLift;
-  };
   // Angles a like distance apart round the middle of the cabin: the section turns fastest at
   // its sides and its roof, where equal angles would leave coarse, ragged cells.
   std::array<float, kAround + 1> angle{};
@@ -283,26 +277,46 @@ void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
       angle[size_t(j)] = a0 + (a1 - a0) * (float(k) + f) / kFine;
     }
   }
+  // Corners shared by the cells round them: a vertex is shaded once, not four times.
+  std::vector<int32_t> corner(size_t((kAlong + 1) * (kAround + 1)), -1);
+  const auto vertex = [&](int i, int j) {
+    int32_t& index = corner[size_t(i * (kAround + 1) + j)];
+    if (index >= 0) return static_cast<uint32_t>(index);
+    const float t = p.glassFrom + (p.glassTo - p.glassFrom) * float(i) / float(kAlong);
+    const float a = angle[size_t(j)];
+    // The skin's normal by small steps either way; where the section's curve has no slope to
+    // speak of at that angle (a sharp superellipse corner), by larger ones.
+    Vec3 n{0.0f};
+    for (float d : {1e-3f, 1e-2f, 5e-2f}) {
+      const Vec3 across = loft.point(t, a + d) - loft.point(t, a - d);
+      const Vec3 along = loft.point(t + d, a) - loft.point(t - d, a);
+      n = normalizeOrZero(glm::cross(across, along));
+      if (n != Vec3(0.0f)) break;
+    }
+    if (n == Vec3(0.0f)) n = kUp;
+    index = static_cast<int32_t>(mesh.vertices.size());
+    mesh.vertices.push_back(loft.point(t, a) + n * kLift);
+    mesh.normals.push_back(n);
+    mesh.colors.push_back(glass);
+    return static_cast<uint32_t>(index);
+  };
   for (int i = 0; i < kAlong; ++i) {
     const float t0 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i) / float(kAlong);
     const float t1 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i + 1) / float(kAlong);
     for (int j = 0; j < kAround; ++j) {
-      const float b0 = angle[size_t(j)], b1 = angle[size_t(j + 1)];
-      if (!loft.glass((t0 + t1) * 0.5f, (b0 + b1) * 0.5f)) continue;
-      const Vec3 q[4] = {lifted(t0, b0), lifted(t1, b0), lifted(t1, b1), lifted(t0, b1)};
-      const Vec3 n = normalizeOrZero(glm::cross(q[3] - q[0], q[1] - q[0]));
-      const auto first = static_cast<uint32_t>(mesh.vertices.size());
-      for (const Vec3& v : q) {
-        mesh.vertices.push_back(v);
-        mesh.normals.push_back(n);
-        mesh.colors.push_back(glass);
+      if (!loft.glass((t0 + t1) * 0.5f, (angle[size_t(j)] + angle[size_t(j + 1)]) * 0.5f)) continue;
+      const uint32_t q[4] = {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1),
+                             vertex(i, j + 1)};
+      // Wound to face the way the skin's normal points.
+      const Vec3 n = mesh.normals[q[0]] + mesh.normals[q[2]];
+      const bool flip = glm::dot(glm::cross(mesh.vertices[q[1]] - mesh.vertices[q[0]],
+                                            mesh.vertices[q[2]] - mesh.vertices[q[0]]),
+                                 n) < 0.0f;
+      if (flip) {
+        mesh.indices.insert(mesh.indices.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+      } else {
+        mesh.indices.insert(mesh.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
       }
-      // Wound to face the way the normal points.
-      const bool flip = glm::dot(glm::cross(q[1] - q[0], q[2] - q[0]), n) < 0.0f;
-      const uint32_t b = first + (flip ? 2u : 1u), c = first + (flip ? 1u : 2u);
-      mesh.indices.insert(mesh.indices.end(), {first, b, c});
-      const uint32_t d2 = first + (flip ? 3u : 2u), e2 = first + (flip ? 2u : 3u);
-      mesh.indices.insert(mesh.indices.end(), {first, d2, e2});
     }
   }
 }

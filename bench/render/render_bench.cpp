@@ -84,10 +84,11 @@ struct LevelView {
   static constexpr double kSeconds = 6.0;
   static constexpr double kEffectsAge = 0.3;
 
-  LevelView() {
+  explicit LevelView(engine::Antialiasing antialiasing = engine::Antialiasing::Auto) {
     engine::WindowOptions options;
     options.vsync = false;
     options.sound = false;
+    options.antialiasing = antialiasing;
     std::string error;
     window = engine::openWindow(game.rt, options, error);
     if (!window) return;
@@ -119,8 +120,8 @@ struct LevelView {
   }
 };
 
-void BM_LevelBusiestView(benchmark::State& state) {
-  LevelView view;
+void levelView(benchmark::State& state, engine::Antialiasing antialiasing) {
+  LevelView view(antialiasing);
   if (!view.window) {
     state.SkipWithError("no OpenGL context");
     return;
@@ -131,6 +132,16 @@ void BM_LevelBusiestView(benchmark::State& state) {
   const auto& stats = view.window->renderer().stats();
   state.counters["triangles"] = stats.triangles;
   state.counters["meshes"] = stats.drawn;
+  state.counters["particles"] = stats.particles;
+}
+
+// As the game draws it here (on a software renderer, edges unsmoothed), and with the pass that
+// smooths them, for its price.
+void BM_LevelBusiestView(benchmark::State& state) {
+  levelView(state, engine::Antialiasing::Auto);
+}
+void BM_LevelBusiestViewSmoothed(benchmark::State& state) {
+  levelView(state, engine::Antialiasing::Smoothing);
 }
 
 void BM_ClearOnly(benchmark::State& s) {
@@ -155,6 +166,7 @@ BENCHMARK(BM_SceneOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneAndUi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneAndUiDentEveryFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelBusiestView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBusiestViewSmoothed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -164,6 +176,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   return benchratio::run(argc, argv,
                          {{"BM_LevelBusiestView", "BM_ClearOnly"},
+                          {"BM_LevelBusiestViewSmoothed", "BM_LevelBusiestView"},
                           {"BM_SceneAndUi", "BM_ClearOnly"},
                           {"BM_UiOnly", "BM_ClearOnly"},
                           {"BM_SceneOnly", "BM_ClearOnly"},

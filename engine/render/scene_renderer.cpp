@@ -35,14 +35,11 @@ uniform float uShine;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uEye;
-out vec3 vLit;
-out vec3 vSun;
-out vec3 vShadow;
-out float vAlpha;
-out float vFog;
+out vec4 vColor;        // fully lit, and the alpha
+out vec4 vShadowFog;    // where in the shadow map, and the fog's share as a line in depth
+out float vSunShare;    // the share of the colour the sun gives, taken away in its shadow
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vec3 glow = max(aColor.rgb - 1.0, 0.0);
@@ -63,71 +60,102 @@ void main() {
       sun += uSunColor * uShine * pow(max(dot(n, normalize(toSun + view)), 0.0), 40.0);
     }
   }
-  vLit = lit + glow;
-  vSun = sun;
-  vShadow = (uShadowMatrix * world).xyz;
-  vAlpha = base.a;
+  vec3 full = lit + sun + glow;
+  vColor = vec4(full, base.a);
+  // Shade and light share a hue closely enough that scaling the whole colour stands in for
+  // taking the sun's part away.
+  vSunShare = 0.72 * clamp(dot(sun, vec3(1.0)) / max(dot(full, vec3(1.0)), 1e-4), 0.0, 1.0);
   gl_Position = uViewProj * world;
   // Fog by depth in the view, which is linear over a triangle however large: a level's
   // ground and roads are a few long triangles.
-  vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3);
+  vShadowFog = vec4((uShadowMatrix * world).xyz,
+                    (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3));
 }
 )";
 
 // Outside the shadow map's square the branch is skipped; near its edge the shadow fades out.
 const char* const kMeshFragment = R"(#version 330 core
-in vec3 vLit;
-in vec3 vSun;
-in vec3 vShadow;
-in float vAlpha;
-in float vFog;
+in vec4 vColor;
+in vec4 vShadowFog;
+in float vSunShare;
 uniform sampler2DShadow uShadowMap;
 uniform bool uShadows;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  float light = 1.0;
-  vec2 edge = abs(vShadow.xy - 0.5);
+  vec3 color = vColor.rgb;
+  vec2 edge = abs(vShadowFog.xy - 0.5);
   float inside = 0.5 - max(edge.x, edge.y);
   if (uShadows && inside > 0.0) {
-    float shade = 1.0 - texture(uShadowMap, vShadow);
-    light = 1.0 - 0.72 * shade * min(inside * 12.0, 1.0);
+    float shade = 1.0 - texture(uShadowMap, vShadowFog.xyz);
+    color *= 1.0 - vSunShare * shade * min(inside * 12.0, 1.0);
   }
-  fragColor = vec4(mix(vLit + vSun * light, uFogColor, clamp(vFog, 0.0, 1.0)), vAlpha);
+  fragColor = vec4(mix(color, uFogColor, clamp(vShadowFog.w, 0.0, 1.0)), vColor.a);
 }
 )";
+
+// The sky as a grid over the screen on the far plane, its colour worked out at the grid's
+// corners: the gradient and the sun's glow are smooth enough to blend across a cell.
+constexpr int kSkyColumns = 12, kSkyRows = 8;
 
 const char* const kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
-out vec3 vDir;
-void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-  vDir = far.xyz / far.w - uEye;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// No powers per pixel: the gradient eases with a square, the sun's glow is s^12 by products.
-const char* const kSkyFragment = R"(#version 330 core
-in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-out vec4 fragColor;
+uniform ivec2 uCells;
+out vec3 vColor;
+const ivec2 kCorner[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
+                                 ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 void main() {
-  vec3 dir = normalize(vDir);
+  int cell = gl_VertexID / 6;
+  ivec2 at = ivec2(cell % uCells.x, cell / uCells.x) + kCorner[gl_VertexID % 6];
+  vec2 p = vec2(at) / vec2(uCells) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
   float up = dir.y;
   vec3 color = up >= 0.0 ? mix(uHorizon, uTop, up * (2.0 - up))
                          : mix(uHorizon, uFogColor, clamp(-up * 8.0, 0.0, 1.0));
-  float s = max(dot(dir, -uSunDir), 0.0);
-  float s4 = s * s;
-  s4 *= s4;
-  color += uSunColor * (smoothstep(0.9986, 0.9993, s) * 1.5 + s4 * s4 * s4 * 0.18);
-  fragColor = vec4(color, 1.0);
+  float sun = max(dot(dir, -uSunDir), 0.0);
+  float sun4 = sun * sun;
+  sun4 *= sun4;
+  vColor = color + uSunColor * sun4 * sun4 * sun4 * 0.18;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// The sun's disc: a small square on the far plane round where the sun is, soft at its rim.
+const char* const kSunVertex = R"(#version 330 core
+uniform vec2 uCentre;
+uniform vec2 uHalf;
+out vec2 vAt;
+const vec2 kCorner[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1),
+                               vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() {
+  vAt = kCorner[gl_VertexID];
+  gl_Position = vec4(uCentre + vAt * uHalf, 1.0, 1.0);
+}
+)";
+
+const char* const kSunFragment = R"(#version 330 core
+in vec2 vAt;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  float r = dot(vAt, vAt);
+  if (r > 1.0) discard;
+  fragColor = vec4(uSunColor * 1.5, smoothstep(1.0, 0.55, r));
 }
 )";
 
@@ -263,7 +291,7 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
     const bool software = renderer.find("llvmpipe") != std::string::npos ||
                           renderer.find("softpipe") != std::string::npos ||
                           renderer.find("SWR") != std::string::npos;
-    antialiasing = software ? Antialiasing::Smoothing : Antialiasing::Multisample;
+    antialiasing = software ? Antialiasing::Off : Antialiasing::Multisample;
   }
   antialiasing_ = antialiasing;
   mesh_.id = linkProgram(kMeshVertex, kMeshFragment);
@@ -292,6 +320,13 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   sky_.fogColor = at(sky_.id, "uFogColor");
   sky_.sunDir = at(sky_.id, "uSunDir");
   sky_.sunColor = at(sky_.id, "uSunColor");
+  glUseProgram(sky_.id);
+  glUniform2i(at(sky_.id, "uCells"), kSkyColumns, kSkyRows);
+  sun_.id = linkProgram(kSunVertex, kSunFragment);
+  sun_.centre = at(sun_.id, "uCentre");
+  sun_.half = at(sun_.id, "uHalf");
+  sun_.color = at(sun_.id, "uSunColor");
+  glUseProgram(0);
 
   shadow_.id = linkProgram(kShadowVertex, kShadowFragment);
   shadow_.model = at(shadow_.id, "uModel");
@@ -357,7 +392,9 @@ SceneRenderer::~SceneRenderer() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
-  for (GLuint p : {mesh_.id, sky_.id, shadow_.id, particle_.id, smooth_.id}) glDeleteProgram(p);
+  for (GLuint p : {mesh_.id, sky_.id, sun_.id, shadow_.id, particle_.id, smooth_.id}) {
+    glDeleteProgram(p);
+  }
 }
 
 void SceneRenderer::releaseTarget() {
@@ -643,7 +680,23 @@ void SceneRenderer::drawSky(const RenderSettings& rs, const Frame& f) {
   setVec3(sky_.sunDir, f.sunDir);
   setVec3(sky_.sunColor, Vec3(rs.sunColor));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
+
+  // The disc, where the sun is ahead of the camera: half a degree is too small to see, so it
+  // is drawn three degrees across.
+  const Vec4 clip = f.viewProj * Vec4(f.eye - f.sunDir * 1000.0f, 1.0f);
+  if (clip.w <= 0.0f) return;
+  const Vec2 centre = Vec2(clip) / clip.w;
+  if (std::abs(centre.x) > 1.2f || std::abs(centre.y) > 1.2f) return;
+  const float across = std::tan(glm::radians(1.5f)) / std::tan(f.halfFov);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(sun_.id);
+  glUniform2f(sun_.centre, centre.x, centre.y);
+  glUniform2f(sun_.half, across / f.aspect, across);
+  setVec3(sun_.color, Vec3(rs.sunColor));
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawParticles(Runtime& rt, const Frame& f, float pixelsPerMetre) {
@@ -708,6 +761,8 @@ void SceneRenderer::onDraw(Runtime& rt) {
                viewMatrix(f.eye, co.rotation());
   f.sunDir = normalizeOrZero(rs.sunDirection);
   if (f.sunDir == Vec3(0.0f)) f.sunDir = -kUp;
+  f.halfFov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
+  f.aspect = aspect;
 
   draws_.clear();
   casters_.clear();
@@ -751,8 +806,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
     glEnable(GL_CULL_FACE);
     drawMeshes(rs, f, split, first + draws_.size());
   }
-  const float halfFov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
-  const float pixelsPerMetre = float(height) / (2.0f * std::tan(halfFov));
+  const float pixelsPerMetre = float(height) / (2.0f * std::tan(f.halfFov));
   drawParticles(rt, f, pixelsPerMetre);
   if (offscreen) finishTarget();
 

@@ -79,6 +79,10 @@ class SceneRenderer : public System {
     uint32_t id = 0;
     int invViewProj, eye, top, horizon, fogColor, sunDir, sunColor;
   };
+  struct SunProgram {
+    uint32_t id = 0;
+    int centre, half, color;
+  };
   struct ShadowProgram {
     uint32_t id = 0;
     int model, lightViewProj;
@@ -102,6 +106,8 @@ class SceneRenderer : public System {
     Vec3 sunDir;
     Mat4 lightViewProj{1.0f};
     bool shadows = false;
+    float halfFov = 0.5f;  // radians
+    float aspect = 1.0f;
   };
 
   GpuMesh& upload(const Mesh& mesh);
@@ -120,6 +126,7 @@ class SceneRenderer : public System {
 
   MeshProgram mesh_;
   SkyProgram sky_;
+  SunProgram sun_;
   ShadowProgram shadow_;
   ParticleProgram particle_;
   SmoothProgram smooth_;

@@ -51,6 +51,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
       {{"progress"}, "progress"},
       {{"--window-size", "10x10"}, "--window-size"},
       {{"--window-size", "wide"}, "--window-size"},
+      {{"--antialiasing", "blur"}, "--antialiasing"},
       {{"tree"}, "SCENE"},
   };
   for (const Case& c : cases) {
@@ -79,6 +80,8 @@ TEST(CommandLine, OptionsAndSubcommandsAreRead) {
   ASSERT_TRUE(p.options);
   EXPECT_EQ(p.options->windowWidth, 1024);
   EXPECT_EQ(p.options->windowHeight, 768);
+  EXPECT_EQ(p.options->antialiasing, "auto");
+  EXPECT_EQ(parse({"--antialiasing", "smooth"}).options->antialiasing, "smooth");
   p = parse({"tree", "Main Menu"});
   ASSERT_TRUE(p.options);
   EXPECT_EQ(p.options->command, app::Options::Command::Tree);

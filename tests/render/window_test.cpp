@@ -112,6 +112,36 @@ TEST_F(WindowTest, FrameShowsSkyLitMeshesAndThePanel) {
   EXPECT_LT(button.b, 0.4f);
 }
 
+// Each way of smoothing edges gets its framebuffer and ends in the same picture: sky above,
+// the lit course below, the panel over them.
+TEST(WindowAntialiasing, EveryModeDrawsTheWholePicture) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  for (auto mode : {engine::Antialiasing::Off, engine::Antialiasing::Smoothing,
+                    engine::Antialiasing::Multisample}) {
+    SCOPED_TRACE(int(mode));
+    engine::Runtime rt;
+    engine::WindowOptions options;
+    options.width = 640;
+    options.height = 400;
+    options.vsync = false;
+    options.sound = false;
+    options.antialiasing = mode;
+    std::string error;
+    auto window = engine::openWindow(rt, options, error);
+    if (!window) GTEST_SKIP() << error;
+    game::registerTestTrack(rt);
+    rt.startScene("TestTrack");
+    rt.frame(1.0 / 60.0);
+    EXPECT_EQ(window->renderer().antialiasing(), mode);
+    const engine::FrameImage image = window->readFrame();
+    const Vec3 sky = image.color(500, 4);
+    EXPECT_GT(sky.b, sky.r);
+    const Vec3 ground = image.color(320, 390);
+    EXPECT_GT(ground.g, ground.b) << "grass";
+    EXPECT_LT(image.color(30, 150).r, 0.4f) << "the dark panel over the scene";
+  }
+}
+
 TEST_F(WindowTest, MouseClickOnAButtonRunsItsHandler) {
   frameAndPresent();
   clickAt(centreOf("Canvas/Panel/Press"));
