@@ -1,10 +1,13 @@
 #pragma once
 // One level's course as data (content/levels/levelNN.json): time limit, spawn point, gates in
-// driving order, end point and finish, roads, ramps, zones and props.
+// driving order, end point and finish, roads, ramps, zones and props, and how it looks: the
+// drawn road's width and the setting it lies in.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "content/level_settings.hpp"
 #include "content/prop_kinds.hpp"
 #include "engine/math.hpp"
 
@@ -60,6 +63,16 @@ struct Traffic {
   float speedLimit = 10.0f;  // a faster truck catches up with a slower one and waits behind it
 };
 
+// The road drawn through the spawn, the gates and the end point: drawn only, never driven on.
+struct RoadLook {
+  float width = 10.0f;  // kerb to kerb
+};
+
+struct SettingChoice {
+  SettingKind kind = SettingKind::Meadow;
+  uint32_t seed = 1;  // where the scenery falls
+};
+
 struct LevelCourse {
   std::string file;
   std::string name;
@@ -81,6 +94,8 @@ struct LevelCourse {
   std::vector<engine::Vec3> nextTargets;
   std::vector<engine::Vec3> freeModeBoxes;
   std::vector<Traffic> traffic;
+  RoadLook road;
+  SettingChoice setting;
 };
 
 // Parses one level; throws ContentError "FILE: ENTRY: expected WHAT" on bad input.

@@ -4,6 +4,7 @@
 // a material colour, and cameras.
 
 #include "engine/object.hpp"
+#include "engine/texture.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ class Mesh {
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
   std::vector<Vec4> colors;        // one per vertex, or empty for the material colour alone
+  std::vector<Vec2> uvs;           // one per vertex where a texture is drawn, else empty
   std::vector<uint32_t> indices;   // triangles; cross(b - a, c - a) points out of the front face
 
   const Bounds& bounds() const { return bounds_; }
@@ -61,6 +63,8 @@ class MeshRenderer : public Component {
  public:
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
   bool unlit = false;
+  // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.
+  std::shared_ptr<const Texture> texture;
   GATECRASH_CLONEABLE(MeshRenderer)
 };
 

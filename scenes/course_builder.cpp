@@ -9,6 +9,8 @@
 #include "gameplay/football_catcher.hpp"
 #include "gameplay/next_target.hpp"
 #include "progress/game_names.hpp"
+#include "scenes/course_looks.hpp"
+#include "scenes/course_scenery.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
 #include "vehicle/traffic_driver.hpp"
@@ -333,6 +335,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   info.levelno = course.name;
   info.levelTime = course.timeLimit;
 
+  const CourseLook look = courseLook(course);
   SceneObject& group = rt.createObject("Level" + std::to_string(number));
   for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i);
   for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i);
@@ -388,6 +391,8 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   }
   for (size_t i = 0; i < course.traffic.size(); ++i) buildTraffic(rt, group, course.traffic[i], i);
   buildFreeModeBoxes(rt, group, course);
+  // Last, so the bodies above are made in the same order as without it.
+  buildScenery(rt, group, course, look);
   group.setActive(false);
   return info;
 }

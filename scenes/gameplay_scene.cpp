@@ -210,8 +210,8 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
-  addMesh(ground, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
-  // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it.
+  // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it. Each
+  // level draws its own ground in its setting.
   ground.add<engine::MeshCollider>().mesh =
       flatGrid(kGroundSize, static_cast<int>(kGroundSize / kGroundCell));
 

@@ -13,24 +13,27 @@ namespace engine {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 10;  // position, normal, colour
+constexpr int kFloatsPerVertex = 12;  // position, normal, colour, texture coordinates
 constexpr uint64_t kEvictAfterFrames = 300;
 
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
+  vUv = aUv;
   gl_Position = uViewProj * world;
 }
 )";
@@ -39,8 +42,11 @@ const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec2 vUv;
 uniform vec4 uColor;
 uniform bool uUnlit;
+uniform bool uTextured;
+uniform sampler2D uTexture;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -50,6 +56,7 @@ uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
   vec4 base = vColor * uColor;
+  if (uTextured) base *= texture(uTexture, vUv);
   vec3 color = base.rgb;
   if (!uUnlit) {
     float len = length(vNormal);
@@ -179,6 +186,7 @@ SceneRenderer::SceneRenderer() {
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [mesh, gpu] : meshes_) release(gpu);
+  for (auto& [texture, gpu] : textures_) glDeleteTextures(1, &gpu.id);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
@@ -196,6 +204,14 @@ void SceneRenderer::evictUnused(uint64_t olderThan) {
     if (it->second.lastFrame < olderThan) {
       release(it->second);
       it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastFrame < olderThan) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
     } else {
       ++it;
     }
@@ -222,6 +238,9 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(10 * sizeof(float)));
   } else {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -229,6 +248,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
   const size_t n = mesh.vertices.size();
   const bool haveNormals = mesh.normals.size() == n;
   const bool haveColors = mesh.colors.size() == n;
+  const bool haveUvs = mesh.uvs.size() == n;
   staging_.resize(n * kFloatsPerVertex);
   for (size_t i = 0; i < n; ++i) {
     float* d = &staging_[i * kFloatsPerVertex];
@@ -238,6 +258,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     d[0] = p.x, d[1] = p.y, d[2] = p.z;
     d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
     d[6] = c.r, d[7] = c.g, d[8] = c.b, d[9] = c.a;
+    const Vec2 uv = haveUvs ? mesh.uvs[i] : Vec2(0.0f);
+    d[10] = uv.x, d[11] = uv.y;
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data(),
                GL_DYNAMIC_DRAW);
@@ -254,6 +276,27 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
   gpu.version = mesh.version();
   ++stats_.uploads;
   return gpu;
+}
+
+uint32_t SceneRenderer::upload(const Texture& texture) {
+  GpuTexture& gpu = textures_[&texture];
+  gpu.lastFrame = frame_;
+  if (gpu.id != 0 && gpu.version == texture.version()) return gpu.id;
+  if (gpu.id == 0) glGenTextures(1, &gpu.id);
+  const Bitmap& image = texture.image();
+  glBindTexture(GL_TEXTURE_2D, gpu.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // One mip level a pixel: blending two costs a software rasteriser twice the lookups.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gpu.version = texture.version();
+  ++stats_.uploads;
+  return gpu.id;
 }
 
 const Camera* SceneRenderer::pickCamera(const Runtime& rt) const {
@@ -363,6 +406,9 @@ void SceneRenderer::onDraw(Runtime& rt) {
   const GLint uNormal = at(meshProgram_, "uNormalMatrix");
   const GLint uColor = at(meshProgram_, "uColor");
   const GLint uUnlit = at(meshProgram_, "uUnlit");
+  const GLint uTextured = at(meshProgram_, "uTextured");
+  glUniform1i(at(meshProgram_, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
 
   for (auto it = draws_.begin(); it != draws_.end(); ++it) {
     if (it == opaqueEnd) {
@@ -381,6 +427,9 @@ void SceneRenderer::onDraw(Runtime& rt) {
     glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform4fv(uColor, 1, glm::value_ptr(it->renderer->color));
     glUniform1i(uUnlit, it->renderer->unlit ? 1 : 0);
+    const Texture* texture = it->renderer->texture.get();
+    glUniform1i(uTextured, texture ? 1 : 0);
+    if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawn;
     stats_.triangles += gpu.count / 3;
@@ -390,6 +439,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   if (frame_ % 120 == 0 && frame_ > kEvictAfterFrames) evictUnused(frame_ - kEvictAfterFrames);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the scene with OpenGL 3.3: a sky gradient with the sun, then every live mesh (a live
-// MeshRenderer with a MeshFilter on the same object), lit by the sun and the ambient light and
-// faded into distance fog, seen from the live camera with the highest depth. Meshes are
-// uploaded once and again whenever their version changes. Needs a current GL context.
+// MeshRenderer with a MeshFilter on the same object, its colours times its texture if it has
+// one), lit by the sun and the ambient light and faded into distance fog, seen from the live
+// camera with the highest depth. Meshes and textures are uploaded once and again whenever
+// their version changes. Needs a current GL context.
 
 #include <array>
 #include <cstdint>
@@ -51,7 +52,14 @@ class SceneRenderer : public System {
     float distance;
   };
 
+  struct GpuTexture {
+    uint32_t id = 0;
+    uint64_t version = 0;
+    uint64_t lastFrame = 0;
+  };
+
   GpuMesh& upload(const Mesh& mesh);
+  uint32_t upload(const Texture& texture);
   void release(GpuMesh& gpu);
   void evictUnused(uint64_t olderThan);
   void collect(const SceneObject& o, std::vector<Draw>& out, const Vec3& eye);
@@ -61,6 +69,7 @@ class SceneRenderer : public System {
   uint32_t skyProgram_ = 0;
   uint32_t skyVao_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<Draw> draws_;
   std::array<Vec4, 6> planes_{};
   std::vector<float> staging_;

@@ -1,0 +1,32 @@
+#pragma once
+// What a level's things look like in its setting: the textures made for it and the sky,
+// sun and fog it is drawn under.
+
+#include <memory>
+
+#include "content/level_course.hpp"
+#include "engine/mesh.hpp"
+#include "engine/texture.hpp"
+
+namespace game::scenes {
+
+struct CourseLook {
+  const content::LevelSetting* setting = nullptr;
+  std::shared_ptr<engine::Texture> road;
+  std::shared_ptr<engine::Texture> ground;
+  std::shared_ptr<engine::Texture> water;
+  std::shared_ptr<engine::Texture> lava;
+  std::shared_ptr<engine::Texture> crate;
+  std::shared_ptr<engine::Texture> facade;
+};
+
+// The textures are generated the first time they are drawn.
+CourseLook courseLook(const content::LevelCourse& course);
+engine::RenderSettings renderSettingsOf(const content::LevelSetting& setting);
+
+// Attaches a mesh drawn with `texture` (none: its colours alone).
+void addTexturedMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
+                     std::shared_ptr<const engine::Texture> texture,
+                     const engine::Color& color = engine::Color(1.0f), bool unlit = false);
+
+}  // namespace game::scenes
