@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/mesh_writer.hpp"
 #include "engine/procedural_textures.hpp"
+#include "engine/scenery_meshes.hpp"
 
 namespace game::scenes {
 
@@ -58,6 +60,36 @@ engine::RenderSettings renderSettingsOf(const content::LevelSetting& s) {
   rs.fogStart = s.fogStart;
   rs.fogEnd = s.fogEnd;
   return rs;
+}
+
+void addZoneSurface(engine::Runtime& rt, engine::SceneObject& o, const engine::Vec3& size,
+                    ZoneKind kind, const CourseLook& look) {
+  const float tile = kind == ZoneKind::Water ? 6.0f : 8.0f;
+  const float hx = size.x * 0.5f, hz = size.z * 0.5f;
+  auto surface = std::make_shared<engine::Mesh>();
+  engine::meshes::MeshWriter w(*surface, true);
+  const engine::Color white(1.0f);
+  const uint32_t a = w.vertex({-hx, 0, -hz}, engine::kUp, white, {-hx / tile, -hz / tile});
+  const uint32_t b = w.vertex({hx, 0, -hz}, engine::kUp, white, {hx / tile, -hz / tile});
+  const uint32_t c = w.vertex({hx, 0, hz}, engine::kUp, white, {hx / tile, hz / tile});
+  const uint32_t d = w.vertex({-hx, 0, hz}, engine::kUp, white, {-hx / tile, hz / tile});
+  w.quad(a, b, c, d, engine::kUp);
+  surface->recalculateBounds();
+  const bool lava = kind == ZoneKind::Lava;
+  addTexturedMesh(o, surface, lava ? look.lava : look.water, white, lava);
+
+  // Banks of stones round the edge, a little above the surface.
+  auto banks = std::make_shared<engine::Mesh>();
+  engine::meshes::MeshWriter bw(*banks);
+  const engine::Color stone = lava ? engine::Color(0.16f, 0.13f, 0.12f, 1.0f) : look.setting->rock;
+  const engine::scenery::Placement at{};
+  const float rim = 0.45f;
+  engine::scenery::block(bw, at, {0, 0.08f, -hz - rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim}, stone);
+  engine::scenery::block(bw, at, {0, 0.08f, hz + rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim}, stone);
+  engine::scenery::block(bw, at, {-hx - rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
+  engine::scenery::block(bw, at, {hx + rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
+  banks->recalculateBounds();
+  addTexturedMesh(rt.createObject("Banks", &o), banks, nullptr);
 }
 
 void addTexturedMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,

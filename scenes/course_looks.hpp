@@ -6,6 +6,7 @@
 
 #include "content/level_course.hpp"
 #include "engine/mesh.hpp"
+#include "engine/runtime.hpp"
 #include "engine/texture.hpp"
 
 namespace game::scenes {
@@ -23,6 +24,12 @@ struct CourseLook {
 // The textures are generated the first time they are drawn.
 CourseLook courseLook(const content::LevelCourse& course);
 engine::RenderSettings renderSettingsOf(const content::LevelSetting& setting);
+
+// The surface of a water or lava zone `size` across, centred on `o`, with its banks; lava
+// glows.
+enum class ZoneKind { Water, Lava };
+void addZoneSurface(engine::Runtime& rt, engine::SceneObject& o, const engine::Vec3& size,
+                    ZoneKind kind, const CourseLook& look);
 
 // Attaches a mesh drawn with `texture` (none: its colours alone).
 void addTexturedMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
