@@ -77,7 +77,8 @@ SettingChoice readSetting(const JsonReader& r) {
   choice.kind = *kind;
   if (r.has("seed")) {
     const float seed = r.at("seed").number();
-    if (seed < 0.0f || seed > kLargestSeed || seed != static_cast<float>(static_cast<int64_t>(seed))) {
+    if (seed < 0.0f || seed > kLargestSeed ||
+        seed != static_cast<float>(static_cast<int64_t>(seed))) {
       r.at("seed").fail("a whole number from 0 to 16777215");
     }
     choice.seed = static_cast<uint32_t>(seed);
@@ -158,12 +159,14 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     Traffic t{readPoints(r, "route")};
     if (t.route.size() < 3) r.at("route").fail("at least 3 waypoints");
     const float start = optionalNumber(r, "start", 0.0f);
-    if (start < 0.0f || start >= static_cast<float>(t.route.size()) || start != static_cast<int>(start)) {
+    if (start < 0.0f || start >= static_cast<float>(t.route.size()) ||
+        start != static_cast<int>(start)) {
       r.at("start").fail("a waypoint index from 0 to " + std::to_string(t.route.size() - 1));
     }
     t.start = static_cast<int>(start);
     t.speedLimit = optionalNumber(r, "speedLimit", t.speedLimit);
-    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f) r.at("speedLimit").fail("a speed from 0 to 40 m/s");
+    if (t.speedLimit <= 0.0f || t.speedLimit > 40.0f)
+      r.at("speedLimit").fail("a speed from 0 to 40 m/s");
     return t;
   });
   if (top.has("road")) c.road = readRoad(top.at("road"));

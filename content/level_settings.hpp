@@ -11,7 +11,18 @@
 
 namespace game::content {
 
-enum class SettingKind { Meadow, Harbour, Forest, Canyon, Snow, Town, Quarry, Dusk, Night, Volcano };
+enum class SettingKind {
+  Meadow,
+  Harbour,
+  Forest,
+  Canyon,
+  Snow,
+  Town,
+  Quarry,
+  Dusk,
+  Night,
+  Volcano
+};
 
 enum class GroundKind { Grass, Sand, Snow, Rock, Gravel, Ash, Paving };
 
@@ -83,8 +94,8 @@ struct LevelSetting {
 
   HorizonKind horizon;
   engine::Color horizonLow, horizonHigh, horizonSnow;
-  bool sea;         // open water off the right of the course
-  float litWindows; // share of windows lit, for dusk and night
+  bool sea;          // open water off the right of the course
+  float litWindows;  // share of windows lit, for dusk and night
 };
 
 const std::array<LevelSetting, 10>& levelSettings();

@@ -3,12 +3,13 @@
 // again), mesh filters holding a shared mesh or an object's own instance of it, renderers with
 // a material colour, and cameras.
 
-#include "engine/object.hpp"
-#include "engine/texture.hpp"
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/object.hpp"
+#include "engine/texture.hpp"
 
 namespace engine {
 
@@ -23,9 +24,9 @@ class Mesh {
  public:
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
-  std::vector<Vec4> colors;        // one per vertex, or empty for the material colour alone
-  std::vector<Vec2> uvs;           // one per vertex where a texture is drawn, else empty
-  std::vector<uint32_t> indices;   // triangles; cross(b - a, c - a) points out of the front face
+  std::vector<Vec4> colors;       // one per vertex, or empty for the material colour alone
+  std::vector<Vec2> uvs;          // one per vertex where a texture is drawn, else empty
+  std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the front face
 
   const Bounds& bounds() const { return bounds_; }
   void recalculateBounds();
@@ -45,18 +46,22 @@ class Mesh {
 class MeshFilter : public Component {
  public:
   std::shared_ptr<const Mesh> sharedMesh;
+  // Without a shared mesh, makes one the first time a mesh is asked for: a mesh that is never
+  // drawn (as in a headless run) then costs nothing to build.
+  std::function<std::shared_ptr<const Mesh>()> build;
 
   // This object's own mesh instance, copied from the shared mesh on first use, so changing it
   // never changes another object built from the same mesh.
   Mesh& mesh();
-  // The mesh to draw: the instance when there is one, else the shared mesh.
-  const Mesh* current() const { return instance_ ? instance_.get() : sharedMesh.get(); }
+  // The mesh to draw: the instance when there is one, else the shared (or built) mesh.
+  const Mesh* current() const;
   bool hasInstance() const { return instance_ != nullptr; }
 
   std::unique_ptr<Component> clone() const override;
 
  private:
   std::shared_ptr<Mesh> instance_;
+  mutable std::shared_ptr<const Mesh> built_;
 };
 
 class MeshRenderer : public Component {

@@ -256,8 +256,8 @@ void append(Mesh& into, const Mesh& part, const Mat4& transform) {
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   const bool keepColors = !into.colors.empty() || into.vertices.empty();
   // Texture coordinates carry over while every vertex so far has them.
-  const bool keepUvs = into.uvs.size() == into.vertices.size() &&
-                       (!into.uvs.empty() || !part.uvs.empty());
+  const bool keepUvs =
+      into.uvs.size() == into.vertices.size() && (!into.uvs.empty() || !part.uvs.empty());
   for (size_t i = 0; i < part.vertices.size(); ++i) {
     into.vertices.push_back(Vec3(transform * Vec4(part.vertices[i], 1.0f)));
     into.normals.push_back(i < part.normals.size() ? normalizeOrZero(normalMatrix * part.normals[i])

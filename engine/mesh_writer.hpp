@@ -35,7 +35,8 @@ class MeshWriter {
   }
 
   // A flat-shaded triangle or quad from positions, facing `outward`.
-  void flatTri(const Vec3& a, const Vec3& b, const Vec3& c, const Color& color, const Vec3& outward) {
+  void flatTri(const Vec3& a, const Vec3& b, const Vec3& c, const Color& color,
+               const Vec3& outward) {
     const Vec3 n = normalizeOrZero(glm::cross(b - a, c - a));
     const Vec3 facing = glm::dot(n, outward) < 0.0f ? -n : n;
     tri(vertex(a, facing, color), vertex(b, facing, color), vertex(c, facing, color), outward);

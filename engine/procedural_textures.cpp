@@ -55,8 +55,9 @@ std::shared_ptr<Texture> make(int size, F pixel) {
     const float inv = 1.0f / static_cast<float>(size);
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
-        image.set(x, y, pixel((static_cast<float>(x) + 0.5f) * inv,
-                              (static_cast<float>(y) + 0.5f) * inv, x, y));
+        image.set(x, y,
+                  pixel((static_cast<float>(x) + 0.5f) * inv, (static_cast<float>(y) + 0.5f) * inv,
+                        x, y));
       }
     }
   });
@@ -180,9 +181,8 @@ Vec2 cellDistances(float x, float y, int period, uint32_t seed) {
 }
 
 std::shared_ptr<Texture> ground(const GroundOptions& options) {
-  return make(options.size, [o = options](float u, float v, int x, int y) {
-    return groundPixel(o, u, v, x, y);
-  });
+  return make(options.size,
+              [o = options](float u, float v, int x, int y) { return groundPixel(o, u, v, x, y); });
 }
 
 std::shared_ptr<Texture> road(const RoadTextureOptions& options) {
@@ -196,15 +196,15 @@ std::shared_ptr<Texture> road(const RoadTextureOptions& options) {
     }
     if (u < C::kVergeEnd) {
       const Vec2 d = cellDistances(u * 64.0f, v * 64.0f, 64, o.seed + 3);
-      return shade(o.verge, (0.8f + 0.2f * smoothstep(0.0f, 0.2f, d.y - d.x)) *
-                                grain(x, y, o.seed, 0.06f));
+      return shade(o.verge,
+                   (0.8f + 0.2f * smoothstep(0.0f, 0.2f, d.y - d.x)) * grain(x, y, o.seed, 0.06f));
     }
     if (u < C::kRoadStart) return Color(1.0f);
     const float across = (u - C::kRoadStart) / (C::kRoadEnd - C::kRoadStart);
     // Darker where the wheels run, lighter grain between.
     const float wheels = std::exp(-std::pow((std::abs(across - 0.5f) - 0.25f) / 0.08f, 2.0f));
-    Color c = shade(o.asphalt, (0.9f + 0.18f * tone - 0.06f * wheels) *
-                                   grain(x, y, o.seed + 1, 0.10f));
+    Color c =
+        shade(o.asphalt, (0.9f + 0.18f * tone - 0.06f * wheels) * grain(x, y, o.seed + 1, 0.10f));
     const bool edge = (across > 0.025f && across < 0.05f) || (across > 0.95f && across < 0.975f);
     const bool centre = std::abs(across - 0.5f) < 0.012f && std::fmod(metres, 8.0f) < 3.5f;
     if (edge) c = shade(o.lines, 0.95f + 0.05f * tone);
@@ -229,8 +229,8 @@ std::shared_ptr<Texture> lava(const LavaOptions& options) {
   return make(options.size, [o = options](float u, float v, int x, int y) {
     const Vec2 d = cellDistances(u * 5.0f, v * 5.0f, 5, o.seed);
     const float flow = fractalNoise(u * 4.0f, v * 4.0f, 4, 4, o.seed + 1);
-    const float vein = 1.0f - smoothstep(0.0f, 0.22f + 0.1f * flow, d.y - d.x);
-    Color crust = shade(o.crust, 0.7f + 0.6f * flow);
+    const float vein = 1.0f - smoothstep(0.0f, 0.3f + 0.15f * flow, d.y - d.x);
+    Color crust = shade(o.crust, 0.6f + 0.7f * flow);
     Color c = mix(crust, o.hot, vein);
     c = mix(c, o.core, smoothstep(0.75f, 1.0f, vein));
     return shade(c, grain(x, y, o.seed, 0.05f));

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/mesh_writer.hpp"
 #include "engine/mesh_builders.hpp"
+#include "engine/mesh_writer.hpp"
 #include "engine/procedural_textures.hpp"
 
 namespace engine::meshes {
@@ -31,7 +31,9 @@ Color darker(const Color& c, float f) {
 void box(MeshWriter& w, const Vec3& centre, const Vec3& size, const Color& color,
          const Vec2& uv = Vec2(textures::RoadColumns::kPlain, 0.5f)) {
   const Vec3 h = size * 0.5f;
-  const auto p = [&](float x, float y, float z) { return centre + Vec3(x * h.x, y * h.y, z * h.z); };
+  const auto p = [&](float x, float y, float z) {
+    return centre + Vec3(x * h.x, y * h.y, z * h.z);
+  };
   const auto face = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& n) {
     w.quad(w.vertex(a, n, color, uv), w.vertex(b, n, color, uv), w.vertex(c, n, color, uv),
            w.vertex(d, n, color, uv), n);
@@ -68,16 +70,17 @@ void panel(MeshWriter& w, float x0, float y0, float x1, float y1, float z, float
 
 std::vector<std::array<Vec3, 3>> icosphereFaces(int subdivisions) {
   constexpr float t = 1.6180340f;
-  const std::array<Vec3, 12> v = {Vec3(-1, t, 0), Vec3(1, t, 0),  Vec3(-1, -t, 0), Vec3(1, -t, 0),
-                                  Vec3(0, -1, t), Vec3(0, 1, t),  Vec3(0, -1, -t), Vec3(0, 1, -t),
-                                  Vec3(t, 0, -1), Vec3(t, 0, 1),  Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
+  const std::array<Vec3, 12> v = {Vec3(-1, t, 0), Vec3(1, t, 0), Vec3(-1, -t, 0), Vec3(1, -t, 0),
+                                  Vec3(0, -1, t), Vec3(0, 1, t), Vec3(0, -1, -t), Vec3(0, 1, -t),
+                                  Vec3(t, 0, -1), Vec3(t, 0, 1), Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
   constexpr int f[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
                             {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
   std::vector<std::array<Vec3, 3>> faces;
   for (const auto& tri : f) {
-    faces.push_back({glm::normalize(v[tri[0]]), glm::normalize(v[tri[1]]), glm::normalize(v[tri[2]])});
+    faces.push_back(
+        {glm::normalize(v[tri[0]]), glm::normalize(v[tri[1]]), glm::normalize(v[tri[2]])});
   }
   for (int s = 0; s < subdivisions; ++s) {
     std::vector<std::array<Vec3, 3>> finer;
@@ -122,7 +125,8 @@ std::shared_ptr<Mesh> lathe(const std::vector<ProfilePoint>& profile, int sides)
   const auto cap = [&](const ProfilePoint& p, float facing) {
     if (p.radius <= 1e-4f) return;
     const Vec3 centre(0.0f, p.y, 0.0f);
-    for (int i = 0; i < sides; ++i) w.flatTri(centre, at(p, i), at(p, i + 1), p.color, {0, facing, 0});
+    for (int i = 0; i < sides; ++i)
+      w.flatTri(centre, at(p, i), at(p, i + 1), p.color, {0, facing, 0});
   };
   cap(profile.front(), -1.0f);
   cap(profile.back(), 1.0f);
@@ -133,9 +137,10 @@ std::shared_ptr<Mesh> football(float radius) {
   auto mesh = std::make_shared<Mesh>();
   MeshWriter w(*mesh);
   constexpr float t = 1.6180340f;
-  const std::array<Vec3, 12> corners = {Vec3(-1, t, 0), Vec3(1, t, 0),  Vec3(-1, -t, 0), Vec3(1, -t, 0),
-                                        Vec3(0, -1, t), Vec3(0, 1, t),  Vec3(0, -1, -t), Vec3(0, 1, -t),
-                                        Vec3(t, 0, -1), Vec3(t, 0, 1),  Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
+  const std::array<Vec3, 12> corners = {Vec3(-1, t, 0),  Vec3(1, t, 0),   Vec3(-1, -t, 0),
+                                        Vec3(1, -t, 0),  Vec3(0, -1, t),  Vec3(0, 1, t),
+                                        Vec3(0, -1, -t), Vec3(0, 1, -t),  Vec3(t, 0, -1),
+                                        Vec3(t, 0, 1),   Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
   for (const auto& [a, b, c] : icosphereFaces(2)) {
     const Vec3 mid = glm::normalize(a + b + c);
     bool patch = false;
@@ -153,7 +158,8 @@ std::shared_ptr<Mesh> beachBall(float radius, const Color& a, const Color& b, co
   const auto at = [&](int ring, int seg) {
     const float phi = std::numbers::pi_v<float> * static_cast<float>(ring) / kRings;
     const float theta = kTau * static_cast<float>(seg) / kSegments;
-    return Vec3(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)) * radius;
+    return Vec3(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)) *
+           radius;
   };
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s < kSegments; ++s) {
@@ -192,10 +198,18 @@ std::shared_ptr<Mesh> balloon(float r, const Color& color) {
 
 std::shared_ptr<Mesh> barrel(float r, float h, const Color& color) {
   const Color hoop = darker(color, 0.45f);
-  const auto ring = [&](float f) { return r * (0.9f + 0.1f * std::sin(std::numbers::pi_v<float> * f)); };
+  const auto ring = [&](float f) {
+    return r * (0.9f + 0.1f * std::sin(std::numbers::pi_v<float> * f));
+  };
   std::vector<ProfilePoint> p;
-  const std::array<std::pair<float, bool>, 8> bands = {
-      {{0.0f, true}, {0.05f, false}, {0.3f, true}, {0.35f, false}, {0.65f, true}, {0.7f, false}, {0.95f, true}, {1.0f, true}}};
+  const std::array<std::pair<float, bool>, 8> bands = {{{0.0f, true},
+                                                        {0.05f, false},
+                                                        {0.3f, true},
+                                                        {0.35f, false},
+                                                        {0.65f, true},
+                                                        {0.7f, false},
+                                                        {0.95f, true},
+                                                        {1.0f, true}}};
   for (const auto& [f, dark] : bands) p.push_back({ring(f), h * f, dark ? hoop : color});
   return lathe(p, 12);
 }
@@ -226,7 +240,8 @@ std::shared_ptr<Mesh> bottle(float r, float h, const Color& glass) {
                10);
 }
 
-std::shared_ptr<Mesh> target(float radius, float thickness, float centreHeight, const Color& color) {
+std::shared_ptr<Mesh> target(float radius, float thickness, float centreHeight,
+                             const Color& color) {
   auto mesh = std::make_shared<Mesh>();
   MeshWriter w(*mesh);
   constexpr int kSides = 16;
@@ -243,15 +258,18 @@ std::shared_ptr<Mesh> target(float radius, float thickness, float centreHeight, 
       const float inner = k + 1 < rings.size() ? rings[k + 1] : 0.0f;
       for (int i = 0; i < kSides; ++i) {
         if (inner > 0.0f) {
-          w.flatQuad(at(i, rings[k], z), at(i + 1, rings[k], z), at(i + 1, inner, z), at(i, inner, z), c, {0, 0, facing});
+          w.flatQuad(at(i, rings[k], z), at(i + 1, rings[k], z), at(i + 1, inner, z),
+                     at(i, inner, z), c, {0, 0, facing});
         } else {
-          w.flatTri(at(i, rings[k], z), at(i + 1, rings[k], z), Vec3(0.0f, centreHeight, z), c, {0, 0, facing});
+          w.flatTri(at(i, rings[k], z), at(i + 1, rings[k], z), Vec3(0.0f, centreHeight, z), c,
+                    {0, 0, facing});
         }
       }
     }
   }
   for (int i = 0; i < kSides; ++i) {
-    const Vec3 a = at(i, 1.0f, -hz), b = at(i + 1, 1.0f, -hz), c = at(i + 1, 1.0f, hz), d = at(i, 1.0f, hz);
+    const Vec3 a = at(i, 1.0f, -hz), b = at(i + 1, 1.0f, -hz), c = at(i + 1, 1.0f, hz),
+               d = at(i, 1.0f, hz);
     w.flatQuad(a, b, c, d, darker(color, 0.7f), (a + c) * 0.5f - Vec3(0.0f, centreHeight, 0.0f));
   }
   const Color wood{0.45f, 0.32f, 0.2f, 1.0f};
@@ -273,13 +291,17 @@ std::shared_ptr<Mesh> pipe(float r, float length, const Color& color) {
   const float inner = r * 0.78f;
   const Color hollow = darker(color, 0.3f);
   for (int i = 0; i < kSides; ++i) {
-    w.flatQuad(at(i, -h, r), at(i + 1, -h, r), at(i + 1, h, r), at(i, h, r), color, at(i, 0.0f, r) + at(i + 1, 0.0f, r));
+    w.flatQuad(at(i, -h, r), at(i + 1, -h, r), at(i + 1, h, r), at(i, h, r), color,
+               at(i, 0.0f, r) + at(i + 1, 0.0f, r));
     for (float end : {-1.0f, 1.0f}) {
       const float x = end * h;
-      w.flatQuad(at(i, x, r), at(i + 1, x, r), at(i + 1, x, inner), at(i, x, inner), darker(color, 1.1f), {end, 0, 0});
+      w.flatQuad(at(i, x, r), at(i + 1, x, r), at(i + 1, x, inner), at(i, x, inner),
+                 darker(color, 1.1f), {end, 0, 0});
       // The dark inside, a little way in.
-      w.flatTri(Vec3(x - end * 0.3f, 0, 0), at(i, x - end * 0.3f, inner), at(i + 1, x - end * 0.3f, inner), hollow, {end, 0, 0});
-      w.flatQuad(at(i, x, inner), at(i + 1, x, inner), at(i + 1, x - end * 0.3f, inner), at(i, x - end * 0.3f, inner), hollow,
+      w.flatTri(Vec3(x - end * 0.3f, 0, 0), at(i, x - end * 0.3f, inner),
+                at(i + 1, x - end * 0.3f, inner), hollow, {end, 0, 0});
+      w.flatQuad(at(i, x, inner), at(i + 1, x, inner), at(i + 1, x - end * 0.3f, inner),
+                 at(i, x - end * 0.3f, inner), hollow,
                  -(at(i, 0.0f, inner) + at(i + 1, 0.0f, inner)));
     }
   }
@@ -293,7 +315,8 @@ std::shared_ptr<Mesh> texturedBox(const Vec3& size) {
   const auto face = [&](const Vec3& o, const Vec3& u, const Vec3& v) {
     const Vec3 n = -glm::normalize(glm::cross(u, v));
     const uint32_t a = w.vertex(o, n, kWhite, {0, 0}), b = w.vertex(o + u, n, kWhite, {1, 0});
-    const uint32_t c = w.vertex(o + u + v, n, kWhite, {1, 1}), d = w.vertex(o + v, n, kWhite, {0, 1});
+    const uint32_t c = w.vertex(o + u + v, n, kWhite, {1, 1}),
+                   d = w.vertex(o + v, n, kWhite, {0, 1});
     w.quad(a, b, c, d, n);
   };
   const Vec3 x{size.x, 0, 0}, y{0, size.y, 0}, z{0, 0, size.z};
@@ -331,8 +354,8 @@ std::shared_ptr<Mesh> truck(const Color& cargo, const Color& cab) {
   box(w, {0.0f, 1.25f, 2.1f}, {2.3f, 1.9f, 1.8f}, cab);
   panel(w, -1.0f, 1.35f, 1.0f, 2.0f, 3.01f, 1.0f, glass);
   for (float side : {-1.0f, 1.0f}) {
-    w.flatQuad({side * 1.151f, 1.4f, 1.5f}, {side * 1.151f, 1.4f, 2.7f}, {side * 1.151f, 2.0f, 2.7f},
-               {side * 1.151f, 2.0f, 1.5f}, glass, {side, 0, 0});
+    w.flatQuad({side * 1.151f, 1.4f, 1.5f}, {side * 1.151f, 1.4f, 2.7f},
+               {side * 1.151f, 2.0f, 2.7f}, {side * 1.151f, 2.0f, 1.5f}, glass, {side, 0, 0});
   }
   for (float z : {-2.3f, -1.3f, 2.2f}) {
     lyingCylinder(w, -1.25f, -0.95f, 0.45f, z, 0.45f, 8, tyre, darker(tyre, 1.6f));
@@ -348,7 +371,8 @@ std::shared_ptr<Mesh> signalPost(float height) {
   const Color pole{0.3f, 0.3f, 0.32f, 1.0f};
   box(w, {0.0f, height * 0.5f, 0.0f}, {0.16f, height, 0.16f}, pole);
   box(w, {0.0f, height + 0.5f, 0.0f}, {0.42f, 1.1f, 0.3f}, kBlack);
-  const std::array<Color, 3> lamps = {Color(0.95f, 0.15f, 0.1f, 1.0f), Color(1.0f, 0.75f, 0.1f, 1.0f),
+  const std::array<Color, 3> lamps = {Color(0.95f, 0.15f, 0.1f, 1.0f),
+                                      Color(1.0f, 0.75f, 0.1f, 1.0f),
                                       Color(0.2f, 0.9f, 0.3f, 1.0f)};
   for (size_t i = 0; i < lamps.size(); ++i) {
     const float y = height + 0.85f - 0.33f * static_cast<float>(i);
@@ -368,15 +392,18 @@ std::shared_ptr<Mesh> gate(float width, float height, const Color& color) {
   const float top = height + banner;
   for (float side : {-1.0f, 1.0f}) {
     for (int band = 0; band < 4; ++band) {
-      const float y0 = top * static_cast<float>(band) / 4.0f, y1 = top * static_cast<float>(band + 1) / 4.0f;
-      box(w, {side * x, (y0 + y1) * 0.5f, 0.0f}, {post, y1 - y0, post}, band % 2 == 0 ? color : kWhiteish);
+      const float y0 = top * static_cast<float>(band) / 4.0f,
+                  y1 = top * static_cast<float>(band + 1) / 4.0f;
+      box(w, {side * x, (y0 + y1) * 0.5f, 0.0f}, {post, y1 - y0, post},
+          band % 2 == 0 ? color : kWhiteish);
     }
     box(w, {side * x, top + 0.1f, 0.0f}, {post * 1.3f, 0.2f, post * 1.3f}, kWhiteish);
   }
   box(w, {0.0f, height + banner * 0.5f, 0.0f}, {width, banner, 0.25f}, color);
   for (float facing : {-1.0f, 1.0f}) {
     const float z = facing * 0.13f;
-    panel(w, -width * 0.5f, height + banner - 0.22f, width * 0.5f, height + banner - 0.1f, z, facing, kWhiteish);
+    panel(w, -width * 0.5f, height + banner - 0.22f, width * 0.5f, height + banner - 0.1f, z,
+          facing, kWhiteish);
     panel(w, -width * 0.5f, height + 0.1f, width * 0.5f, height + 0.22f, z, facing, kWhiteish);
     // Chevrons pointing the way through.
     for (int k = -2; k <= 2; ++k) {
@@ -409,7 +436,8 @@ std::shared_ptr<Mesh> finishArch(float width, float height) {
         if ((row + col) % 2 != 0) continue;
         const float x0 = -width * 0.5f + cell * static_cast<float>(col);
         const float y0 = height + 0.1f + (banner - 0.2f) * 0.5f * static_cast<float>(row);
-        panel(w, x0, y0, x0 + cell, y0 + (banner - 0.2f) * 0.5f, facing * 0.155f, facing, kWhiteish);
+        panel(w, x0, y0, x0 + cell, y0 + (banner - 0.2f) * 0.5f, facing * 0.155f, facing,
+              kWhiteish);
       }
     }
   }
@@ -428,7 +456,8 @@ std::shared_ptr<Mesh> flagPole(float height) {
       const Color& color = (r + c) % 2 == 0 ? kBlack : kWhiteish;
       const float x0 = 0.1f + cell * static_cast<float>(c);
       const float y0 = height - cell * static_cast<float>(r + 1);
-      for (float facing : {-1.0f, 1.0f}) panel(w, x0, y0, x0 + cell, y0 + cell, facing * 0.01f, facing, color);
+      for (float facing : {-1.0f, 1.0f})
+        panel(w, x0, y0, x0 + cell, y0 + cell, facing * 0.01f, facing, color);
     }
   }
   return done(mesh);
@@ -444,8 +473,10 @@ std::shared_ptr<Mesh> rampLook(float width, float length, float height, const Co
   const Color white(1.0f);
   const uint32_t a = w.vertex({-hw, 0, 0}, slopeNormal, white, {C::kRoadStart, 0});
   const uint32_t b = w.vertex({hw, 0, 0}, slopeNormal, white, {C::kRoadEnd, 0});
-  const uint32_t c = w.vertex({hw, height, length}, slopeNormal, white, {C::kRoadEnd, slope / C::kRepeatMetres});
-  const uint32_t d = w.vertex({-hw, height, length}, slopeNormal, white, {C::kRoadStart, slope / C::kRepeatMetres});
+  const uint32_t c =
+      w.vertex({hw, height, length}, slopeNormal, white, {C::kRoadEnd, slope / C::kRepeatMetres});
+  const uint32_t d = w.vertex({-hw, height, length}, slopeNormal, white,
+                              {C::kRoadStart, slope / C::kRepeatMetres});
   w.quad(a, b, c, d, slopeNormal);
   // Parapets a little higher than the deck along both sides.
   const float wall = 0.25f, rise = 0.3f;
@@ -462,13 +493,18 @@ std::shared_ptr<Mesh> rampLook(float width, float length, float height, const Co
   // Hazard stripes across the drop at the high end.
   const int stripes = std::max(4, static_cast<int>(width / 0.8f));
   for (int i = 0; i < stripes; ++i) {
-    const float x0 = -hw - wall + (width + 2.0f * wall) * static_cast<float>(i) / static_cast<float>(stripes);
-    const float x1 = -hw - wall + (width + 2.0f * wall) * static_cast<float>(i + 1) / static_cast<float>(stripes);
+    const float x0 =
+        -hw - wall + (width + 2.0f * wall) * static_cast<float>(i) / static_cast<float>(stripes);
+    const float x1 =
+        -hw - wall +
+        (width + 2.0f * wall) * static_cast<float>(i + 1) / static_cast<float>(stripes);
     const Color& color = i % 2 == 0 ? kYellow : kBlack;
     const float hi = i == 0 || i + 1 == stripes ? height + rise : height;
-    w.flatQuad({x0, 0, length}, {x1, 0, length}, {x1, hi, length}, {x0, hi, length}, color, {0, 0, 1});
+    w.flatQuad({x0, 0, length}, {x1, 0, length}, {x1, hi, length}, {x0, hi, length}, color,
+               {0, 0, 1});
   }
-  w.flatQuad({-hw, 0, 0}, {hw, 0, 0}, {hw, 0, length}, {-hw, 0, length}, darker(side, 0.5f), {0, -1, 0});
+  w.flatQuad({-hw, 0, 0}, {hw, 0, 0}, {hw, 0, length}, {-hw, 0, length}, darker(side, 0.5f),
+             {0, -1, 0});
   return done(mesh);
 }
 
@@ -497,7 +533,8 @@ std::shared_ptr<Mesh> bridgeLook(const Vec3& size, float pierDepth, const Color&
       box(w, {x, h.y + 0.5f, z}, {0.1f, 1.0f, 0.1f}, rail);
     }
     for (float z : {-h.z * 0.55f, h.z * 0.55f}) {
-      box(w, {s * h.x * 0.6f, -h.y - pierDepth * 0.5f, z}, {0.8f, pierDepth, 0.8f}, darker(steel, 0.8f));
+      box(w, {s * h.x * 0.6f, -h.y - pierDepth * 0.5f, z}, {0.8f, pierDepth, 0.8f},
+          darker(steel, 0.8f));
     }
   }
   return done(mesh);

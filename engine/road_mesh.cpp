@@ -61,7 +61,8 @@ Path toPath(const std::vector<Vec3>& points) {
   Path path;
   for (const Vec3& p : points) {
     if (!path.empty() && levelLength(p - path.back().position) < 1e-3f) continue;
-    const float d = path.empty() ? 0.0f : path.back().distance + levelLength(p - path.back().position);
+    const float d =
+        path.empty() ? 0.0f : path.back().distance + levelLength(p - path.back().position);
     path.push_back({p, Vec3(0.0f, 0.0f, 1.0f), d});
   }
   for (size_t i = 0; i < path.size(); ++i) {

@@ -30,7 +30,9 @@ PathPoint pointAt(const Path& path, float distance);
 // Level (XZ) distance from `p` to the nearest point of the path.
 float distanceTo(const Path& path, const Vec3& p);
 // The right of a level forward direction, in the game's frame.
-inline Vec3 rightOf(const Vec3& forward) { return {forward.z, 0.0f, -forward.x}; }
+inline Vec3 rightOf(const Vec3& forward) {
+  return {forward.z, 0.0f, -forward.x};
+}
 
 struct RoadStyle {
   float width = 10.0f;  // the carriageway, kerb to kerb

@@ -85,14 +85,14 @@ void prism(MeshWriter& w, const Placement& at, const Vec3& a, const Vec3& b, flo
 
 constexpr std::array<Vec3, 12> kIcosahedron = [] {
   constexpr float t = 1.6180340f;
-  return std::array<Vec3, 12>{Vec3(-1, t, 0), Vec3(1, t, 0),  Vec3(-1, -t, 0), Vec3(1, -t, 0),
-                              Vec3(0, -1, t), Vec3(0, 1, t),  Vec3(0, -1, -t), Vec3(0, 1, -t),
-                              Vec3(t, 0, -1), Vec3(t, 0, 1),  Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
+  return std::array<Vec3, 12>{Vec3(-1, t, 0), Vec3(1, t, 0), Vec3(-1, -t, 0), Vec3(1, -t, 0),
+                              Vec3(0, -1, t), Vec3(0, 1, t), Vec3(0, -1, -t), Vec3(0, 1, -t),
+                              Vec3(t, 0, -1), Vec3(t, 0, 1), Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
 }();
 constexpr std::array<std::array<int, 3>, 20> kIcosahedronFaces = {{
-    {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+    {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
     {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-    {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1},
+    {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1},
 }};
 
 }  // namespace
@@ -116,7 +116,9 @@ void blob(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& ra
     const auto& face = kIcosahedronFaces[i];
     const Vec3 a = p[face[0]], b = p[face[1]], d = p[face[2]];
     // Lighter on top, as sky light falls on it.
-    const float lift = 0.93f + 0.14f * std::clamp(((a + b + d) / 3.0f - c).y / (radii.y * at.scale) * 0.5f + 0.5f, 0.0f, 1.0f);
+    const float lift =
+        0.93f + 0.14f * std::clamp(((a + b + d) / 3.0f - c).y / (radii.y * at.scale) * 0.5f + 0.5f,
+                                   0.0f, 1.0f);
     const Color tone = faceTone(color, at.seed, static_cast<uint32_t>(i));
     w.flatTri(a, b, d, Color(Vec3(tone) * lift, tone.a), (a + b + d) / 3.0f - c);
   }
@@ -142,7 +144,8 @@ void block(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& s
 }
 
 void pine(MeshWriter& w, const Placement& at, float height, const TreeColors& colors) {
-  frustum(w, at, Vec3(0.0f), height * 0.045f, height * 0.03f, height * 0.3f, 5, colors.trunk, false);
+  frustum(w, at, Vec3(0.0f), height * 0.045f, height * 0.03f, height * 0.3f, 5, colors.trunk,
+          false);
   for (int tier = 0; tier < 3; ++tier) {
     const float t = static_cast<float>(tier);
     const float base = height * (0.2f + 0.24f * t);
@@ -169,9 +172,10 @@ void broadleaf(MeshWriter& w, const Placement& at, float height, const TreeColor
 }
 
 void poplar(MeshWriter& w, const Placement& at, float height, const TreeColors& colors) {
-  frustum(w, at, Vec3(0.0f), height * 0.04f, height * 0.03f, height * 0.25f, 5, colors.trunk, false);
-  blob(w, at, Vec3(0.0f, height * 0.56f, 0.0f), Vec3(height * 0.14f, height * 0.44f, height * 0.14f),
-       colors.foliage, 0.12f);
+  frustum(w, at, Vec3(0.0f), height * 0.04f, height * 0.03f, height * 0.25f, 5, colors.trunk,
+          false);
+  blob(w, at, Vec3(0.0f, height * 0.56f, 0.0f),
+       Vec3(height * 0.14f, height * 0.44f, height * 0.14f), colors.foliage, 0.12f);
 }
 
 void deadTree(MeshWriter& w, const Placement& at, float height, const Color& wood) {
@@ -242,7 +246,8 @@ void house(MeshWriter& w, const Placement& at, const Vec3& size, const Color& wa
   }
   // A door and two windows on the front.
   Placement front = at;
-  block(w, front, Vec3(0.0f, 0.9f, gz + 0.03f), Vec3(0.9f, 1.8f, 0.06f), Color(0.35f, 0.22f, 0.14f, 1.0f));
+  block(w, front, Vec3(0.0f, 0.9f, gz + 0.03f), Vec3(0.9f, 1.8f, 0.06f),
+        Color(0.35f, 0.22f, 0.14f, 1.0f));
   for (float s : {-1.0f, 1.0f}) {
     block(w, front, Vec3(s * gx * 0.55f, size.y * 0.55f, gz + 0.03f), Vec3(0.8f, 0.8f, 0.06f),
           Color(0.3f, 0.42f, 0.55f, 1.0f));
@@ -265,20 +270,23 @@ void building(MeshWriter& w, const Placement& at, const Vec3& size, const Color&
     const Color c = faceTone(tint, at.seed, uint32_t(i), 0.05f);
     const uint32_t p0 = w.vertex(f.point(a), n, c, {run * uScale, 0.0f});
     const uint32_t p1 = w.vertex(f.point(b), n, c, {(run + len) * uScale, 0.0f});
-    const uint32_t p2 = w.vertex(f.point(b + Vec3(0, size.y, 0)), n, c, {(run + len) * uScale, size.y * vScale});
-    const uint32_t p3 = w.vertex(f.point(a + Vec3(0, size.y, 0)), n, c, {run * uScale, size.y * vScale});
+    const uint32_t p2 =
+        w.vertex(f.point(b + Vec3(0, size.y, 0)), n, c, {(run + len) * uScale, size.y * vScale});
+    const uint32_t p3 =
+        w.vertex(f.point(a + Vec3(0, size.y, 0)), n, c, {run * uScale, size.y * vScale});
     w.quad(p0, p1, p2, p3, outward);
     run += len;
   }
   // A flat roof drawn with a plain patch of the wall texture.
   const Vec2 plain{0.02f, 0.5f};
   std::array<uint32_t, 4> top{};
-  for (int i = 0; i < 4; ++i) top[i] = w.vertex(f.point(corners[i] + Vec3(0, size.y, 0)), kUp, roof, plain);
+  for (int i = 0; i < 4; ++i)
+    top[i] = w.vertex(f.point(corners[i] + Vec3(0, size.y, 0)), kUp, roof, plain);
   w.quad(top[0], top[1], top[2], top[3], kUp);
 }
 
-void lampPost(MeshWriter& w, MeshWriter& glow, const Placement& at, float height,
-              const Color& pole, const Color& light) {
+void lampPost(MeshWriter& w, MeshWriter& glow, const Placement& at, float height, const Color& pole,
+              const Color& light) {
   prism(w, at, Vec3(0.0f), Vec3(0.0f, height, 0.0f), 0.1f, 0.07f, 6, pole, false, true);
   prism(w, at, Vec3(0.0f, height - 0.1f, 0.0f), Vec3(1.5f, height, 0.0f), 0.05f, 0.05f, 4, pole,
         false, false);
@@ -296,30 +304,36 @@ void container(MeshWriter& w, const Placement& at, const Color& color) {
 void crane(MeshWriter& w, const Placement& at, float height, const Color& color) {
   const float hx = 4.0f, hz = 3.0f;
   for (float x : {-hx, hx}) {
-    for (float z : {-hz, hz}) block(w, at, Vec3(x, height * 0.5f, z), Vec3(0.6f, height, 0.6f), color);
+    for (float z : {-hz, hz})
+      block(w, at, Vec3(x, height * 0.5f, z), Vec3(0.6f, height, 0.6f), color);
     block(w, at, Vec3(x, height * 0.35f, 0.0f), Vec3(0.4f, 0.4f, hz * 2.0f), color);
   }
   block(w, at, Vec3(0.0f, height, 0.0f), Vec3(hx * 2.0f + 0.6f, 0.8f, 1.2f), color);
-  block(w, at, Vec3(0.0f, height + 0.6f, 0.0f), Vec3(hx * 2.0f + 0.6f, 0.5f, hz * 2.0f + 0.6f), color);
+  block(w, at, Vec3(0.0f, height + 0.6f, 0.0f), Vec3(hx * 2.0f + 0.6f, 0.5f, hz * 2.0f + 0.6f),
+        color);
   block(w, at, Vec3(hx + 10.0f, height + 0.8f, 0.0f), Vec3(22.0f, 0.7f, 1.4f), color);
-  block(w, at, Vec3(-hx - 3.0f, height + 0.8f, 0.0f), Vec3(7.0f, 1.6f, 2.0f), Color(0.35f, 0.35f, 0.38f, 1.0f));
+  block(w, at, Vec3(-hx - 3.0f, height + 0.8f, 0.0f), Vec3(7.0f, 1.6f, 2.0f),
+        Color(0.35f, 0.35f, 0.38f, 1.0f));
 }
 
 void lighthouse(MeshWriter& w, MeshWriter& glow, const Placement& at, float height, const Color& a,
                 const Color& b, const Color& light) {
   const int bands = 5;
   for (int i = 0; i < bands; ++i) {
-    const float y0 = height * static_cast<float>(i) / bands, y1 = height * static_cast<float>(i + 1) / bands;
+    const float y0 = height * static_cast<float>(i) / bands,
+                y1 = height * static_cast<float>(i + 1) / bands;
     const float r0 = 2.2f - 0.9f * y0 / height, r1 = 2.2f - 0.9f * y1 / height;
     prism(w, at, Vec3(0, y0, 0), Vec3(0, y1, 0), r0, r1, 10, i % 2 == 0 ? a : b, false, false);
   }
   frustum(w, at, Vec3(0, height, 0), 1.8f, 1.8f, 0.3f, 10, Color(0.2f, 0.2f, 0.22f, 1.0f));
   frustum(glow, at, Vec3(0, height + 0.3f, 0), 0.9f, 0.9f, 1.4f, 8, light, false);
-  frustum(w, at, Vec3(0, height + 1.7f, 0), 1.2f, 0.0f, 1.2f, 8, Color(0.2f, 0.2f, 0.22f, 1.0f), false);
+  frustum(w, at, Vec3(0, height + 1.7f, 0), 1.2f, 0.0f, 1.2f, 8, Color(0.2f, 0.2f, 0.22f, 1.0f),
+          false);
 }
 
 void hayBale(MeshWriter& w, const Placement& at, const Color& color) {
-  prism(w, at, Vec3(-0.7f, 0.65f, 0.0f), Vec3(0.7f, 0.65f, 0.0f), 0.65f, 0.65f, 8, color, true, true);
+  prism(w, at, Vec3(-0.7f, 0.65f, 0.0f), Vec3(0.7f, 0.65f, 0.0f), 0.65f, 0.65f, 8, color, true,
+        true);
 }
 
 void markerPole(MeshWriter& w, const Placement& at, const Color& a, const Color& b) {
@@ -339,10 +353,14 @@ void hill(MeshWriter& w, const Placement& at, float radius, float height, const 
   std::array<std::array<Vec3, kSides>, 4> p{};
   for (size_t r = 0; r < kRing.size(); ++r) {
     for (int i = 0; i < kSides; ++i) {
-      const float ang = kTau * (static_cast<float>(i) + 0.4f * random01(at.seed, uint32_t(r * 16 + i))) / kSides;
+      const float ang =
+          kTau * (static_cast<float>(i) + 0.4f * random01(at.seed, uint32_t(r * 16 + i))) / kSides;
       const float k = r == 0 ? 1.0f : 0.8f + 0.4f * random01(at.seed, uint32_t(100 + r * 16 + i));
-      const float y = kHeight[r] * height * (r == 3 ? 1.0f : 0.85f + 0.3f * random01(at.seed, uint32_t(200 + r * 16 + i)));
-      p[r][i] = f.point(Vec3(std::cos(ang) * radius * kRing[r] * k, y, std::sin(ang) * radius * kRing[r] * k));
+      const float y =
+          kHeight[r] * height *
+          (r == 3 ? 1.0f : 0.85f + 0.3f * random01(at.seed, uint32_t(200 + r * 16 + i)));
+      p[r][i] = f.point(
+          Vec3(std::cos(ang) * radius * kRing[r] * k, y, std::sin(ang) * radius * kRing[r] * k));
     }
   }
   const Vec3 centre = f.point(Vec3(0.0f, height * 0.3f, 0.0f));
@@ -374,7 +392,8 @@ void mesa(MeshWriter& w, const Placement& at, float radius, float height, const 
   constexpr int kSides = 8;
   std::array<Vec2, kSides> outline{};
   for (int i = 0; i < kSides; ++i) {
-    const float ang = kTau * (static_cast<float>(i) + 0.3f * random01(at.seed, uint32_t(i))) / kSides;
+    const float ang =
+        kTau * (static_cast<float>(i) + 0.3f * random01(at.seed, uint32_t(i))) / kSides;
     const float k = 0.75f + 0.5f * random01(at.seed, uint32_t(20 + i));
     outline[i] = Vec2(std::cos(ang), std::sin(ang)) * (radius * k);
   }
@@ -391,7 +410,8 @@ void mesa(MeshWriter& w, const Placement& at, float radius, float height, const 
       const Vec3 p1 = f.point(Vec3(outline[j].x * shrink, y0, outline[j].y * shrink));
       const Vec3 p2 = f.point(Vec3(outline[j].x * next, y1, outline[j].y * next));
       const Vec3 p3 = f.point(Vec3(outline[i].x * next, y1, outline[i].y * next));
-      w.flatQuad(p0, p1, p2, p3, faceTone(band, at.seed, uint32_t(t * 16 + i)), (p0 + p2) * 0.5f - centre);
+      w.flatQuad(p0, p1, p2, p3, faceTone(band, at.seed, uint32_t(t * 16 + i)),
+                 (p0 + p2) * 0.5f - centre);
     }
     if (t + 1 < tiers) {
       // A ledge where the next tier steps in.

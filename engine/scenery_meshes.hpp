@@ -54,19 +54,18 @@ void lampPost(meshes::MeshWriter& w, meshes::MeshWriter& glow, const Placement& 
               const Color& pole, const Color& light);
 void container(meshes::MeshWriter& w, const Placement& at, const Color& color);
 void crane(meshes::MeshWriter& w, const Placement& at, float height, const Color& color);
-void lighthouse(meshes::MeshWriter& w, meshes::MeshWriter& glow, const Placement& at,
-                float height, const Color& a, const Color& b, const Color& light);
+void lighthouse(meshes::MeshWriter& w, meshes::MeshWriter& glow, const Placement& at, float height,
+                const Color& a, const Color& b, const Color& light);
 void hayBale(meshes::MeshWriter& w, const Placement& at, const Color& color);
 void markerPole(meshes::MeshWriter& w, const Placement& at, const Color& a, const Color& b);
 
 // Horizon shapes. A hill or mountain is coloured `low` at its foot to `high` at its top,
 // with snow above `snowLine` of its height when snow's alpha is above 0.
-void hill(meshes::MeshWriter& w, const Placement& at, float radius, float height,
-          const Color& low, const Color& high, const Color& snow = Color(0.0f),
-          float snowLine = 0.7f);
+void hill(meshes::MeshWriter& w, const Placement& at, float radius, float height, const Color& low,
+          const Color& high, const Color& snow = Color(0.0f), float snowLine = 0.7f);
 // A flat-topped rock tower in bands of the two colours, as mesas and quarry walls stand.
-void mesa(meshes::MeshWriter& w, const Placement& at, float radius, float height,
-          const Color& a, const Color& b, int tiers = 2);
+void mesa(meshes::MeshWriter& w, const Placement& at, float radius, float height, const Color& a,
+          const Color& b, int tiers = 2);
 // A cone with a crater; the lava in it goes into `glow`.
 void volcano(meshes::MeshWriter& w, meshes::MeshWriter& glow, const Placement& at, float radius,
              float height, const Color& rock, const Color& lava);

@@ -24,13 +24,15 @@ int wrap(int v, int size) {
 }  // namespace
 
 Bitmap::Bitmap(int w, int h)
-    : width(std::max(1, w)),
-      height(std::max(1, h)),
+    : width(std::max(0, w)),
+      height(std::max(0, h)),
       rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255) {}
 
 void Bitmap::set(int x, int y, const Color& color) {
+  if (rgba.empty()) return;
   const size_t at = (static_cast<size_t>(wrap(y, height)) * static_cast<size_t>(width) +
-                     static_cast<size_t>(wrap(x, width))) * 4;
+                     static_cast<size_t>(wrap(x, width))) *
+                    4;
   rgba[at] = channel(color.r);
   rgba[at + 1] = channel(color.g);
   rgba[at + 2] = channel(color.b);
@@ -38,15 +40,21 @@ void Bitmap::set(int x, int y, const Color& color) {
 }
 
 Color Bitmap::get(int x, int y) const {
+  if (rgba.empty()) return Color(0.0f);
   const size_t at = (static_cast<size_t>(wrap(y, height)) * static_cast<size_t>(width) +
-                     static_cast<size_t>(wrap(x, width))) * 4;
+                     static_cast<size_t>(wrap(x, width))) *
+                    4;
   return Color(rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]) / 255.0f;
 }
 
 Texture::Texture(int width, int height, Generator generate)
-    : image_(width, height), generate_(std::move(generate)), version_(nextVersion()) {}
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      generate_(std::move(generate)),
+      version_(nextVersion()) {}
 
 const Bitmap& Texture::image() const {
+  if (image_.rgba.empty()) image_ = Bitmap(width_, height_);
   if (generate_) {
     const Generator generate = std::move(generate_);
     generate_ = nullptr;

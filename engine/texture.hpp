@@ -28,8 +28,8 @@ class Texture {
 
   Texture(int width, int height, Generator generate = nullptr);
 
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   // The pixels; the generator runs first if it has not run yet.
   const Bitmap& image() const;
   bool generated() const { return !generate_; }
@@ -40,7 +40,10 @@ class Texture {
   uint64_t version() const { return version_; }
 
  private:
-  mutable Bitmap image_;
+  int width_;
+  int height_;
+  // Allocated with the pixels, when they are first asked for.
+  mutable Bitmap image_{0, 0};
   mutable Generator generate_;
   uint64_t version_;
 };

@@ -73,11 +73,12 @@ void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b,
   o.add<engine::BoxCollider>().size = b.size;
   // Low and long: a bridge carrying the road. Otherwise a gantry's beam or post over it.
   if (b.position.y <= 3.0f && b.size.z >= b.size.x * 0.5f) {
-    addTexturedMesh(o, props::bridgeLook(b.size, 0.2f, kSteel), look.road);
+    addDrawnMesh(
+        o, [size = b.size] { return props::bridgeLook(size, 0.2f, kSteel); }, kWhite, look.road);
   } else if (b.size.y > b.size.x * 2.0f) {
     addMesh(o, boxMesh(b.size), kSteel);
   } else {
-    addMesh(o, props::hazardBox(b.size), kWhite);
+    addDrawnMesh(o, [size = b.size] { return props::hazardBox(size); });
   }
 }
 
@@ -86,7 +87,9 @@ void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, 
   SceneObject& o = placed(rt, "Ramp" + std::to_string(i), group, r.position, r.yaw);
   o.setTag(tags::Concrete);
   o.add<engine::MeshCollider>().mesh = rampMesh(r.size.x, r.size.z, r.size.y);
-  addTexturedMesh(o, props::rampLook(r.size.x, r.size.z, r.size.y, kRamp), look.road);
+  addDrawnMesh(
+      o, [size = r.size] { return props::rampLook(size.x, size.z, size.y, kRamp); }, kWhite,
+      look.road);
 }
 
 void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z,
@@ -108,7 +111,7 @@ SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::strin
   SceneObject& o = placed(rt, name, group, at, yaw);
   o.setTag(tag);
   addTrigger(o, {width, kGateHeight, kTriggerDepth}, {0.0f, kGateHeight * 0.5f, 0.0f});
-  addMesh(o, props::gate(width, kGateHeight, color), kWhite);
+  addDrawnMesh(o, [width, color] { return props::gate(width, kGateHeight, color); });
   return o;
 }
 
@@ -121,7 +124,10 @@ void buildBall(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
   o.add<engine::SphereCollider>().radius = kRadius * 1.3f;
   o.get<engine::SphereCollider>()->isTrigger = true;
   solidSphere(rt, o, kRadius);
-  addMesh(o, props::beachBall(kRadius, rgb(0.9f, 0.15f, 0.15f), rgb(0.15f, 0.4f, 0.9f), rgb(1.0f, 0.8f, 0.1f)), kWhite);
+  addDrawnMesh(o, [] {
+    return props::beachBall(kRadius, rgb(0.9f, 0.15f, 0.15f), rgb(0.15f, 0.4f, 0.9f),
+                            rgb(1.0f, 0.8f, 0.1f));
+  });
 }
 
 void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
@@ -147,7 +153,8 @@ void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size
   body(o, 25.0f, false);
   addTrigger(o, Vec3(kSide * 1.3f), Vec3(0.0f));
   solidBox(rt, o, Vec3(kSide), Vec3(0.0f));
-  addTexturedMesh(o, props::texturedBox(Vec3(kSide)), look.crate);
+  addDrawnMesh(
+      o, [] { return props::texturedBox(Vec3(kSide)); }, kWhite, look.crate);
 }
 
 // What the prop table leaves to each shape: the volumes whose touch scores, the target's stand.
@@ -164,8 +171,11 @@ void ballProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec
   touch.radius = radius * kBallTouch;
   touch.isTrigger = true;
   solidSphere(rt, o, radius);
-  addMesh(o, spec.kind == content::PropKind::Football ? props::football(radius) : sphereMesh(radius),
-          spec.kind == content::PropKind::Football ? kWhite : spec.color);
+  if (spec.kind == content::PropKind::Football) {
+    addDrawnMesh(o, [radius] { return props::football(radius); });
+  } else {
+    addMesh(o, sphereMesh(radius), spec.color);
+  }
 }
 
 void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
@@ -177,7 +187,9 @@ void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec
   face.setLocalPosition({0.0f, middle + kClearance, 0.0f});
   const bool white = spec.color.r > 0.9f && spec.color.g > 0.9f;
   const engine::Color mark = white ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.97f, 0.97f, 0.95f);
-  addMesh(face, props::card(spec.size, spec.color, mark), kWhite);
+  addDrawnMesh(face, [size = spec.size, color = spec.color, mark] {
+    return props::card(size, color, mark);
+  });
 }
 
 void uprightProp(SceneObject& o, const content::PropSpec& spec) {
@@ -188,10 +200,11 @@ void uprightProp(SceneObject& o, const content::PropSpec& spec) {
   c.radius = radius;
   c.height = height;
   c.center = {0.0f, height * 0.5f, 0.0f};
-  addMesh(o,
-          spec.kind == content::PropKind::Bottle ? props::bottle(radius, height, spec.color)
-                                                 : props::trafficCone(radius, height, spec.color),
-          kWhite);
+  const bool bottle = spec.kind == content::PropKind::Bottle;
+  addDrawnMesh(o, [bottle, radius, height, color = spec.color] {
+    return bottle ? props::bottle(radius, height, color)
+                  : props::trafficCone(radius, height, color);
+  });
 }
 
 void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
@@ -201,7 +214,9 @@ void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& sp
   c.center = {0.0f, kTargetHeight, 0.0f};
   SceneObject& board = rt.createObject("Board", &o);
   board.setLocalPosition({0.0f, 0.0f, -0.1f});
-  addMesh(board, props::target(spec.size.x * 0.5f, kTargetBoard, kTargetHeight, spec.color), kWhite);
+  addDrawnMesh(board, [radius = spec.size.x * 0.5f, color = spec.color] {
+    return props::target(radius, kTargetBoard, kTargetHeight, color);
+  });
 }
 
 void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
@@ -215,7 +230,8 @@ void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spe
   c.center = {0.0f, radius, 0.0f};
   SceneObject& tube = rt.createObject("Tube", &o);
   tube.setLocalPosition({0.0f, radius, 0.0f});
-  addMesh(tube, props::pipe(radius, length, spec.color), kWhite);
+  addDrawnMesh(tube,
+               [radius, length, color = spec.color] { return props::pipe(radius, length, color); });
 }
 
 void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, size_t i) {
@@ -253,7 +269,8 @@ void buildBalloons(engine::Runtime& rt, SceneObject& group, const content::Level
         engine::Color(0.95f, 0.2f, 0.3f, 1.0f), engine::Color(1.0f, 0.75f, 0.1f, 1.0f),
         engine::Color(0.25f, 0.55f, 0.95f, 1.0f), engine::Color(0.4f, 0.85f, 0.35f, 1.0f),
         engine::Color(0.75f, 0.35f, 0.9f, 1.0f)};
-    addMesh(balloon, props::balloon(0.8f, kBalloon[i % kBalloon.size()]), kWhite);
+    addDrawnMesh(balloon,
+                 [color = kBalloon[i % kBalloon.size()]] { return props::balloon(0.8f, color); });
     balloon.setActive(false);
     holder.ballons.emplace_back(balloon);
   }
@@ -275,7 +292,7 @@ void buildBarrels(engine::Runtime& rt, SceneObject& group, const content::Barrel
     c.radius = 0.45f;
     c.height = 1.2f;
     c.center = {0.0f, 0.6f, 0.0f};
-    addMesh(barrel, props::barrel(0.45f, 1.2f, rgb(0.75f, 0.12f, 0.1f)), kWhite);
+    addDrawnMesh(barrel, [] { return props::barrel(0.45f, 1.2f, rgb(0.75f, 0.12f, 0.1f)); });
     (k == 0 ? fall.b1 : fall.b2) = &barrel;
   }
 }
@@ -294,8 +311,8 @@ void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
   }
 }
 
-void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
-                        const content::LevelCourse& course, const CourseLook& look) {
+void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course,
+                        const CourseLook& look) {
   SceneObject& boxes = rt.createObject("Boxes", &group);
   boxes.setTag(tags::Box);
   size_t n = 0;
@@ -305,7 +322,8 @@ void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
     crate.setTag(tags::Box);
     body(crate, 10.0f, false);
     crate.add<engine::BoxCollider>().size = Vec3(1.0f);
-    addTexturedMesh(crate, props::texturedBox(Vec3(1.0f)), look.crate, rgb(1.0f, 0.95f, 0.85f));
+    addDrawnMesh(
+        crate, [] { return props::texturedBox(Vec3(1.0f)); }, rgb(1.0f, 0.95f, 0.85f), look.crate);
   }
 }
 
@@ -322,7 +340,7 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
     addTrigger(signal, {4.0f, 3.0f, 4.0f}, {0.0f, 1.5f + kClearance, 0.0f});
     SceneObject& post = rt.createObject("Post", &signal);
     post.setLocalPosition({3.0f, 0.0f, 0.0f});
-    addMesh(post, props::signalPost(3.0f), kWhite);
+    addDrawnMesh(post, [] { return props::signalPost(3.0f); });
     waypoints.emplace_back(point);
   }
   // Starting at its start waypoint, it drives to the next one, and round the loop.
@@ -339,7 +357,7 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
   hull.size = {2.4f, 2.6f, 6.0f};
   hull.center = {0.0f, 1.3f + kClearance, 0.0f};
   SceneObject& box = rt.createObject("Body", &truck);
-  addMesh(box, props::truck(rgb(0.92f, 0.92f, 0.9f), rgb(0.2f, 0.42f, 0.75f)), kWhite);
+  addDrawnMesh(box, [] { return props::truck(rgb(0.92f, 0.92f, 0.9f), rgb(0.2f, 0.42f, 0.75f)); });
   auto& driver = truck.add<WayPointsCSharp>();
   driver.targetPoints = route;
   driver.speedLimit = t.speedLimit;
@@ -379,7 +397,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
 
   SceneObject& end = placed(rt, "EndPoint", group, course.endPoint);
   end.setTag(tags::EndPoint);
-  addMesh(end, props::flagPole(9.0f), kWhite);
+  addDrawnMesh(end, [] { return props::flagPole(9.0f); });
   SceneObject& finish = rt.createObject("Finish", &end);
   finish.setTag(tags::Finish);
   finish.setPosition(course.finish.position);
@@ -387,8 +405,9 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   addTrigger(finish, course.finish.size, Vec3(0.0f));
   SceneObject& flag = rt.createObject("Banner", &finish);
   flag.setLocalPosition({0.0f, -course.finish.size.y * 0.5f, 0.0f});
-  addMesh(flag, props::finishArch(course.finish.size.x, std::max(4.0f, course.finish.size.y)),
-          kWhite);
+  addDrawnMesh(flag, [width = course.finish.size.x, height = std::max(4.0f, course.finish.size.y)] {
+    return props::finishArch(width, height);
+  });
   // The finish only exists once every gate is passed, so it cannot be reached early.
   end.setActive(false);
   info.EndPoint = end;

@@ -2,6 +2,7 @@
 // What a level's things look like in its setting: the textures made for it and the sky,
 // sun and fog it is drawn under.
 
+#include <functional>
 #include <memory>
 
 #include "content/level_course.hpp"
@@ -30,6 +31,11 @@ engine::RenderSettings renderSettingsOf(const content::LevelSetting& setting);
 enum class ZoneKind { Water, Lava };
 void addZoneSurface(engine::Runtime& rt, engine::SceneObject& o, const engine::Vec3& size,
                     ZoneKind kind, const CourseLook& look);
+
+// Attaches a mesh made the first time it is drawn: a headless run never makes it.
+void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,
+                  const engine::Color& color = engine::Color(1.0f),
+                  std::shared_ptr<const engine::Texture> texture = nullptr, bool unlit = false);
 
 // Attaches a mesh drawn with `texture` (none: its colours alone).
 void addTexturedMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 
@@ -41,6 +43,9 @@ constexpr float kPropMargin = 2.5f;
 constexpr float kRouteClear = 7.0f;
 constexpr float kScatterReach = 170.0f;
 constexpr float kChunkLength = 250.0f;
+// Scenery stands from this far before the road's start to this far past its end.
+constexpr float kScatterStart = 150.0f;
+constexpr float kScatterEnd = 200.0f;
 // The drawn ground lies this far below the driven one, so the road never fights it for depth.
 constexpr float kGroundDrop = 0.06f;
 
@@ -91,7 +96,8 @@ Footprint blockFootprint(const content::Block& b) {
 }
 
 Footprint rampFootprint(const content::Ramp& r) {
-  return {r.position + forwardOf(r.yaw) * (r.size.z * 0.5f), Vec2(r.size.x, r.size.z) * 0.5f, r.yaw};
+  return {r.position + forwardOf(r.yaw) * (r.size.z * 0.5f), Vec2(r.size.x, r.size.z) * 0.5f,
+          r.yaw};
 }
 
 // Decks low enough to carry the road: bridges, not the gantries above it.
@@ -187,11 +193,15 @@ class Occupied {
     }
     return true;
   }
-  void add(const Vec3& p, float radius) { cells_[key(cell(p.x), cell(p.z))].push_back({p, radius}); }
+  void add(const Vec3& p, float radius) {
+    cells_[key(cell(p.x), cell(p.z))].push_back({p, radius});
+  }
 
  private:
   static int cell(float v) { return static_cast<int>(std::floor(v / 20.0f)); }
-  static int64_t key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+  static int64_t key(int x, int z) {
+    return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z);
+  }
   std::unordered_map<int64_t, std::vector<std::pair<Vec3, float>>> cells_;
 };
 
@@ -217,31 +227,56 @@ struct KindShape {
 KindShape shapeOf(SceneryKind kind) {
   switch (kind) {
     case SceneryKind::Pine:
-    case SceneryKind::SnowPine: return {7.0f, 13.0f, 0.3f};
-    case SceneryKind::Broadleaf: return {6.0f, 10.0f, 0.36f};
-    case SceneryKind::Poplar: return {9.0f, 15.0f, 0.16f};
-    case SceneryKind::DeadTree: return {4.0f, 7.5f, 0.3f};
-    case SceneryKind::Bush: return {0.9f, 2.2f, 1.0f};
-    case SceneryKind::Rock: return {0.8f, 2.6f, 1.0f};
-    case SceneryKind::Boulder: return {3.0f, 7.0f, 1.0f};
-    case SceneryKind::Cactus: return {2.5f, 5.0f, 0.35f};
-    case SceneryKind::House: return {8.0f, 11.0f, 0.75f};
-    case SceneryKind::Building: return {14.0f, 26.0f, 0.75f};
-    case SceneryKind::Container: return {1.0f, 3.0f, 3.4f};  // size: how many stacked
-    case SceneryKind::Crane: return {18.0f, 26.0f, 0.7f};
-    case SceneryKind::HayBale: return {1.0f, 1.0f, 0.9f};
-    case SceneryKind::LavaPool: return {2.0f, 6.0f, 1.1f};
-    case SceneryKind::GravelPile: return {4.0f, 9.0f, 1.0f};
-    case SceneryKind::Fence: return {1.0f, 1.0f, 0.2f};
-    case SceneryKind::LampPost: return {6.0f, 7.0f, 0.05f};
-    case SceneryKind::MarkerPole: return {1.8f, 1.8f, 0.06f};
-    case SceneryKind::Bollard: return {0.9f, 0.9f, 0.2f};
-    case SceneryKind::Hill: return {80.0f, 160.0f, 1.0f};
-    case SceneryKind::Mountain: return {150.0f, 260.0f, 1.0f};
-    case SceneryKind::Mesa: return {30.0f, 70.0f, 1.25f};
-    case SceneryKind::Tower: return {20.0f, 40.0f, 0.75f};
-    case SceneryKind::PitWall: return {60.0f, 100.0f, 1.25f};
-    case SceneryKind::Volcano: return {220.0f, 320.0f, 1.0f};
+    case SceneryKind::SnowPine:
+      return {7.0f, 13.0f, 0.3f};
+    case SceneryKind::Broadleaf:
+      return {6.0f, 10.0f, 0.36f};
+    case SceneryKind::Poplar:
+      return {9.0f, 15.0f, 0.16f};
+    case SceneryKind::DeadTree:
+      return {4.0f, 7.5f, 0.3f};
+    case SceneryKind::Bush:
+      return {0.9f, 2.2f, 1.0f};
+    case SceneryKind::Rock:
+      return {0.8f, 2.6f, 1.0f};
+    case SceneryKind::Boulder:
+      return {3.0f, 7.0f, 1.0f};
+    case SceneryKind::Cactus:
+      return {2.5f, 5.0f, 0.35f};
+    case SceneryKind::House:
+      return {8.0f, 11.0f, 0.75f};
+    case SceneryKind::Building:
+      return {14.0f, 26.0f, 0.75f};
+    case SceneryKind::Container:
+      return {1.0f, 3.0f, 3.4f};  // size: how many stacked
+    case SceneryKind::Crane:
+      return {18.0f, 26.0f, 0.7f};
+    case SceneryKind::HayBale:
+      return {1.0f, 1.0f, 0.9f};
+    case SceneryKind::LavaPool:
+      return {2.0f, 6.0f, 1.1f};
+    case SceneryKind::GravelPile:
+      return {4.0f, 9.0f, 1.0f};
+    case SceneryKind::Fence:
+      return {1.0f, 1.0f, 0.2f};
+    case SceneryKind::LampPost:
+      return {6.0f, 7.0f, 0.05f};
+    case SceneryKind::MarkerPole:
+      return {1.8f, 1.8f, 0.06f};
+    case SceneryKind::Bollard:
+      return {0.9f, 0.9f, 0.2f};
+    case SceneryKind::Hill:
+      return {80.0f, 160.0f, 1.0f};
+    case SceneryKind::Mountain:
+      return {150.0f, 260.0f, 1.0f};
+    case SceneryKind::Mesa:
+      return {30.0f, 70.0f, 1.25f};
+    case SceneryKind::Tower:
+      return {20.0f, 40.0f, 0.75f};
+    case SceneryKind::PitWall:
+      return {60.0f, 100.0f, 1.25f};
+    case SceneryKind::Volcano:
+      return {220.0f, 320.0f, 1.0f};
   }
   return {1.0f, 1.0f, 1.0f};
 }
@@ -268,7 +303,7 @@ void scatterBeside(const LevelCourse& course, const LevelSetting& setting, const
   const float step = 100.0f / std::max(setting.sceneryPer100m, 0.5f);
   const float roadHalf = roads::outerHalfWidth(roadStyle(course));
   for (float side : {-1.0f, 1.0f}) {
-    for (float s = -150.0f; s < length + 200.0f; s += step) {
+    for (float s = -kScatterStart; s < length + kScatterEnd; s += step) {
       for (int attempt = 0; attempt < 3; ++attempt) {
         const SceneryKind kind = pick(setting, dice);
         const KindShape shape = shapeOf(kind);
@@ -323,7 +358,8 @@ void roadFurniture(const LevelCourse& course, const LevelSetting& setting, const
       return;
     case RoadSide::MarkerPoles:
       for (float s = 10.0f; s < length; s += 40.0f) {
-        for (float side : {-1.0f, 1.0f}) place(SceneryKind::MarkerPole, s, side * (edge + 0.5f), 0.0f);
+        for (float side : {-1.0f, 1.0f})
+          place(SceneryKind::MarkerPole, s, side * (edge + 0.5f), 0.0f);
       }
       return;
     case RoadSide::Bollards:
@@ -382,12 +418,18 @@ void scatterHorizon(const LevelSetting& setting, const Path& path, Dice& dice, S
   const float length = path.back().distance;
   const auto kindFor = [&](float roll) {
     switch (setting.horizon) {
-      case HorizonKind::Hills: return SceneryKind::Hill;
-      case HorizonKind::Mountains: return roll < 0.6f ? SceneryKind::Mountain : SceneryKind::Hill;
-      case HorizonKind::Mesas: return SceneryKind::Mesa;
-      case HorizonKind::Skyline: return SceneryKind::Tower;
-      case HorizonKind::Pit: return SceneryKind::PitWall;
-      case HorizonKind::Volcanoes: return SceneryKind::Hill;
+      case HorizonKind::Hills:
+        return SceneryKind::Hill;
+      case HorizonKind::Mountains:
+        return roll < 0.6f ? SceneryKind::Mountain : SceneryKind::Hill;
+      case HorizonKind::Mesas:
+        return SceneryKind::Mesa;
+      case HorizonKind::Skyline:
+        return SceneryKind::Tower;
+      case HorizonKind::Pit:
+        return SceneryKind::PitWall;
+      case HorizonKind::Volcanoes:
+        return SceneryKind::Hill;
     }
     return SceneryKind::Hill;
   };
@@ -399,34 +441,39 @@ void scatterHorizon(const LevelSetting& setting, const Path& path, Dice& dice, S
       const SceneryKind kind = kindFor(dice.unit());
       const float from = close ? 170.0f : setting.horizon == HorizonKind::Skyline ? 230.0f : 330.0f;
       const float lateral = dice.range(from, from + 260.0f);
-      out.horizon.push_back(horizonItem(kind, beside(path, s + dice.range(0.0f, spacing), side * lateral).position, dice));
+      out.horizon.push_back(horizonItem(
+          kind, beside(path, s + dice.range(0.0f, spacing), side * lateral).position, dice));
     }
   }
   // Across the far end and behind the start, so no view runs off the world.
   for (int i = 0; i < 9; ++i) {
     const float lateral = (static_cast<float>(i) - 4.0f) * 120.0f + dice.range(-30.0f, 30.0f);
-    out.horizon.push_back(horizonItem(kindFor(dice.unit()), beside(path, length + dice.range(380.0f, 600.0f), lateral).position, dice));
-    out.horizon.push_back(horizonItem(kindFor(dice.unit()), beside(path, -dice.range(380.0f, 520.0f), lateral).position, dice));
+    out.horizon.push_back(
+        horizonItem(kindFor(dice.unit()),
+                    beside(path, length + dice.range(380.0f, 600.0f), lateral).position, dice));
+    out.horizon.push_back(horizonItem(
+        kindFor(dice.unit()), beside(path, -dice.range(380.0f, 520.0f), lateral).position, dice));
   }
   if (setting.horizon == HorizonKind::Volcanoes) {
-    out.horizon.push_back(horizonItem(SceneryKind::Volcano, beside(path, length * 0.55f, -520.0f).position, dice));
-    out.horizon.push_back(horizonItem(SceneryKind::Volcano, beside(path, length + 650.0f, 180.0f).position, dice));
+    out.horizon.push_back(
+        horizonItem(SceneryKind::Volcano, beside(path, length * 0.55f, -520.0f).position, dice));
+    out.horizon.push_back(
+        horizonItem(SceneryKind::Volcano, beside(path, length + 650.0f, 180.0f).position, dice));
   }
 }
 
-
 // The drawn ground: a grid, fine near the course and coarse far off, so that light and fog
 // change smoothly over it, tinted in broad patches so its texture's repeats do not show.
-std::shared_ptr<engine::Mesh> drawnGround(const Path& path, const LevelSetting& setting,
-                                         float xMax, uint32_t seed) {
+std::shared_ptr<engine::Mesh> drawnGround(const Path& path, const LevelSetting& setting, float xMax,
+                                          uint32_t seed) {
   float zMin = path.front().position.z, zMax = zMin;
   for (const auto& p : path) {
     zMin = std::min(zMin, p.position.z);
     zMax = std::max(zMax, p.position.z);
   }
   std::vector<float> xs;
-  for (float x : {-1800.0f, -900.0f, -450.0f, -220.0f, -110.0f, -55.0f, -25.0f, 0.0f, 25.0f,
-                  55.0f, 110.0f, 220.0f, 450.0f, 900.0f, 1800.0f}) {
+  for (float x : {-1800.0f, -900.0f, -450.0f, -220.0f, -110.0f, -55.0f, -25.0f, 0.0f, 25.0f, 55.0f,
+                  110.0f, 220.0f, 450.0f, 900.0f, 1800.0f}) {
     if (x < xMax) xs.push_back(x);
   }
   xs.push_back(xMax);
@@ -461,19 +508,25 @@ float seaEdge(const Path& path) {
   return x + 75.0f;
 }
 
+constexpr float kSeaLevel = -1.4f;
+
+std::vector<float> seaRows(const Path& path) {
+  std::vector<float> zs;
+  for (float z = -1400.0f; z < path.back().distance + 1600.0f; z += 100.0f) zs.push_back(z);
+  return zs;
+}
+
 // Open water off the course's right, below a quay.
-void buildSea(engine::Runtime& rt, engine::SceneObject& root, const Path& path,
-              const CourseLook& look) {
-  constexpr float kSeaLevel = -1.4f;
+std::shared_ptr<engine::Mesh> seaMesh(const Path& path) {
   const float edge = seaEdge(path);
-  const float length = path.back().distance;
   auto sea = std::make_shared<engine::Mesh>();
   engine::meshes::MeshWriter w(*sea, true);
-  const std::vector<float> xs = {edge, edge + 40.0f, edge + 120.0f, edge + 300.0f, edge + 700.0f, 1900.0f};
-  std::vector<float> zs;
-  for (float z = -1400.0f; z < length + 1600.0f; z += 100.0f) zs.push_back(z);
+  const std::vector<float> xs = {edge,          edge + 40.0f,  edge + 120.0f,
+                                 edge + 300.0f, edge + 700.0f, 1900.0f};
+  const std::vector<float> zs = seaRows(path);
   for (float z : zs) {
-    for (float x : xs) w.vertex({x, kSeaLevel, z}, engine::kUp, engine::Color(1.0f), {x / 14.0f, z / 14.0f});
+    for (float x : xs)
+      w.vertex({x, kSeaLevel, z}, engine::kUp, engine::Color(1.0f), {x / 14.0f, z / 14.0f});
   }
   const auto row = static_cast<uint32_t>(xs.size());
   for (uint32_t j = 0; j + 1 < zs.size(); ++j) {
@@ -483,9 +536,12 @@ void buildSea(engine::Runtime& rt, engine::SceneObject& root, const Path& path,
     }
   }
   sea->recalculateBounds();
-  engine::SceneObject& water = rt.createObject("Sea", &root);
-  addTexturedMesh(water, sea, look.water);
+  return sea;
+}
 
+std::shared_ptr<engine::Mesh> quayMesh(const Path& path) {
+  const float edge = seaEdge(path);
+  const std::vector<float> zs = seaRows(path);
   auto quay = std::make_shared<engine::Mesh>();
   engine::meshes::MeshWriter q(*quay);
   const engine::Color stone(0.55f, 0.54f, 0.52f, 1.0f);
@@ -500,7 +556,7 @@ void buildSea(engine::Runtime& rt, engine::SceneObject& root, const Path& path,
              {edge + 0.1f, top + 0.25f, zs.back()}, {edge + 0.1f, top + 0.25f, zs.front()}, cap,
              {1.0f, 0.0f, 0.0f});
   quay->recalculateBounds();
-  addMesh(rt.createObject("Quay", &root), quay, engine::Color(1.0f));
+  return quay;
 }
 
 // The meshes one stretch of scenery merges into: lit shapes, glowing ones drawn unlit, and
@@ -524,23 +580,40 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
   const Color rockColor = vary(s.rock, Color(glm::vec3(s.rock) * 0.8f, 1.0f), item.seed);
   const float h = item.size;
   switch (item.kind) {
-    case SceneryKind::Pine: scenery::pine(w, at, h, tree); break;
+    case SceneryKind::Pine:
+      scenery::pine(w, at, h, tree);
+      break;
     case SceneryKind::SnowPine:
       tree.snow = Color(0.95f, 0.97f, 1.0f, 1.0f);
       scenery::pine(w, at, h, tree);
       break;
-    case SceneryKind::Broadleaf: scenery::broadleaf(w, at, h, tree); break;
-    case SceneryKind::Poplar: scenery::poplar(w, at, h, tree); break;
-    case SceneryKind::DeadTree: scenery::deadTree(w, at, h, s.trunk); break;
-    case SceneryKind::Bush: scenery::bush(w, at, h, tree.foliage); break;
+    case SceneryKind::Broadleaf:
+      scenery::broadleaf(w, at, h, tree);
+      break;
+    case SceneryKind::Poplar:
+      scenery::poplar(w, at, h, tree);
+      break;
+    case SceneryKind::DeadTree:
+      scenery::deadTree(w, at, h, s.trunk);
+      break;
+    case SceneryKind::Bush:
+      scenery::bush(w, at, h, tree.foliage);
+      break;
     case SceneryKind::Rock:
-    case SceneryKind::Boulder: scenery::rock(w, at, h, rockColor); break;
-    case SceneryKind::Cactus: scenery::cactus(w, at, h, s.foliage); break;
-    case SceneryKind::House: scenery::house(w, at, {h, h * 0.5f, h * 0.75f}, s.walls, s.roof); break;
+    case SceneryKind::Boulder:
+      scenery::rock(w, at, h, rockColor);
+      break;
+    case SceneryKind::Cactus:
+      scenery::cactus(w, at, h, s.foliage);
+      break;
+    case SceneryKind::House:
+      scenery::house(w, at, {h, h * 0.5f, h * 0.75f}, s.walls, s.roof);
+      break;
     case SceneryKind::Building: {
       const float storeys = 3.0f + static_cast<float>(item.seed % 9u);
       const bool low = s.kind == content::SettingKind::Harbour;
-      const engine::Vec3 size = low ? engine::Vec3(h * 1.6f, 9.0f, h) : engine::Vec3(h, storeys * 3.2f, h * 0.8f);
+      const engine::Vec3 size =
+          low ? engine::Vec3(h * 1.6f, 9.0f, h) : engine::Vec3(h, storeys * 3.2f, h * 0.8f);
       const Color tint = vary(s.walls, Color(glm::vec3(s.walls) * 0.75f, 1.0f), item.seed * 7u);
       scenery::building(walls, at, size, tint, s.roof);
       break;
@@ -559,50 +632,152 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
       }
       break;
     }
-    case SceneryKind::Crane: scenery::crane(w, at, h, Color(0.95f, 0.55f, 0.10f, 1.0f)); break;
-    case SceneryKind::HayBale: scenery::hayBale(w, at, Color(0.88f, 0.72f, 0.36f, 1.0f)); break;
+    case SceneryKind::Crane:
+      scenery::crane(w, at, h, Color(0.95f, 0.55f, 0.10f, 1.0f));
+      break;
+    case SceneryKind::HayBale:
+      scenery::hayBale(w, at, Color(0.88f, 0.72f, 0.36f, 1.0f));
+      break;
     case SceneryKind::LavaPool:
       scenery::rock(w, at, h * 0.5f, rockColor);
       scenery::pool(glow, at, h, s.lavaHot);
       break;
-    case SceneryKind::GravelPile: scenery::hill(w, at, h, h * 0.55f, rockColor, Color(glm::vec3(rockColor) * 1.1f, 1.0f)); break;
-    case SceneryKind::Fence: scenery::fence(w, item.position, item.to, s.roadSideColor); break;
+    case SceneryKind::GravelPile:
+      scenery::hill(w, at, h, h * 0.55f, rockColor, Color(glm::vec3(rockColor) * 1.1f, 1.0f));
+      break;
+    case SceneryKind::Fence:
+      scenery::fence(w, item.position, item.to, s.roadSideColor);
+      break;
     case SceneryKind::LampPost:
       scenery::lampPost(w, glow, at, h, s.roadSideColor, Color(1.0f, 0.92f, 0.65f, 1.0f));
       break;
-    case SceneryKind::MarkerPole: scenery::markerPole(w, at, s.roadSideColor, Color(0.95f, 0.95f, 0.95f, 1.0f)); break;
+    case SceneryKind::MarkerPole:
+      scenery::markerPole(w, at, s.roadSideColor, Color(0.95f, 0.95f, 0.95f, 1.0f));
+      break;
     case SceneryKind::Bollard:
-      scenery::frustum(w, at, engine::Vec3(0.0f), 0.16f, 0.14f, 0.6f, 6, Color(0.15f, 0.15f, 0.16f, 1.0f), false);
-      scenery::frustum(w, at, engine::Vec3(0.0f, 0.6f, 0.0f), 0.14f, 0.12f, 0.3f, 6, s.roadSideColor);
+      scenery::frustum(w, at, engine::Vec3(0.0f), 0.16f, 0.14f, 0.6f, 6,
+                       Color(0.15f, 0.15f, 0.16f, 1.0f), false);
+      scenery::frustum(w, at, engine::Vec3(0.0f, 0.6f, 0.0f), 0.14f, 0.12f, 0.3f, 6,
+                       s.roadSideColor);
       break;
     case SceneryKind::Hill:
-      scenery::hill(w, at, h, h * (0.2f + 0.2f * static_cast<float>(item.seed % 100u) / 100.0f), s.horizonLow, s.horizonHigh);
+      scenery::hill(w, at, h, h * (0.2f + 0.2f * static_cast<float>(item.seed % 100u) / 100.0f),
+                    s.horizonLow, s.horizonHigh);
       break;
-    case SceneryKind::Mountain: scenery::hill(w, at, h, h * 0.75f, s.horizonLow, s.horizonHigh, s.horizonSnow, 0.55f); break;
-    case SceneryKind::Mesa: scenery::mesa(w, at, h, h * (1.1f + 0.5f * static_cast<float>(item.seed % 100u) / 100.0f), s.horizonLow, s.horizonHigh, 2 + static_cast<int>(item.seed % 2u)); break;
+    case SceneryKind::Mountain:
+      scenery::hill(w, at, h, h * 0.75f, s.horizonLow, s.horizonHigh, s.horizonSnow, 0.55f);
+      break;
+    case SceneryKind::Mesa:
+      scenery::mesa(w, at, h, h * (1.1f + 0.5f * static_cast<float>(item.seed % 100u) / 100.0f),
+                    s.horizonLow, s.horizonHigh, 2 + static_cast<int>(item.seed % 2u));
+      break;
     case SceneryKind::Tower: {
       const float tall = 40.0f + static_cast<float>(item.seed % 80u);
-      scenery::building(walls, at, {h, tall, h * 0.8f}, vary(s.horizonLow, s.horizonHigh, item.seed), s.horizonLow);
+      scenery::building(walls, at, {h, tall, h * 0.8f},
+                        vary(s.horizonLow, s.horizonHigh, item.seed), s.horizonLow);
       break;
     }
-    case SceneryKind::PitWall: scenery::mesa(w, at, h, h * 0.4f, s.horizonLow, s.horizonHigh, 3); break;
-    case SceneryKind::Volcano: scenery::volcano(w, glow, at, h, h * 0.6f, s.horizonLow, s.lavaHot); break;
+    case SceneryKind::PitWall:
+      scenery::mesa(w, at, h, h * 0.4f, s.horizonLow, s.horizonHigh, 3);
+      break;
+    case SceneryKind::Volcano:
+      scenery::volcano(w, glow, at, h, h * 0.6f, s.horizonLow, s.lavaHot);
+      break;
   }
 }
 
-void addSceneryMeshes(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
-                      SceneryMeshes& m, const CourseLook& look) {
-  const auto add = [&](const char* part, std::shared_ptr<engine::Mesh> mesh,
-                       std::shared_ptr<const engine::Texture> texture, bool unlit) {
-    if (mesh->indices.empty()) return;
-    mesh->recalculateBounds();
-    mesh->markChanged();
-    addTexturedMesh(rt.createObject(name + part, &root), std::move(mesh), std::move(texture),
-                    engine::Color(1.0f), unlit);
+int chunkOf(float along) {
+  return static_cast<int>(std::floor(along / kChunkLength));
+}
+
+// Everything the course's look draws, worked out the first time any of it is drawn.
+class DrawnScenery {
+ public:
+  DrawnScenery(const LevelCourse& course, const CourseLook& look) : course_(course), look_(look) {}
+
+  struct Meshes {
+    std::shared_ptr<engine::Mesh> ground, road, sea, quay;
+    std::vector<std::shared_ptr<engine::Mesh>> truckRoads;
+    std::map<int, SceneryMeshes> chunks;
+    SceneryMeshes horizon;
   };
-  add("", m.lit, nullptr, false);
-  add("Glow", m.glow, nullptr, true);
-  add("Walls", m.walls, look.facade, false);
+
+  const Meshes& meshes() {
+    if (!meshes_) meshes_ = make();
+    return *meshes_;
+  }
+
+ private:
+  std::unique_ptr<Meshes> make() const {
+    auto m = std::make_unique<Meshes>();
+    const LevelSetting& setting = *look_.setting;
+    const Path path = roadPath(course_);
+    const float xMax = setting.sea ? seaEdge(path) : 1800.0f;
+    m->ground = drawnGround(path, setting, xMax, course_.setting.seed);
+    m->road = roads::roadMesh(path, roadStyle(course_), roadGaps(course_, path));
+    for (const auto& t : course_.traffic) {
+      std::vector<Vec3> loop;
+      for (const Vec3& p : t.route) loop.push_back(flat(p));
+      roads::RoadStyle lane;
+      lane.width = 7.0f;
+      lane.vergeWidth = 1.0f;
+      m->truckRoads.push_back(
+          roads::roadMesh(roads::roundedPath(loop, 12.0f, kRoadStep, true), lane));
+    }
+    if (setting.sea) {
+      m->sea = seaMesh(path);
+      m->quay = quayMesh(path);
+    }
+    const Scenery scenery = scatterScenery(course_);
+    for (const SceneryItem& item : scenery.items) {
+      writeScenery(m->chunks[chunkOf(item.along)], item, setting);
+    }
+    for (const SceneryItem& item : scenery.horizon) writeScenery(m->horizon, item, setting);
+    for (auto* meshes : {&m->horizon}) finish(*meshes);
+    for (auto& [index, meshes] : m->chunks) finish(meshes);
+    return m;
+  }
+  static void finish(SceneryMeshes& m) {
+    for (auto* mesh : {&m.lit, &m.glow, &m.walls}) {
+      (*mesh)->recalculateBounds();
+      (*mesh)->markChanged();
+    }
+  }
+
+  LevelCourse course_;
+  CourseLook look_;
+  std::unique_ptr<Meshes> meshes_;
+};
+
+using MeshPick = std::function<std::shared_ptr<const engine::Mesh>(const DrawnScenery::Meshes&)>;
+
+void addDrawn(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
+              const std::shared_ptr<DrawnScenery>& drawn, MeshPick pick,
+              std::shared_ptr<const engine::Texture> texture, bool unlit = false) {
+  engine::SceneObject& o = rt.createObject(name, &root);
+  o.add<engine::MeshFilter>().build = [drawn, pick = std::move(pick)] {
+    std::shared_ptr<const engine::Mesh> mesh = pick(drawn->meshes());
+    return mesh ? mesh : std::make_shared<const engine::Mesh>();
+  };
+  auto& r = o.add<engine::MeshRenderer>();
+  r.color = engine::Color(1.0f);
+  r.unlit = unlit;
+  r.texture = std::move(texture);
+}
+
+// The three meshes of a stretch of scenery.
+void addChunk(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
+              const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look,
+              std::function<const SceneryMeshes*(const DrawnScenery::Meshes&)> find) {
+  const auto part = [find](std::shared_ptr<engine::Mesh> SceneryMeshes::*member) {
+    return [find, member](const DrawnScenery::Meshes& m) -> std::shared_ptr<const engine::Mesh> {
+      const SceneryMeshes* chunk = find(m);
+      return chunk ? chunk->*member : nullptr;
+    };
+  };
+  addDrawn(rt, root, name, drawn, part(&SceneryMeshes::lit), nullptr);
+  addDrawn(rt, root, name + "Glow", drawn, part(&SceneryMeshes::glow), nullptr, true);
+  addDrawn(rt, root, name + "Walls", drawn, part(&SceneryMeshes::walls), look.facade);
 }
 
 }  // namespace
@@ -620,7 +795,8 @@ Path roadPath(const LevelCourse& course) {
   const Vec3 end = flat(course.endPoint);
   const Vec3 last = points.back();
   points.push_back(end);
-  const Vec3 out = glm::length(end - last) > 1e-3f ? glm::normalize(end - last) : forwardOf(course.spawn.yaw);
+  const Vec3 out =
+      glm::length(end - last) > 1e-3f ? glm::normalize(end - last) : forwardOf(course.spawn.yaw);
   points.push_back(end + out * kPastEnd);
   return roads::roundedPath(points, kCornerRadius, kRoadStep);
 }
@@ -638,8 +814,8 @@ std::vector<roads::Span> roadGaps(const LevelCourse& course, const Path& path) {
   bool inside = false;
   for (float s = 0.0f; s <= path.back().distance; s += kStep) {
     const Vec3 p = roads::pointAt(path, s).position;
-    const bool covered =
-        std::any_of(across.begin(), across.end(), [&](const Footprint& f) { return f.contains(p, 0.0f); });
+    const bool covered = std::any_of(across.begin(), across.end(),
+                                     [&](const Footprint& f) { return f.contains(p, 0.0f); });
     if (covered && !inside) gaps.push_back({s - kStep * 0.5f, s});
     if (covered) gaps.back().to = s + kStep * 0.5f;
     inside = covered;
@@ -666,42 +842,39 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   const LevelSetting& setting = *look.setting;
   engine::SceneObject& root = rt.createObject("Setting", &group);
   root.add<engine::Environment>().settings = renderSettingsOf(setting);
-
   const Path path = roadPath(course);
   if (path.size() < 2) return;
-  const Scenery scenery = scatterScenery(course);
 
-  engine::SceneObject& ground = rt.createObject("Ground", &root);
-  ground.setLocalPosition({0.0f, -kGroundDrop, 0.0f});
-  const float xMax = setting.sea ? seaEdge(path) : 1800.0f;
-  addTexturedMesh(ground, drawnGround(path, setting, xMax, course.setting.seed), look.ground);
-
-  engine::SceneObject& road = rt.createObject("Road", &root);
-  addTexturedMesh(road, roads::roadMesh(path, roadStyle(course), roadGaps(course, path)), look.road);
+  // The meshes are only made when drawn: a headless run never pays for them.
+  auto drawn = std::make_shared<DrawnScenery>(course, look);
+  using Meshes = DrawnScenery::Meshes;
+  addDrawn(
+      rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);
+  root.find("Ground")->setLocalPosition({0.0f, -kGroundDrop, 0.0f});
+  addDrawn(
+      rt, root, "Road", drawn, [](const Meshes& m) { return m.road; }, look.road);
   for (size_t i = 0; i < course.traffic.size(); ++i) {
-    std::vector<Vec3> loop;
-    for (const Vec3& p : course.traffic[i].route) loop.push_back(flat(p));
-    roads::RoadStyle lane;
-    lane.width = 7.0f;
-    lane.vergeWidth = 1.0f;
-    engine::SceneObject& o = rt.createObject("TruckRoad" + std::to_string(i), &root);
-    addTexturedMesh(o, roads::roadMesh(roads::roundedPath(loop, 12.0f, kRoadStep, true), lane),
-                    look.road);
+    addDrawn(
+        rt, root, "TruckRoad" + std::to_string(i), drawn,
+        [i](const Meshes& m) { return m.truckRoads[i]; }, look.road);
   }
-  if (setting.sea) buildSea(rt, root, path, look);
-
+  if (setting.sea) {
+    addDrawn(
+        rt, root, "Sea", drawn, [](const Meshes& m) { return m.sea; }, look.water);
+    addDrawn(
+        rt, root, "Quay", drawn, [](const Meshes& m) { return m.quay; }, nullptr);
+  }
   // Scenery merges into a few meshes a stretch of road, so that what is out of view is culled.
-  std::map<int, SceneryMeshes> chunks;
-  for (const SceneryItem& item : scenery.items) {
-    const int chunk = static_cast<int>(std::floor(item.along / kChunkLength));
-    writeScenery(chunks[chunk], item, setting);
+  const int first = chunkOf(-kScatterStart - kChunkLength);
+  const int last = chunkOf(path.back().distance + kScatterEnd + kChunkLength);
+  for (int chunk = first; chunk <= last; ++chunk) {
+    addChunk(rt, root, "Scenery" + std::to_string(chunk - first), drawn, look,
+             [chunk](const Meshes& m) -> const SceneryMeshes* {
+               const auto it = m.chunks.find(chunk);
+               return it == m.chunks.end() ? nullptr : &it->second;
+             });
   }
-  for (auto& [index, meshes] : chunks) {
-    addSceneryMeshes(rt, root, "Scenery" + std::to_string(index), meshes, look);
-  }
-  SceneryMeshes far;
-  for (const SceneryItem& item : scenery.horizon) writeScenery(far, item, setting);
-  addSceneryMeshes(rt, root, "Horizon", far, look);
+  addChunk(rt, root, "Horizon", drawn, look, [](const Meshes& m) { return &m.horizon; });
 }
 
 }  // namespace game::scenes
