@@ -1,25 +1,32 @@
 #include "app/game_app.hpp"
 
-#include "engine/physics/bullet_physics.hpp"
-#include "engine/render/window.hpp"
-#include "engine/runtime.hpp"
-#include "engine/script.hpp"
-#include "engine/store/sqlite_store.hpp"
-#include "platform/desktop_platform.hpp"
-#include "platform/desktop_settings.hpp"
-#include "progress/game_names.hpp"
-#include "progress/progress_keys.hpp"
-#include "gameplay/autopilot.hpp"
-#include "gameplay/launch_choice.hpp"
-#include "scenes/game_scenes.hpp"
-#include "scenes/test_track.hpp"
-#include "services/service_objects.hpp"
-
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <thread>
+
+#include "app/scene_tree.hpp"
+#include "app/sound_clips.hpp"
+#include "content/content_error.hpp"
+#include "content/links.hpp"
+#include "engine/physics/bullet_physics.hpp"
+#include "engine/render/window.hpp"
+#include "engine/runtime.hpp"
+#include "engine/script.hpp"
+#include "engine/store/sqlite_store.hpp"
+#include "engine/ui/focus_navigation.hpp"
+#include "gameplay/autopilot.hpp"
+#include "gameplay/launch_choice.hpp"
+#include "platform/desktop_platform.hpp"
+#include "platform/desktop_settings.hpp"
+#include "platform/fakes.hpp"
+#include "progress/game_names.hpp"
+#include "progress/options_file.hpp"
+#include "progress/progress_keys.hpp"
+#include "scenes/game_scenes.hpp"
+#include "scenes/test_track.hpp"
+#include "services/service_objects.hpp"
 
 namespace app {
 
@@ -27,19 +34,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The save lives in this folder of the user's data directory unless --data-dir says otherwise.
+constexpr const char* kSaveFolder = "gatecrash";
 constexpr const char* kSaveFile = "progress.db";
+constexpr const char* kLevelScene = game::scene_names::GamePlay;
 volatile std::sig_atomic_t gStop = 0;
+// Taken before main runs, so start-up times count from launch.
+const auto gLaunch = std::chrono::steady_clock::now();
 
 fs::path saveDirectory(const Options& o) {
-  return o.dataDir.empty() ? engine::defaultSaveDirectory() : fs::path(o.dataDir);
+  return o.dataDir.empty() ? engine::defaultSaveDirectory(kSaveFolder) : fs::path(o.dataDir);
 }
 
 // Opens the save, telling the player where an unreadable one went.
 std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
   auto opened = engine::SqliteStore::open(dir / kSaveFile);
   if (!opened.movedAside.empty()) {
-    std::cerr << "gatecrash: the save " << (dir / kSaveFile).string() << " could not be read; it was moved to "
-              << opened.movedAside.string() << " and the game starts with a fresh save\n";
+    std::cerr << "gatecrash: the save " << (dir / kSaveFile).string()
+              << " could not be read; it was moved to " << opened.movedAside.string()
+              << " and the game starts with a fresh save\n";
   }
   for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
   if (!opened.store) std::cerr << "gatecrash: " << opened.error << '\n';
@@ -49,7 +62,12 @@ std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
 // Takes the save directory for this process, or says why it cannot.
 std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
   std::string error;
-  auto lock = engine::SaveDirectoryLock::acquire(dir, error);
+  bool inUse = false;
+  auto lock = engine::SaveDirectoryLock::acquire(dir, error, &inUse);
+  if (inUse) {
+    error = "another Gatecrash is already running on the save directory " + dir.string() +
+            "; close it first, or start with --data-dir to use another directory";
+  }
   if (!lock) std::cerr << "gatecrash: " << error << '\n';
   return lock;
 }
@@ -61,7 +79,8 @@ int showProgress(const fs::path& dir) {
   if (!store) return 1;
   std::cout << "Progress in " << (dir / kSaveFile).string() << ":\n";
   for (const auto& key : game::progress::allKeys()) {
-    std::cout << "  " << key.name << " (" << key.type << ") = " << game::progress::describe(*store, key) << '\n';
+    std::cout << "  " << key.name << " (" << key.type
+              << ") = " << game::progress::describe(*store, key) << '\n';
   }
   return 0;
 }
@@ -78,15 +97,20 @@ int resetProgress(const fs::path& dir) {
   return 0;
 }
 
-// The first scene until the menus exist: a level, started from the stored choice.
-constexpr const char* kFirstScene = game::scene_names::GamePlay;
+// The splash, unless the command line names a scene, or a level to start (the autopilot's
+// demo starts one too).
+std::string firstScene(const Options& o) {
+  if (!o.scene.empty()) return o.scene;
+  if (o.level || o.vehicle || o.mode || o.autopilot) return kLevelScene;
+  return game::scene_names::Splash;
+}
 
 // Registers every scene; false (with the data file's complaint printed) when content is bad.
-bool registerScenes(engine::Runtime& rt) {
+bool registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> options = nullptr) {
   rt.registerScene("Empty", [](engine::Runtime&) {});
   game::registerTestTrack(rt);
   try {
-    game::registerGameScenes(rt);
+    game::registerGameScenes(rt, std::move(options));
   } catch (const std::exception& e) {
     std::cerr << "gatecrash: " << e.what() << '\n';
     return false;
@@ -101,8 +125,9 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
   const bool given = o.level || o.vehicle || o.mode;
   const std::string problem = game::storedChoiceProblem(prefs);
   namespace keys = game::progress;
-  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) && !prefs.has(keys::ModeSelect.name);
-  if (!given && (scene != kFirstScene || problem.empty())) return true;
+  const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) &&
+                     !prefs.has(keys::ModeSelect.name);
+  if (!given && (scene != kLevelScene || problem.empty())) return true;
   const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
   if (!error.empty()) {
     std::cerr << "gatecrash: " << error << '\n';
@@ -115,15 +140,50 @@ bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene
 }
 
 // The window, or null (with a notice) when there is no display: the game then runs headless.
-std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o) {
+std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o,
+                                           const game::GameOptions& stored) {
   if (o.headless) return nullptr;
   engine::WindowOptions options;
+  options.width = o.windowSizeGiven ? o.windowWidth : stored.windowWidth;
+  options.height = o.windowSizeGiven ? o.windowHeight : stored.windowHeight;
+  options.fullscreen = stored.fullscreen;
+  options.title = "Gatecrash";
   // Frames are paced by the loop below; waiting for the display as well would halve the rate.
   options.vsync = false;
   std::string error;
   auto window = engine::openWindow(rt, options, error);
   if (!window) std::cerr << "gatecrash: " << error << "; running headless\n";
   return window;
+}
+
+// The game's store page for the rating prompt's "Rate now"; registerScenes has read the file.
+std::string gameStorePage() {
+  try {
+    return game::content::loadLinks(game::content::contentDirectory() + "/links.json")
+        .gameStorePage;
+  } catch (const game::content::ContentError&) {
+    return {};
+  }
+}
+
+// Builds the scene on stand-in services and an in-memory save, so nothing of the player's
+// changes, lets it start, and lists its objects.
+int printTree(const Options& o) {
+  engine::Runtime rt;
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+  platform::installFakePlatform(rt);
+  if (!registerScenes(rt)) return 1;
+  if (!rt.hasScene(o.scene)) {
+    std::cerr << "gatecrash: tree: there is no scene named \"" << o.scene << "\"\n";
+    return 2;
+  }
+  if (o.scene != game::scene_names::Splash) game::createServiceObjects(rt);
+  // A level sets up from a choice; list it as level 1 starts.
+  game::applyLaunchChoice(rt.prefs(), std::nullopt, std::nullopt, std::nullopt);
+  rt.startScene(o.scene);
+  rt.frame(1.0 / 60.0);
+  std::cout << describeSceneTree(rt);
+  return 0;
 }
 
 int play(const Options& o) {
@@ -134,25 +194,36 @@ int play(const Options& o) {
   if (!store) return 1;
 
   engine::Runtime rt(std::move(store));
+  rt.log().setPrefix("gatecrash: ");
   rt.log().setEcho(o.verbose);
   // Only tests read the trace back; a long session keeps nothing of it in memory.
   rt.trace().setRecording(false);
-  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
     return 2;
   }
   if (!o.scriptPath.empty()) {
     try {
-      rt.addSystem(std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
+      rt.addSystem(engine::SystemSlot::Script,
+                   std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
     } catch (const std::exception& e) {
       std::cerr << "gatecrash: " << e.what() << '\n';
       return 2;
     }
   }
-  if (!registerScenes(rt)) return 1;
+  // The options are read, never written, at start: a damaged file stays as it is until the
+  // player changes an option.
+  auto options = std::make_shared<game::OptionsFile>(
+      (o.configDir.empty() ? game::defaultConfigDirectory() : fs::path(o.configDir)) /
+      "options.json");
+  if (const std::string problem = options->load(); !problem.empty()) {
+    std::cerr << "gatecrash: " << problem << '\n';
+  }
+  game::applyOptions(rt, options->options());
+  if (!registerScenes(rt, options)) return 1;
 
-  const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
+  const std::string scene = firstScene(o);
   if (!rt.hasScene(scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
@@ -161,29 +232,40 @@ int play(const Options& o) {
   if (o.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
-    rt.addSystem(std::make_unique<game::Autopilot>(autopilot));
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>(autopilot));
   }
-  auto window = openWindow(rt, o);
+  // The window's sound is made of the clips known when it opens.
+  registerSoundClips(rt.audio().clips());
+  auto window = openWindow(rt, o, options->options());
+  // The window opened at its size; a size asked for later is the player's.
+  rt.screen().requestedWidth = rt.screen().requestedHeight = 0;
   if (!window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
+  // After the devices and the script, so it sees this frame's keys.
+  rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
 
   // Headless (asked for, or no display), the stand-ins' overlays close themselves.
   std::vector<std::string> warnings;
-  platform::DesktopOptions desktop{dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+  platform::DesktopOptions desktop{
+      dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
   for (const auto& w : warnings) rt.log().warn(w);
-  rt.addSystem(platform::makeDesktopPlatform(rt, desktop));
+  if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
+  // The rating prompt never comes up over a level in play.
+  desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
+  rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
   rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
-  // The service singletons exist before any scene, so every caller finds their Instance.
-  game::createServiceObjects(rt);
+  // The splash makes the service singletons; any other first scene finds them made already.
+  if (scene != game::scene_names::Splash) game::createServiceObjects(rt);
   rt.startScene(scene);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
   const double dt = o.frameDt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
+  uint64_t drawnLoads = 0;
   while (!rt.quitRequested() && !gStop) {
     if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
     double step = dt;
@@ -193,6 +275,9 @@ int play(const Options& o) {
       step = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    // The frame draws the scene it starts with; a switch happens at its end.
+    const uint64_t drawing = rt.sceneLoads();
+    const std::string drawingScene = rt.sceneName();
     rt.frame(step);
     const bool stopping = rt.quitRequested() || gStop || (window && window->closeRequested()) ||
                           (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
@@ -204,8 +289,21 @@ int play(const Options& o) {
     }
     if (stopping) break;
     window->present();
+    if (drawing != drawnLoads) {
+      drawnLoads = drawing;
+      const std::chrono::duration<double> since = std::chrono::steady_clock::now() - gLaunch;
+      rt.trace().emit("scene.drawn", {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
+    }
   }
-  rt.trace().emit("app.stop", {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}});
+  nlohmann::json stop = {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}};
+  // Where the player's vehicle ended, so a run's driving can be checked from its trace.
+  for (const engine::SceneObject* player : rt.findAllWithTag(game::tags::Player)) {
+    if (!player->activeInHierarchy()) continue;
+    const engine::Vec3 at = player->position();
+    stop["player"] = {at.x, at.y, at.z};
+    break;
+  }
+  rt.trace().emit("app.stop", stop);
   return 0;
 }
 
@@ -213,12 +311,17 @@ int play(const Options& o) {
 
 int run(const Options& o) {
   switch (o.command) {
-    case Options::Command::ProgressShow: return showProgress(saveDirectory(o));
-    case Options::Command::ProgressReset: return resetProgress(saveDirectory(o));
+    case Options::Command::ProgressShow:
+      return showProgress(saveDirectory(o));
+    case Options::Command::ProgressReset:
+      return resetProgress(saveDirectory(o));
     case Options::Command::Notifications:
       std::cout << platform::describePendingNotifications(saveDirectory(o));
       return 0;
-    case Options::Command::Play: return play(o);
+    case Options::Command::Tree:
+      return printTree(o);
+    case Options::Command::Play:
+      return play(o);
   }
   return 0;
 }

@@ -1,43 +1,70 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
-
+#include <cstdio>
 #include <iostream>
 
 namespace app {
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
-  CLI::App cli{"Gatecrash: a stunt-driving game. Drive through the gates in order, beat the clock, "
-               "reach the finish.",
-               "gatecrash"};
+  CLI::App cli{
+      "Gatecrash: a stunt-driving game. Drive through the gates in order, beat the clock, "
+      "reach the finish.",
+      "gatecrash"};
   cli.option_defaults()->always_capture_default();
   double seconds = 0.0;
   double frameDt = 0.0;
   int level = 0, vehicle = 0, mode = 0;
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")
                          ->check(CLI::PositiveNumber);
-  auto* dtOpt = cli.add_option("--frame-dt", frameDt, "Run frames of a fixed step DT seconds (reproducible runs)")
+  auto* dtOpt = cli.add_option("--frame-dt", frameDt,
+                               "Run frames of a fixed step DT seconds (reproducible runs)")
                     ->check(CLI::Range(0.0001, 1.0));
   cli.add_flag("--headless", o.headless, "Run without a window, sound or input devices");
   cli.add_option("--scene", o.scene, "Start at the scene NAME instead of the first scene");
-  cli.add_option("--data-dir", o.dataDir, "Keep the save in DIR instead of the default save directory");
+  cli.add_option("--data-dir", o.dataDir,
+                 "Keep the save in DIR instead of the default save directory");
+  cli.add_option("--config-dir", o.configDir,
+                 "Keep the options in DIR instead of the default configuration directory");
   cli.add_option("--trace", o.tracePath, "Write the event trace to FILE as JSON lines");
-  cli.add_option("--script", o.scriptPath, "Play timed input from FILE (see the README)")->check(CLI::ExistingFile);
+  cli.add_option("--script", o.scriptPath, "Play timed input from FILE (see the README)")
+      ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE");
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize,
+                 "Open the window WxH pixels (default: the size the options remember)")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 400 ||
+            h < 240 || w > 16384 || h > 16384)
+          return "expected WIDTHxHEIGHT of at least 400x240, e.g. 1024x768";
+        return {};
+      });
   cli.add_flag("--verbose", o.verbose, "Echo the game's diagnostic log to the console");
   cli.add_flag("--autopilot", o.autopilot, "Let the autopilot drive the chosen vehicle");
-  auto* levelOpt = cli.add_option("--level", level, "Start level N (1-10) straight away")->check(CLI::Range(1, 10));
-  auto* vehicleOpt = cli.add_option("--vehicle", vehicle, "Drive vehicle V (1-6)")->check(CLI::Range(1, 6));
-  auto* modeOpt = cli.add_option("--mode", mode, "Play mode: 1 level mode, 2 free mode")->check(CLI::Range(1, 2));
+  auto* levelOpt = cli.add_option("--level", level, "Start level N (1-10) straight away")
+                       ->check(CLI::Range(1, 10));
+  auto* vehicleOpt =
+      cli.add_option("--vehicle", vehicle, "Drive vehicle V (1-6)")->check(CLI::Range(1, 6));
+  auto* modeOpt = cli.add_option("--mode", mode, "Play mode: 1 level mode, 2 free mode")
+                      ->check(CLI::Range(1, 2));
 
   auto* progress = cli.add_subcommand("progress", "Show or reset the saved progress");
   progress->require_subcommand(1);
-  auto* show = progress->add_subcommand("show", "List every progress key with its value, or its default");
-  auto* reset = progress->add_subcommand("reset", "Move the save aside (it is never deleted) and start fresh");
+  auto* show =
+      progress->add_subcommand("show", "List every progress key with its value, or its default");
+  auto* reset = progress->add_subcommand(
+      "reset", "Move the save aside (it is never deleted) and start fresh");
   auto* notifications = cli.add_subcommand("notifications", "List the reminders that are pending");
+  auto* tree = cli.add_subcommand("tree",
+                                  "List a scene's objects, whether each is active, and the "
+                                  "handler of each button (the paths --script presses)");
+  std::string treeScene;
+  tree->add_option("SCENE", treeScene, "The scene to list, e.g. \"Main Menu\"")->required();
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications}) sub->fallthrough();
+  for (auto* sub : {progress, show, reset, notifications, tree}) sub->fallthrough();
 
   try {
     cli.parse(argc, argv);
@@ -49,13 +76,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     if (progress->parsed() && !show->parsed() && !reset->parsed()) {
-      std::cerr << "gatecrash: progress: expected \"show\" or \"reset\" (see gatecrash progress --help)\n";
+      std::cerr << "gatecrash: progress: expected \"show\" or \"reset\" (see gatecrash progress "
+                   "--help)\n";
       exitCode = 2;
       return std::nullopt;
     }
     std::cerr << "gatecrash: " << e.what() << " (see gatecrash --help)\n";
     exitCode = 2;
     return std::nullopt;
+  }
+  if (!windowSize.empty()) {
+    std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
+    o.windowSizeGiven = true;
   }
   if (*secondsOpt) o.seconds = seconds;
   if (*dtOpt) o.frameDt = frameDt;
@@ -65,6 +97,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   if (show->parsed()) o.command = Options::Command::ProgressShow;
   if (reset->parsed()) o.command = Options::Command::ProgressReset;
   if (notifications->parsed()) o.command = Options::Command::Notifications;
+  if (tree->parsed()) {
+    o.command = Options::Command::Tree;
+    o.scene = treeScene;
+  }
   return o;
 }
 

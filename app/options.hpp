@@ -7,16 +7,20 @@
 namespace app {
 
 struct Options {
-  enum class Command { Play, ProgressShow, ProgressReset, Notifications };
+  enum class Command { Play, ProgressShow, ProgressReset, Notifications, Tree };
   Command command = Command::Play;
   bool headless = false;
-  std::optional<double> seconds;   // stop after this much game time (real seconds)
-  std::optional<double> frameDt;   // fixed frame step for reproducible runs
-  std::string scene;               // empty: the first scene
-  std::string dataDir;             // empty: the default save directory
+  std::optional<double> seconds;  // stop after this much game time (real seconds)
+  std::optional<double> frameDt;  // fixed frame step for reproducible runs
+  std::string scene;              // empty: the first scene; for Tree, the scene to list
+  std::string dataDir;            // empty: the default save directory
+  std::string configDir;          // empty: the default configuration directory (the options)
   std::string tracePath;
   std::string scriptPath;
   std::string screenshotPath;
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool windowSizeGiven = false;  // else the size the options remember
   bool verbose = false;
   bool autopilot = false;
   std::optional<int> level;

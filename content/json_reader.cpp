@@ -5,6 +5,16 @@
 
 namespace game::content {
 
+namespace {
+// 0.01f reads "0.01", 1e5f "100000".
+std::string shortNumber(float v) {
+  std::string s = std::to_string(v);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+}  // namespace
+
 std::string contentDirectory() {
   if (const char* dir = std::getenv("GATECRASH_CONTENT_DIR"); dir && *dir) return dir;
   return GATECRASH_DEFAULT_CONTENT_DIR;
@@ -49,6 +59,15 @@ float JsonReader::number() const {
   return static_cast<float>(v);
 }
 
+float JsonReader::number(float lo, float hi) const {
+  if (!value_.is_number()) fail("a number");
+  const double v = value_.get<double>();
+  if (!std::isfinite(v) || v < lo || v > hi) {
+    fail("a number from " + shortNumber(lo) + " to " + shortNumber(hi) + ", got " + value_.dump());
+  }
+  return static_cast<float>(v);
+}
+
 float JsonReader::positive() const {
   const float v = number();
   if (!(v > 0.0f)) fail("a number above 0");
@@ -69,6 +88,17 @@ engine::Vec3 JsonReader::size3() const {
   if (!value_.is_array() || value_.size() != 3)
     fail("an array of 3 numbers [width, height, length]");
   return {item(0).positive(), item(1).positive(), item(2).positive()};
+}
+
+std::vector<float> JsonReader::numbers(size_t minCount, size_t maxCount, float lo, float hi) const {
+  if (!value_.is_array() || value_.size() < minCount || value_.size() > maxCount) {
+    fail(minCount == maxCount ? "an array of " + std::to_string(minCount) + " numbers"
+                              : "an array of " + std::to_string(minCount) + " to " +
+                                    std::to_string(maxCount) + " numbers");
+  }
+  std::vector<float> out;
+  for (size_t i = 0; i < value_.size(); ++i) out.push_back(item(i).number(lo, hi));
+  return out;
 }
 
 }  // namespace game::content

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "content/content_error.hpp"
 #include "engine/math.hpp"
@@ -23,11 +24,15 @@ class JsonReader {
   size_t size() const;  // of an array; throws when the entry is not one
 
   float number() const;
+  // A number from `lo` to `hi`; the error shows the value found.
+  float number(float lo, float hi) const;
   float positive() const;
   std::string string() const;
   engine::Vec3 vec3() const;
   // A size: three numbers, each above 0.
   engine::Vec3 size3() const;
+  // An array of `minCount` to `maxCount` numbers, each from `lo` to `hi`.
+  std::vector<float> numbers(size_t minCount, size_t maxCount, float lo, float hi) const;
 
   [[noreturn]] void fail(const std::string& expected) const;
   const std::string& path() const { return path_; }

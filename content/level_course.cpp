@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/json_reader.hpp"
+#include "engine/text_file.hpp"
 #include "progress/game_names.hpp"
 
 namespace game::content {
@@ -175,11 +174,10 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
 }
 
 LevelCourse loadLevel(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read: expected a level file here");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseLevel(text.str(), path);
+  // A level is about 10 KB.
+  const engine::TextFile in = engine::readTextFile(path, 1 << 20);
+  if (!in.ok()) throw ContentError(in.error + "; expected a level file here");
+  return parseLevel(in.text, path);
 }
 
 std::vector<LevelCourse> loadLevels(const std::string& directory, int count) {

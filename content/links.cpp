@@ -1,9 +1,7 @@
 #include "content/links.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/json_reader.hpp"
+#include "engine/text_file.hpp"
 
 namespace game::content {
 
@@ -30,11 +28,9 @@ Links parseLinks(const std::string& text, const std::string& fileName) {
 }
 
 Links loadLinks(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read: expected the links file here");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseLinks(text.str(), path);
+  const engine::TextFile in = engine::readTextFile(path, 64 * 1024);
+  if (!in.ok()) throw ContentError(in.error + "; expected the links file here");
+  return parseLinks(in.text, path);
 }
 
 }  // namespace game::content

@@ -3,25 +3,47 @@
 // objects, one-shots, and the global pause. A backend turns voices into sound (or records
 // them); every play also goes to the event trace.
 
-#include "engine/object.hpp"
-
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/object.hpp"
 
 namespace engine {
 
 class Trace;
 
-// A clip is the name of a sound the audio backend can make ("click", "chime", "thud",
-// "crash", "fanfare", "coin", "engine"). An empty name is no clip.
+// A clip is the name of a sound in the clip library. An empty name is no clip.
 struct AudioClip {
   std::string name;
   bool empty() const { return name.empty(); }
 };
 
+// Mono samples in -1..1 at the given sample rate.
+using ClipSynth = std::function<std::vector<float>(int sampleRate)>;
+
+// The clips a run can play, each with the routine that makes its samples. The game registers
+// them before sound starts; a backend that makes sound synthesises each at its own rate.
+class ClipLibrary {
+ public:
+  void add(std::string name, ClipSynth synth) { synths_[std::move(name)] = std::move(synth); }
+  std::vector<std::string> names() const;
+  // Empty for a clip that is not in the library.
+  std::vector<float> synthesize(std::string_view name, int sampleRate) const;
+
+ private:
+  std::map<std::string, ClipSynth, std::less<>> synths_;
+};
+
 using VoiceId = uint64_t;
+
+// The mixer's groups: each voice plays in one, at the group's volume times the master volume.
+enum class SoundGroup : uint8_t { Effects, Engine };
 
 class AudioBackend {
  public:
@@ -41,12 +63,13 @@ class RecordingAudioBackend : public AudioBackend {
     std::string clip;
     bool loop;
     bool stopped = false;
+    float volume = 1.0f;  // as last sent
   };
   VoiceId start(const std::string& clip, float volume, float pitch, bool loop) override;
   void stop(VoiceId voice) override;
   bool playing(VoiceId voice) const override;
   void setPitch(VoiceId, float) override {}
-  void setVolume(VoiceId, float) override {}
+  void setVolume(VoiceId voice, float volume) override;
   void setPaused(bool paused) override { paused_ = paused; }
   const std::vector<Voice>& voices() const { return voices_; }
   bool paused() const { return paused_; }
@@ -61,17 +84,33 @@ class Audio {
   Audio(Trace& trace, std::unique_ptr<AudioBackend> backend);
   void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
   AudioBackend& backend() { return *backend_; }
+  ClipLibrary& clips() { return clips_; }
 
   // The global pause: every voice holds while it is set.
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
-  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch, bool loop);
+  VoiceId play(const AudioClip& clip, const SceneObject* from, float volume, float pitch, bool loop,
+               SoundGroup group = SoundGroup::Effects);
+
+  // Volumes from 0 (silent) to 1. Voices under way follow at their sources' next late update;
+  // one-shots keep the volume they started with.
+  void setMasterVolume(float volume);
+  void setGroupVolume(SoundGroup group, float volume);
+  float masterVolume() const { return master_; }
+  float groupVolume(SoundGroup group) const { return groups_[size_t(group)]; }
+  // What a voice of `group` at `volume` is sent to the backend at.
+  float mixed(SoundGroup group, float volume) const {
+    return volume * master_ * groupVolume(group);
+  }
 
  private:
   Trace& trace_;
   std::unique_ptr<AudioBackend> backend_;
+  ClipLibrary clips_;
   bool paused_ = false;
+  float master_ = 1.0f;
+  std::array<float, 2> groups_{1.0f, 1.0f};
 };
 
 class AudioSource : public Component {
@@ -81,6 +120,7 @@ class AudioSource : public Component {
   bool playOnAwake = false;
   float volume = 1.0f;
   float pitch = 1.0f;
+  SoundGroup group = SoundGroup::Effects;
 
   void onEnable() override;
   void onDisable() override;

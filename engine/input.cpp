@@ -2,7 +2,47 @@
 
 #include <algorithm>
 
+#include "engine/bindings.hpp"
+
 namespace engine {
+
+Input::Input() : bindings_(std::make_shared<Bindings>(Bindings::defaults())) {}
+
+void Input::setStickDeadZone(float zone) {
+  stickDeadZone_ = std::clamp(zone, 0.0f, 0.9f);
+}
+
+std::optional<std::string> Input::takeCaptured() {
+  auto out = std::move(captured_);
+  captured_.reset();
+  return out;
+}
+
+void Input::pressCode(std::string_view code, bool down) {
+  auto it = std::find_if(codesDown_.begin(), codesDown_.end(),
+                         [&](const auto& entry) { return entry.first == code; });
+  if (!down) {
+    if (it == codesDown_.end()) return;
+    const std::vector<Key> keys = std::move(it->second);
+    codesDown_.erase(it);
+    for (Key k : keys) {
+      const bool stillHeld = std::any_of(codesDown_.begin(), codesDown_.end(), [k](const auto& e) {
+        return std::find(e.second.begin(), e.second.end(), k) != e.second.end();
+      });
+      if (!stillHeld) setKey(k, false);
+    }
+    return;
+  }
+  if (capturing_) {
+    capturing_ = false;
+    captured_ = std::string(code);
+    return;
+  }
+  if (it != codesDown_.end()) return;
+  std::vector<Key> keys = bindings_->keysFor(code);
+  for (Key k : keys) setKey(k, true);
+  codesDown_.emplace_back(std::string(code), std::move(keys));
+}
 
 void Input::setKey(Key key, bool down) {
   if (down && !held_[index(key)]) pressed_[index(key)] = true;
@@ -20,10 +60,10 @@ float Input::axis(std::string_view name) const {
 
 DrivingInput Input::driving() const {
   DrivingInput d;
-  d.steer = std::clamp(analogSteer_ + (key(Key::Right) ? 1.0f : 0.0f) - (key(Key::Left) ? 1.0f : 0.0f),
-                       -1.0f, 1.0f);
-  d.throttle = std::clamp(analogThrottle_ + (key(Key::Up) ? 1.0f : 0.0f) - (key(Key::Down) ? 1.0f : 0.0f),
-                          -1.0f, 1.0f);
+  d.steer = std::clamp(
+      analogSteer_ + (key(Key::Right) ? 1.0f : 0.0f) - (key(Key::Left) ? 1.0f : 0.0f), -1.0f, 1.0f);
+  d.throttle = std::clamp(
+      analogThrottle_ + (key(Key::Up) ? 1.0f : 0.0f) - (key(Key::Down) ? 1.0f : 0.0f), -1.0f, 1.0f);
   d.brake = std::clamp(analogBrake_ + (key(Key::Brake) ? 1.0f : 0.0f), 0.0f, 1.0f);
   d.handbrake = key(Key::Handbrake);
   return d;

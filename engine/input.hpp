@@ -2,25 +2,31 @@
 // The engine's input model. Device backends (keyboard, gamepad, mouse, touch) and scripted
 // input write into it; behaviours read it and never see a device library.
 
-#include "engine/math.hpp"
-
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/math.hpp"
 
 namespace engine {
 
 enum class Key : uint8_t {
-  Up,         // throttle
-  Down,       // reverse / brake
-  Left,       // steer left
-  Right,      // steer right
-  Brake,      // the brake pedal
+  Up,     // throttle
+  Down,   // reverse / brake
+  Left,   // steer left
+  Right,  // steer right
+  Brake,  // the brake pedal
   Handbrake,
-  Back,       // the device's back key (Escape on a desktop)
-  Reset,      // put the vehicle back on its wheels
+  Back,   // the device's back key (Escape on a desktop)
+  Reset,  // put the vehicle back on its wheels
   Pause,
   Fullscreen,
+  Submit,  // presses the focused control (Enter; a gamepad's A)
   Count
 };
 
@@ -38,8 +44,11 @@ struct DrivingInput {
   bool handbrake = false;
 };
 
+class Bindings;
+
 class Input {
  public:
+  Input();
   void setKey(Key key, bool down);
   bool key(Key key) const { return held_[index(key)]; }
   // True only in the frame the key went down.
@@ -59,18 +68,55 @@ class Input {
   }
   DrivingInput driving() const;
 
+  // A gamepad's left stick, x right and y up, -1 .. 1 past its dead zone; menus move their
+  // focus with it.
+  void setStick(Vec2 stick) { stick_ = stick; }
+  Vec2 stick() const { return stick_; }
+
+  // The codes of the physical keys and buttons behind each game key; device backends and
+  // scripts press game keys through them.
+  Bindings& bindings() { return *bindings_; }
+  const Bindings& bindings() const { return *bindings_; }
+  // A stick pushed less than this (0 .. 1) reads as centred.
+  float stickDeadZone() const { return stickDeadZone_; }
+  void setStickDeadZone(float zone);
+
+  // Presses a physical key or button by its code: it holds the game keys bound to it, or, while
+  // a capture waits, is captured instead and presses nothing.
+  void pressCode(std::string_view code, bool down);
+  // The next physical press goes to the capture rather than to the game, so a player can
+  // rebind a key by pressing the new one.
+  void startCapture() {
+    capturing_ = true;
+    captured_.reset();
+  }
+  void cancelCapture() {
+    capturing_ = false;
+    captured_.reset();
+  }
+  bool capturing() const { return capturing_; }
+  // The code pressed while capturing, once; the capture then ends.
+  std::optional<std::string> takeCaptured();
+
   // Clears what lasts one frame (key presses, pointer movement); the runtime calls it at the
   // end of every frame.
   void endFrame();
 
  private:
   static size_t index(Key key) { return static_cast<size_t>(key); }
+  std::shared_ptr<Bindings> bindings_;
+  float stickDeadZone_ = 0.15f;
+  bool capturing_ = false;
+  std::optional<std::string> captured_;
+  // The codes a script holds down, each with the keys it held when pressed.
+  std::vector<std::pair<std::string, std::vector<Key>>> codesDown_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
   Vec2 pointer_{0.0f};
   float analogSteer_ = 0.0f;
   float analogThrottle_ = 0.0f;
   float analogBrake_ = 0.0f;
+  Vec2 stick_{0.0f};
 };
 
 }  // namespace engine

@@ -1,15 +1,15 @@
 #include "engine/object.hpp"
 
-#include "engine/runtime.hpp"
-
 #include <algorithm>
+
+#include "engine/runtime.hpp"
 
 namespace engine {
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (object_) object_->runtime().refreshLive(*this);
+  if (object_) object_->runtime().objects_.refreshLive(*this);
 }
 
 SceneObject::SceneObject(Runtime& runtime, std::string name)
@@ -24,7 +24,7 @@ std::string SceneObject::path() const {
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  runtime_->refreshActivation(*this);
+  runtime_->objects_.refreshActivation(*this);
 }
 
 SceneObject& SceneObject::root() {
@@ -63,7 +63,8 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   auto* rootList = root().rootList_;
   if (!rootList) return;
   auto& from = parent_ ? parent_->children_ : *rootList;
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   if (it == from.end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
@@ -77,7 +78,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     setRotation(worldRot);
   }
   changed();
-  runtime_->refreshActivation(*this);
+  runtime_->objects_.refreshActivation(*this);
 }
 
 void SceneObject::setLocalPosition(const Vec3& p) {
@@ -144,7 +145,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component, uint8_t hoo
   c.runtime_ = runtime_;
   c.hooks_ = hooks;
   components_.push_back(std::move(component));
-  runtime_->componentAttached(c);
+  runtime_->objects_.componentAttached(c);
   return c;
 }
 

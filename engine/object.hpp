@@ -8,15 +8,15 @@
 // except onCreate, which runs once when the object is first active. The runtime never calls
 // a hook a component does not override.
 
-#include "engine/math.hpp"
-#include "engine/ref.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
 
 namespace engine {
 
@@ -63,13 +63,13 @@ class Component : public Lifetime {
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
   virtual void onDestroy() {}
 
-  // A copy for Runtime::instantiate; components that cannot be copied return nullptr and are
+  // A copy for ObjectTree::instantiate; components that cannot be copied return nullptr and are
   // left out of the copy.
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
 
  private:
   friend class SceneObject;
-  friend class Runtime;
+  friend class ObjectTree;
 
   enum Hook : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
 
@@ -81,14 +81,16 @@ class Component : public Lifetime {
   bool live_ = false;
   bool started_ = false;
   bool removed_ = false;
-  int32_t slot_[3] = {-1, -1, -1};  // index in the runtime's update, late and fixed lists
+  int32_t slot_[3] = {-1, -1, -1};  // index in the object tree's update, late and fixed lists
 };
 
 // Behaviour is the name the game uses for a component that acts.
 using Behaviour = Component;
 
-#define GATECRASH_CLONEABLE(Type) \
-  std::unique_ptr<::engine::Component> clone() const override { return std::make_unique<Type>(*this); }
+#define GATECRASH_CLONEABLE(Type)                               \
+  std::unique_ptr<::engine::Component> clone() const override { \
+    return std::make_unique<Type>(*this);                       \
+  }
 
 class SceneObject : public Lifetime {
  public:
@@ -168,8 +170,9 @@ class SceneObject : public Lifetime {
   void sendCollisionEnter(const Collision& collision);
 
  private:
-  friend class Runtime;
   friend class Component;
+  friend class ObjectTree;
+  friend class Runtime;
 
   template <class T>
   static constexpr uint8_t hookMask();
@@ -197,9 +200,12 @@ class SceneObject : public Lifetime {
 template <class T>
 constexpr uint8_t SceneObject::hookMask() {
   uint8_t mask = 0;
-  if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) mask |= Component::kUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) mask |= Component::kLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>) mask |= Component::kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>)
+    mask |= Component::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>)
+    mask |= Component::kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onFixedUpdate), void (Component::*)()>)
+    mask |= Component::kFixedUpdate;
   return mask;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime owns the running scene, its objects and components, the clock, the timed
-// steps, input, audio, the preference store, the trace and the backends, and runs frames.
+// The runtime runs frames. It owns the clock, the trace, input, audio, the preference store,
+// the timed steps, the systems (backends) in their slots, the registered scenes, and the
+// running scene's object tree and UI routing, which it composes.
 //
 // One frame, in this order (Runtime::frame):
 //   1. input: every system's onInput (device backends, scripted input)
@@ -13,15 +14,7 @@
 //   7. drawing: every system's onDraw
 //   8. end of frame: removed components and destroyed objects go, then a pending scene switch
 //      happens; per-frame input is cleared.
-
-#include "engine/audio.hpp"
-#include "engine/clock.hpp"
-#include "engine/input.hpp"
-#include "engine/mesh.hpp"
-#include "engine/object.hpp"
-#include "engine/store/preference_store.hpp"
-#include "engine/timers.hpp"
-#include "engine/trace.hpp"
+// Systems run in the order of their slots (engine/system.hpp).
 
 #include <functional>
 #include <map>
@@ -31,27 +24,30 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/audio.hpp"
+#include "engine/clock.hpp"
+#include "engine/input.hpp"
+#include "engine/mesh.hpp"
+#include "engine/object.hpp"
+#include "engine/object_tree.hpp"
+#include "engine/preference_store.hpp"
+#include "engine/system.hpp"
+#include "engine/timers.hpp"
+#include "engine/trace.hpp"
+#include "engine/ui_router.hpp"
+
 namespace engine {
-
-class Runtime;
-
-// A backend plugged into the frame (physics world, renderer, UI, device input, scripts).
-class System {
- public:
-  virtual ~System() = default;
-  virtual void onInput(Runtime&) {}
-  virtual void onFixedStep(Runtime&, double /*dt*/) {}
-  virtual void onDraw(Runtime&) {}
-  // After the scene was replaced and the new one is live.
-  virtual void onSceneLoaded(Runtime&) {}
-};
 
 // What the platform says about the screen; window backends keep it up to date.
 struct Screen {
   int width = 800;
   int height = 480;
   bool fullscreen = false;
-  bool neverSleep = false;        // the sleep time-out set to "never"
+  // A window size (in window units) asked for since the last frame; the window takes it when
+  // it is not full screen and sets both back to 0.
+  int requestedWidth = 0;
+  int requestedHeight = 0;
+  bool neverSleep = false;  // the sleep time-out set to "never"
   std::string orientation = "landscape";
 };
 
@@ -83,9 +79,9 @@ class Runtime {
   void setTimeScale(float scale);
   float timeScale() const { return clock_.timeScale(); }
 
-  // Backends.
+  // Backends, run in the order of their slots.
   template <class T>
-  T& addSystem(std::unique_ptr<T> system);
+  T& addSystem(SystemSlot slot, std::unique_ptr<T> system);
   template <class T>
   T* system() const;
 
@@ -108,51 +104,38 @@ class Runtime {
   const std::string& sceneName() const { return sceneName_; }
   uint64_t sceneLoads() const { return sceneLoads_; }
 
-  // Objects.
-  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
-  // A copy of `source` and its children with every copyable component, placed at the given
-  // world placement under `parent` (nullptr: the scene root).
+  // Objects of the running scene (engine/object_tree.hpp).
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr) {
+    return objects_.createObject(std::move(name), parent);
+  }
   SceneObject& instantiate(const SceneObject& source, const Vec3& position, const Quat& rotation,
-                           SceneObject* parent = nullptr);
-  // Removes the object and its children at the end of the frame.
-  void destroy(SceneObject& object);
-  // Removes one component at the end of the frame.
-  void destroy(Component& component);
-  // Moves the object's root into every next scene.
-  void dontDestroyOnLoad(SceneObject& object);
-
-  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
-  // The first active object with exactly this tag, in hierarchy order, or nullptr.
-  SceneObject* findWithTag(std::string_view tag) const;
-  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-  // An object by its path from the scene root ("Canvas/Pause/Resume"), active or not.
-  SceneObject* find(std::string_view path) const;
+                           SceneObject* parent = nullptr) {
+    return objects_.instantiate(source, position, rotation, parent);
+  }
+  void destroy(SceneObject& object) { objects_.destroy(object); }
+  void destroy(Component& component) { objects_.destroy(component); }
+  void dontDestroyOnLoad(SceneObject& object) { objects_.dontDestroyOnLoad(object); }
+  const SceneRoots& roots() const { return objects_.roots(); }
+  SceneObject* findWithTag(std::string_view tag) const { return objects_.findWithTag(tag); }
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const {
+    return objects_.findAllWithTag(tag);
+  }
+  SceneObject* find(std::string_view path) const { return objects_.find(path); }
   template <class T>
-  T* findObjectOfType() const;
+  T* findObjectOfType() const {
+    return objects_.findObjectOfType<T>();
+  }
 
-  // UI: press a button by object path, the same way a pointer press does. Returns false (and
-  // traces why) when there is no such button or it is hidden or not interactable.
-  bool press(std::string_view path);
-  bool setToggle(std::string_view path, bool on);
-  // Runs a button's handler as a press; UI backends call this. Refused (and traced) while a
-  // modal object covers the button.
-  void click(class Button& button);
-
-  // The tree of the platform's overlays (ads, service dialogs): UI backends draw it after
-  // every other object, so it covers the game's own UI.
-  void setOverlayRoot(SceneObject* root) { overlayRoot_ = root; }
-  SceneObject* overlayRoot() const { return overlayRoot_.get(); }
-  // Modal objects: while one is shown, only buttons inside it take presses, scripted or
-  // pointer, as a dialog or a full-window ad covers the game underneath. Game panels and the
-  // platform's overlays push and remove their own; an overlay outranks any game panel, and
-  // otherwise the one pushed last wins.
-  void pushModal(SceneObject& object);
-  void removeModal(const SceneObject& object);
-  // The modal object in force, or nullptr.
-  SceneObject* modal() const;
-  // False while a modal object covers `object`; UI backends check it before delivering drags
-  // and held buttons, which do not go through click().
-  bool reachable(const SceneObject& object) const;
+  // UI presses and the modal stack (engine/ui_router.hpp).
+  bool press(std::string_view path) { return ui_.press(path); }
+  bool setToggle(std::string_view path, bool on) { return ui_.setToggle(path, on); }
+  void click(Button& button) { ui_.click(button); }
+  void setOverlayRoot(SceneObject* root) { ui_.setOverlayRoot(root); }
+  SceneObject* overlayRoot() const { return ui_.overlayRoot(); }
+  void pushModal(SceneObject& object) { ui_.pushModal(object); }
+  void removeModal(const SceneObject& object) { ui_.removeModal(object); }
+  SceneObject* modal() const { return ui_.modal(); }
+  bool reachable(const SceneObject& object) const { return ui_.reachable(object); }
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -161,26 +144,16 @@ class Runtime {
   friend class SceneObject;
   friend class Component;
 
-  void inputPhase();
-  void physicsPhase();
-  void startPhase();
-  template <class Hook>
-  void runHooks(int list, Hook hook);
+  struct SlottedSystem {
+    SystemSlot slot;
+    std::unique_ptr<System> system;
+  };
+
+  void insertSystem(SystemSlot slot, std::unique_ptr<System> system);
+  void fixedSteps();
   void endOfFrame();
-
-  // Activation bookkeeping.
-  void refreshActivation(SceneObject& object);
-  void refreshLive(Component& component);
-  void registerHooks(Component& component);
-  void unregisterHooks(Component& component);
-  void componentAttached(Component& component);
-  void tearDown(SceneObject& object);
-  void activateTree(SceneObject& object);
-  bool building() const { return buildTarget_ != nullptr; }
-
-  void applyDestroys();
   bool switchScene();
-  void buildScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>>& into);
+  void buildScene(const std::string& name, SceneRoots& into);
 
   Clock clock_;
   Trace trace_;
@@ -192,37 +165,28 @@ class Runtime {
   std::unique_ptr<PreferenceStore> store_;
   TimerQueue timers_;
 
-  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<SlottedSystem> systems_;
   std::map<std::type_index, System*> systemsByType_;
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::string sceneName_;
   uint64_t sceneLoads_ = 0;
-  std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<std::unique_ptr<SceneObject>>* buildTarget_ = nullptr;
-
   std::string pendingScene_;
   bool pendingAsync_ = false;
   std::string stagedScene_;
-  std::vector<std::unique_ptr<SceneObject>> staged_;
-  bool stagedReady_ = false;
+  SceneRoots staged_;
 
-  std::vector<Component*> hookLists_[3];
-  bool hookListsDirty_[3] = {false, false, false};
-  std::vector<Ref<Component>> pendingStart_;
-  std::vector<Ref<SceneObject>> pendingDestroy_;
-  std::vector<Ref<Component>> pendingRemove_;
+  ObjectTree objects_{*this};
+  UiRouter ui_{objects_, trace_};
   double physicsAccumulator_ = 0.0;
   bool quitRequested_ = false;
-  Ref<SceneObject> overlayRoot_;
-  std::vector<Ref<SceneObject>> modals_;
 };
 
 template <class T>
-T& Runtime::addSystem(std::unique_ptr<T> system) {
+T& Runtime::addSystem(SystemSlot slot, std::unique_ptr<T> system) {
   T& ref = *system;
   systemsByType_[typeid(T)] = system.get();
-  systems_.push_back(std::move(system));
+  insertSystem(slot, std::move(system));
   return ref;
 }
 
@@ -231,15 +195,7 @@ T* Runtime::system() const {
   auto it = systemsByType_.find(typeid(T));
   if (it != systemsByType_.end()) return static_cast<T*>(it->second);
   for (const auto& s : systems_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
-  }
-  return nullptr;
-}
-
-template <class T>
-T* Runtime::findObjectOfType() const {
-  for (const auto& root : roots_) {
-    if (T* t = root->getInChildren<T>()) return t;
+    if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
   }
   return nullptr;
 }

@@ -1,21 +1,22 @@
 #include "engine/script.hpp"
 
-#include "engine/widgets.hpp"
-
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/text_file.hpp"
+#include "engine/widgets.hpp"
 
 namespace engine {
 
 namespace {
 
 const std::map<std::string, Key, std::less<>> kKeys = {
-    {"up", Key::Up},           {"down", Key::Down},   {"left", Key::Left},   {"right", Key::Right},
-    {"brake", Key::Brake},     {"handbrake", Key::Handbrake}, {"back", Key::Back},
-    {"reset", Key::Reset},     {"pause", Key::Pause}};
+    {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
+    {"right", Key::Right}, {"brake", Key::Brake}, {"handbrake", Key::Handbrake},
+    {"back", Key::Back},   {"reset", Key::Reset}, {"pause", Key::Pause},
+    {"enter", Key::Submit}};
 
 bool parseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
@@ -24,6 +25,13 @@ bool parseFloat(const std::string& s, float& out) {
 }
 
 }  // namespace
+
+std::string_view scriptKeyName(Key key) {
+  for (const auto& [name, k] : kKeys) {
+    if (k == key) return name;
+  }
+  return {};
+}
 
 std::vector<ScriptCommand> parseScript(const std::string& text, const std::string& fileName) {
   std::vector<ScriptCommand> out;
@@ -49,7 +57,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
     if (op == "wait") {
       argc(1, "wait SECONDS");
       c.op = ScriptCommand::Op::Wait;
-      if (!parseFloat(w[1], c.a) || c.a < 0.0f) fail("expected a number of seconds of at least 0 after \"wait\"");
+      if (!parseFloat(w[1], c.a) || c.a < 0.0f)
+        fail("expected a number of seconds of at least 0 after \"wait\"");
     } else if (op == "press") {
       argc(1, "press PATH");
       c.op = ScriptCommand::Op::Press;
@@ -64,26 +73,42 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       argc(1, "hold|release KEY");
       c.op = op == "hold" ? ScriptCommand::Op::Hold : ScriptCommand::Op::Release;
       auto it = kKeys.find(w[1]);
-      if (it == kKeys.end()) fail("expected a key (up, down, left, right, brake, handbrake, back, reset, pause)");
+      if (it == kKeys.end())
+        fail("expected a key (up, down, left, right, brake, handbrake, back, reset, pause, enter)");
       c.key = it->second;
+    } else if (op == "keydown" || op == "keyup") {
+      if (w.size() < 2) fail("expected \"" + op + " CODE\"");
+      c.op = op == "keydown" ? ScriptCommand::Op::KeyDown : ScriptCommand::Op::KeyUp;
+      // Codes such as "Left Shift" have spaces: the rest of the line is the code.
+      c.path = w[1];
+      for (size_t i = 2; i < w.size(); ++i) c.path += " " + w[i];
     } else if (op == "axis") {
       argc(2, "axis steer|throttle|brake VALUE");
       c.op = ScriptCommand::Op::Axis;
-      if (w[1] == "steer") c.axis = 0;
-      else if (w[1] == "throttle") c.axis = 1;
-      else if (w[1] == "brake") c.axis = 2;
-      else fail("expected an axis name: steer, throttle or brake");
-      if (!parseFloat(w[2], c.a) || c.a < -1.0f || c.a > 1.0f) fail("expected an axis value from -1 to 1");
+      if (w[1] == "steer")
+        c.axis = 0;
+      else if (w[1] == "throttle")
+        c.axis = 1;
+      else if (w[1] == "brake")
+        c.axis = 2;
+      else
+        fail("expected an axis name: steer, throttle or brake");
+      if (!parseFloat(w[2], c.a) || c.a < -1.0f || c.a > 1.0f)
+        fail("expected an axis value from -1 to 1");
     } else if (op == "drag") {
       argc(3, "drag PATH DX DY");
       c.op = ScriptCommand::Op::Drag;
       c.path = w[1];
-      if (!parseFloat(w[2], c.a) || !parseFloat(w[3], c.b)) fail("expected two numbers after the drag's path");
+      if (!parseFloat(w[2], c.a) || !parseFloat(w[3], c.b))
+        fail("expected two numbers after the drag's path");
     } else if (op == "quit") {
       argc(0, "quit");
       c.op = ScriptCommand::Op::Quit;
     } else {
-      fail("expected a command: wait, press, toggle, hold, release, axis, drag or quit (found \"" + op + "\")");
+      fail(
+          "expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag or "
+          "quit (found \"" +
+          op + "\")");
     }
     out.push_back(std::move(c));
   }
@@ -91,23 +116,40 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
 }
 
 std::vector<ScriptCommand> loadScript(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error(path + ": cannot open the script");
-  std::stringstream text;
-  text << file.rdbuf();
-  return parseScript(text.str(), path);
+  // A script is a few hundred lines; anything this big is not one.
+  constexpr size_t kMaxBytes = 1 << 20;
+  const TextFile file = readTextFile(path, kMaxBytes);
+  if (!file.ok()) throw std::runtime_error(file.error + "; expected a script");
+  return parseScript(file.text, path);
 }
 
 void ScriptRunner::onInput(Runtime& runtime) {
+  // A drag ends a frame after it moved, so behaviours see it under way in their frame step.
+  if (EventTrigger* dragged = dragging_.get()) dragged->endDrag();
+  dragging_ = nullptr;
   const double now = runtime.clock().realtime();
   while (next_ < commands_.size() && now >= resumeAt_ - 1e-9) {
     const ScriptCommand& c = commands_[next_++];
     switch (c.op) {
-      case ScriptCommand::Op::Wait: resumeAt_ = now + c.a; break;
-      case ScriptCommand::Op::Press: runtime.press(c.path); break;
-      case ScriptCommand::Op::Toggle: runtime.setToggle(c.path, c.a != 0.0f); break;
-      case ScriptCommand::Op::Hold: runtime.input().setKey(c.key, true); break;
-      case ScriptCommand::Op::Release: runtime.input().setKey(c.key, false); break;
+      case ScriptCommand::Op::Wait:
+        resumeAt_ = now + c.a;
+        break;
+      case ScriptCommand::Op::Press:
+        runtime.press(c.path);
+        break;
+      case ScriptCommand::Op::Toggle:
+        runtime.setToggle(c.path, c.a != 0.0f);
+        break;
+      case ScriptCommand::Op::Hold:
+        runtime.input().setKey(c.key, true);
+        break;
+      case ScriptCommand::Op::Release:
+        runtime.input().setKey(c.key, false);
+        break;
+      case ScriptCommand::Op::KeyDown:
+      case ScriptCommand::Op::KeyUp:
+        runtime.input().pressCode(c.path, c.op == ScriptCommand::Op::KeyDown);
+        break;
       case ScriptCommand::Op::Axis:
         (c.axis == 0 ? steer_ : c.axis == 1 ? throttle_ : brake_) = c.a;
         runtime.input().setAnalog(steer_, throttle_, brake_);
@@ -119,12 +161,16 @@ void ScriptRunner::onInput(Runtime& runtime) {
           runtime.trace().emit("ui.refused", {{"path", c.path}, {"why", "no live event trigger"}});
           break;
         }
+        if (EventTrigger* earlier = dragging_.get(); earlier && earlier != trigger)
+          earlier->endDrag();
         runtime.input().addPointerDelta(c.a, c.b);
         trigger->drag();
-        trigger->endDrag();
+        dragging_ = trigger;
         break;
       }
-      case ScriptCommand::Op::Quit: runtime.quit(); break;
+      case ScriptCommand::Op::Quit:
+        runtime.quit();
+        break;
     }
   }
 }

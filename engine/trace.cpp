@@ -55,7 +55,7 @@ void Log::info(std::string_view text) {
 
 void Log::warn(std::string_view text) {
   trace_.emit("warning", {{"text", text}});
-  std::cerr << "gatecrash: " << text << '\n';
+  std::cerr << prefix_ << text << '\n';
 }
 
 }  // namespace engine

@@ -3,12 +3,11 @@
 // lines, sounds, service calls, links, UI presses) as one ordered list that tests read and
 // that the command line can write as JSON lines.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,12 +55,15 @@ class Log {
  public:
   explicit Log(Trace& trace) : trace_(trace) {}
   void setEcho(bool on) { echo_ = on; }
+  // Put before every line printed, so the player can tell whose line it is ("game: ").
+  void setPrefix(std::string prefix) { prefix_ = std::move(prefix); }
   void info(std::string_view text);
   // A problem worth the player's or maintainer's attention: always printed.
   void warn(std::string_view text);
 
  private:
   Trace& trace_;
+  std::string prefix_;
   bool echo_ = false;
 };
 

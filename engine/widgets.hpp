@@ -5,13 +5,13 @@
 // scales the layout to the window. Scripted presses and pointer presses reach the same
 // handlers through Runtime::press.
 
-#include "engine/input.hpp"
-#include "engine/object.hpp"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/input.hpp"
+#include "engine/object.hpp"
 
 namespace engine {
 
@@ -26,11 +26,15 @@ struct Rect {
   bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
 };
 
-
 class Widget : public Component {
  public:
   Rect rect;
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  // A top-level widget laid out against the window's height: the reference height fills the
+  // window's and the reference width spreads as far as that takes it, centred. On a window of
+  // another aspect a horizontal scale of (window aspect / reference aspect) then makes it span
+  // the window's width; a resolution adapter sets that scale.
+  bool matchHeight = false;
   // Rectangle in reference-layout coordinates, through the ancestors' rectangles.
   Rect layoutRect() const;
 };
@@ -64,8 +68,15 @@ class Button : public Widget {
   float fontSize = 24.0f;
   bool interactable = true;
   std::function<void()> onClick;
+  // The name of the handler bound to onClick, for listings of a scene's controls.
+  std::string handler;
   // A button held down like a pedal holds this key while pressed (on-screen driving controls).
   std::optional<Key> holdKey;
+  // Keys that press this button while it can be pressed, as a click would (Escape for a Back
+  // control, P for pause).
+  std::vector<Key> shortcuts;
+  // False for a control reached only by its shortcuts, so Enter never presses it by surprise.
+  bool takesFocus = true;
 };
 
 class Toggle : public Widget {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/store/preference_store.hpp"
+#include "engine/preference_store.hpp"
 
 namespace game {
 

@@ -1,14 +1,16 @@
 #include "platform/ad_config.hpp"
 
-#include <fstream>
+#include "engine/text_file.hpp"
+
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace platform {
 
 namespace {
 
 using nlohmann::json;
+
+constexpr size_t kMaxBytes = 64 * 1024;
 
 // Thrown while parsing; names the field that is wrong and what was expected.
 struct Fault {
@@ -97,16 +99,13 @@ const NetworkReadiness& AdConfig::readiness(const std::string& network) const {
 AdConfigLoad loadAdConfig(const std::filesystem::path& file) {
   AdConfigLoad load;
   load.config = AdConfig::defaults();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return load;
-  std::ifstream in(file);
-  if (!in) {
-    load.warning = file.string() + ": cannot be read; using the default ad configuration";
+  const engine::TextFile in = engine::readTextFile(file, kMaxBytes);
+  if (in.problem == engine::TextFile::Problem::Missing) return load;
+  if (!in.ok()) {
+    load.warning = in.error + "; using the default ad configuration";
     return load;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+  json doc = json::parse(in.text, nullptr, false);
   if (doc.is_discarded()) {
     load.warning = file.string() + ": not valid JSON; using the default ad configuration";
     return load;

@@ -35,7 +35,8 @@ struct DesktopSettings {
   // The rating prompt shows from this launch on, once this many custom events were counted.
   int ratingMinLaunches = 3;
   int ratingMinCustomEvents = 0;
-  // Opened by "Rate now" when set: the game's store page.
+  // Opened by "Rate now": the game's store page. With none, or when it cannot be opened, the
+  // answer counts as "Later".
   std::string rateAddress;
   // Address prefixes besides http:// and https:// that count as store addresses.
   std::vector<std::string> storePrefixes{"market://"};
@@ -51,6 +52,9 @@ struct DesktopOptions {
   DesktopSettings settings;
   // Wall-clock seconds since 1970, for notification due times; the system clock when empty.
   std::function<int64_t()> now;
+  // The scenes the rating prompt may come up in; asked elsewhere, it waits for the next load
+  // of one of them. Empty: anywhere.
+  std::vector<std::string> ratingScenes{};
 };
 
 std::unique_ptr<Platform> makeDesktopPlatform(engine::Runtime& runtime,

@@ -46,7 +46,23 @@ bool DesktopRatingPrompt::due() const {
   return launches() >= from && customEvents() >= context_->settings().ratingMinCustomEvents;
 }
 
+bool DesktopRatingPrompt::allowedIn(const std::string& scene) const {
+  const auto& scenes = context_->options.ratingScenes;
+  return scenes.empty() || std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
+}
+
+void DesktopRatingPrompt::sceneLoaded(const std::string& scene) {
+  if (!waiting_ || !allowedIn(scene)) return;
+  waiting_ = false;
+  showIfDue();
+}
+
 void DesktopRatingPrompt::showIfDue() {
+  if (!allowedIn(context_->runtime.sceneName())) {
+    waiting_ = true;
+    context_->trace("platform.rating.waiting", {{"scene", context_->runtime.sceneName()}});
+    return;
+  }
   if (shownThisRun_ || !due()) {
     context_->trace("platform.rating.notDue");
     return;
@@ -76,16 +92,21 @@ void DesktopRatingPrompt::answered(const std::string& choice) {
   if (!dialog_) return;
   context_->overlays.close(*dialog_);
   dialog_ = nullptr;
+  std::string answer = choice;
   if (choice == "rate") {
+    // Rated only once the store page is open; otherwise the player is asked again later.
+    const std::string& address = context_->settings().rateAddress;
+    if (address.empty()) context_->runtime.log().warn("rating prompt: no store page is configured");
+    if (address.empty() || !links_.open(address)) answer = "later";
+  }
+  if (answer == "rate") {
     setValue("answer", static_cast<int64_t>(Answer::Rated));
-  } else if (choice == "never") {
+  } else if (answer == "never") {
     setValue("answer", static_cast<int64_t>(Answer::Never));
   } else {
     setValue("remind_at_launch", launches() + std::max(1, context_->settings().ratingMinLaunches));
   }
-  context_->trace("platform.rating.answer", {{"answer", choice}});
-  if (choice == "rate" && !context_->settings().rateAddress.empty())
-    links_.open(context_->settings().rateAddress);
+  context_->trace("platform.rating.answer", {{"answer", answer}});
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop rating prompt: shown from a set launch on once enough custom events were
 // counted, never again once the player rated or declined; "Later" waits as many launches
-// again. Its bookkeeping lives in services.db.
+// again. It comes up only in the scenes the options allow, so never over a level in play:
+// asked elsewhere, it waits for one of them. Its bookkeeping lives in services.db.
 
 #include "platform/desktop_context.hpp"
 
@@ -16,6 +17,7 @@ class DesktopRatingPrompt : public RatingPrompt {
 
   void showIfDue() override;
   void countCustomEvent() override;
+  void sceneLoaded(const std::string& scene) override;
 
   // Counts this process as one launch; the desktop platform calls it once when it is made.
   void countLaunch();
@@ -33,7 +35,10 @@ class DesktopRatingPrompt : public RatingPrompt {
 
   std::shared_ptr<DesktopContext> context_;
   Links& links_;
+  bool allowedIn(const std::string& scene) const;
+
   bool shownThisRun_ = false;
+  bool waiting_ = false;
   engine::Ref<engine::SceneObject> dialog_;
 };
 

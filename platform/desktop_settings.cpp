@@ -1,12 +1,14 @@
 #include "platform/desktop_settings.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/text_file.hpp"
 
-#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
 namespace {
+
+constexpr size_t kMaxBytes = 64 * 1024;
 
 template <class T>
 bool read(const nlohmann::json& j, const char* field, T& out, std::string& problem) {
@@ -25,11 +27,15 @@ bool read(const nlohmann::json& j, const char* field, T& out, std::string& probl
 
 DesktopSettings loadDesktopSettings(const std::filesystem::path& file, std::vector<std::string>& warnings) {
   DesktopSettings defaults;
-  std::ifstream in(file);
-  if (!in) return defaults;
+  const engine::TextFile in = engine::readTextFile(file, kMaxBytes);
+  if (in.problem == engine::TextFile::Problem::Missing) return defaults;
+  if (!in.ok()) {
+    warnings.push_back(in.error + "; using the default settings");
+    return defaults;
+  }
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(in);
+    j = nlohmann::json::parse(in.text);
   } catch (const nlohmann::json::parse_error& e) {
     warnings.push_back(file.string() + ": not valid JSON (" + e.what() + "); using the default settings");
     return defaults;

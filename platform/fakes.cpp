@@ -36,7 +36,7 @@ FakePlatform installFakePlatform(engine::Runtime& runtime) {
   auto links = std::make_unique<FakeLinks>();
   out.links = links.get();
   p->links = std::move(links);
-  runtime.addSystem(std::move(p));
+  runtime.addSystem(engine::SystemSlot::Platform, std::move(p));
   return out;
 }
 

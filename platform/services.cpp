@@ -10,6 +10,10 @@ Platform& Platform::of(engine::Runtime& runtime) {
   return *p;
 }
 
+void Platform::onSceneLoaded(engine::Runtime& runtime) {
+  if (rating) rating->sceneLoaded(runtime.sceneName());
+}
+
 void Platform::quit(engine::Runtime& runtime) {
   runtime.trace().emit("platform.quit");
   runtime.quit();

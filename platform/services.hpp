@@ -4,13 +4,13 @@
 // opening links and quitting. Each is an interface; the desktop stand-ins and the scripted
 // fakes for tests implement them. All callbacks run on the main thread.
 
-#include "engine/runtime.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/runtime.hpp"
 
 namespace platform {
 
@@ -62,6 +62,8 @@ class RatingPrompt {
   // Shows the prompt only when its own display conditions are met.
   virtual void showIfDue() = 0;
   virtual void countCustomEvent() = 0;
+  // A new scene is live; a prompt held back for a better moment may come up now.
+  virtual void sceneLoaded(const std::string& /*scene*/) {}
 };
 
 struct Notification {
@@ -101,6 +103,8 @@ class Platform : public engine::System {
   std::unique_ptr<RatingPrompt> rating;
   std::unique_ptr<LocalNotifications> notifications;
   std::unique_ptr<Links> links;
+
+  void onSceneLoaded(engine::Runtime& runtime) override;
 
   // The runtime's platform; every runtime that runs game code has one.
   static Platform& of(engine::Runtime& runtime);

@@ -41,6 +41,8 @@ inline constexpr const char* Hardle = "Hardle";
 
 namespace game::scene_names {
 
+// The first scene of a run: the game's title card.
+inline constexpr const char* Splash = "Splash";
 inline constexpr const char* GamePlay = "GamePlay";
 inline constexpr const char* GameOver = "Game Over";
 inline constexpr const char* MainMenu = "Main Menu";

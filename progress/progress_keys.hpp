@@ -2,7 +2,7 @@
 // The progress keys: everything the game remembers between runs and hands from one scene to
 // the next, each with its one type and default. No other code spells a key name.
 
-#include "engine/store/preference_store.hpp"
+#include "engine/preference_store.hpp"
 
 #include <array>
 #include <cstdint>

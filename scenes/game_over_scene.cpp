@@ -95,11 +95,12 @@ void buildGameOver(engine::Runtime& rt) {
   screen.click = {"click"};
   screen.next = next.object();
 
-  next.onClick = engine::bind(screen, &FinalGameOver::Next);
-  restart.onClick = engine::bind(screen, &FinalGameOver::Restart);
-  menu.onClick = engine::bind(screen, &FinalGameOver::mainMenu);
-  rateNow.onClick = engine::bind(screen, &FinalGameOver::rateusnow);
-  later.onClick = engine::bind(screen, &FinalGameOver::rateuslater);
+  ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
+  ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");
+  ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
+  ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
+  ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");
+  later.shortcuts = {engine::Key::Back};
 }
 
 }  // namespace game::scenes

@@ -1,14 +1,19 @@
 #pragma once
-// The level-play scenes: "GamePlay" (the ten courses, the six vehicles and the HUD) and
-// "Game Over" (the result screen).
+// The game's scenes: the splash, "Main Menu" (main menu, garage, mode and level selection),
+// "GamePlay" (the ten courses, the six vehicles and the HUD) and "Game Over" (the result
+// screen).
+
+#include <memory>
 
 #include "engine/runtime.hpp"
+#include "progress/options_file.hpp"
 
 namespace game {
 
-// Loads the level courses and vehicle profiles and registers both scenes. Throws
+// Loads the level courses, vehicle profiles and links and registers the scenes. Throws
 // content::ContentError (or the vehicle loader's error) naming the file and entry when the
-// data is malformed, before anything is registered.
-void registerGameScenes(engine::Runtime& rt);
+// data is malformed, before anything is registered. The options panels of the main menu and
+// the levels change `options` (kept in memory when there is none).
+void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
+#include "scenes/options_ui.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
 #include "vehicle/chase_camera.hpp"
@@ -58,6 +59,7 @@ struct Hud {
   SceneObject* clockBg = nullptr;
   SceneObject* scoreBg = nullptr;
   engine::Button* pauseButton = nullptr;
+  engine::Button* options = nullptr;
   engine::Button* resume = nullptr;
   engine::Button* restart = nullptr;
   engine::Button* menu = nullptr;
@@ -96,13 +98,14 @@ Hud buildHud(engine::Runtime& rt) {
 
   h.pauseButton = &button(rt, "PauseButton", *h.root, {20, 8, 90, 44}, "Pause");
 
-  auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 100, 300, 280});
+  auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 70, 300, 345});
   pause.color = {0.05f, 0.08f, 0.15f, 0.92f};
   h.pause = &pause.object();
   widget<engine::Label>(rt, "Title", h.pause, {0, 10, 300, 40}).text = "Paused";
   h.resume = &button(rt, "Resume", *h.pause, {50, 70, 200, 50}, "Resume");
   h.restart = &button(rt, "Restart", *h.pause, {50, 135, 200, 50}, "Restart");
   h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
+  h.options = &button(rt, "Options", *h.pause, {50, 265, 200, 50}, "Options");
   h.pause->add<ModalPanel>();
   h.pause->setActive(false);
 
@@ -206,7 +209,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 }  // namespace
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
-                   const std::vector<engine::VehicleProfile>& vehicles) {
+                   const std::vector<engine::VehicleProfile>& vehicles,
+                   std::shared_ptr<OptionsFile> options) {
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
@@ -287,11 +291,23 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
 
-  hud.pauseButton->onClick = engine::bind(level, &HudCameraScript::pauseFunction);
-  hud.resume->onClick = engine::bind(level, &HudCameraScript::resumeFunction);
-  hud.restart->onClick = engine::bind(level, &HudCameraScript::restart);
-  hud.menu->onClick = engine::bind(level, &HudCameraScript::Menu);
-  hud.reset->onClick = engine::bind(level, &HudCameraScript::ResetCar1);
+  using H = HudCameraScript;
+  ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");
+  ui::onPress(*hud.resume, level, &H::resumeFunction, "HudCameraScript.resumeFunction");
+  ui::onPress(*hud.restart, level, &H::restart, "HudCameraScript.restart");
+  ui::onPress(*hud.menu, level, &H::Menu, "HudCameraScript.Menu");
+  ui::onPress(*hud.reset, level, &H::ResetCar1, "HudCameraScript.ResetCar1");
+  // P or Escape pauses, and the same again resumes; R lifts the vehicle back onto its wheels.
+  hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  // Enter or a gamepad's A at the countdown is no request to pause.
+  hud.pauseButton->takesFocus = false;
+  hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
+  hud.reset->shortcuts = {engine::Key::Reset};
+
+  // The options cover the game while it stays paused, and hand back to the pause panel.
+  OptionsPanel& optionsPanel = buildOptionsPanel(rt, *hud.root, std::move(options));
+  optionsPanel.covered = {engine::Ref<SceneObject>(*hud.pause)};
+  ui::onPress(*hud.options, optionsPanel, &OptionsPanel::Open, "OptionsPanel.Open");
 }
 
 }  // namespace game::scenes

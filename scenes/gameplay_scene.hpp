@@ -1,11 +1,13 @@
 #pragma once
 // The "GamePlay" scene builder and the object paths other code presses or reads.
 
+#include <memory>
 #include <vector>
 
 #include "content/level_course.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
+#include "progress/options_file.hpp"
 
 namespace game::scenes {
 
@@ -16,6 +18,7 @@ inline constexpr const char* kMenuButton = "HUD/Pause/MainMenu";
 inline constexpr const char* kResetButton = "HUD/Controls/Reset";
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
-                   const std::vector<engine::VehicleProfile>& vehicles);
+                   const std::vector<engine::VehicleProfile>& vehicles,
+                   std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game::scenes

@@ -1,15 +1,16 @@
 #include "vehicle/engine_sound.hpp"
 
+#include <cmath>
+
 #include "engine/math.hpp"
 #include "engine/physics/physics.hpp"
-
-#include <cmath>
 
 namespace game {
 
 void EngineSound::onEnable() {
   if (!source) return;
   source->loop = true;
+  source->group = engine::SoundGroup::Engine;
   if (!source->isPlaying()) source->play();
 }
 

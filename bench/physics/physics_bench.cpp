@@ -1,8 +1,5 @@
 // One physics step of a course-sized world (a triangle-mesh ground, a driving vehicle, 50
 // triggers, 200 kinematic and 20 dynamic props) against the same world without the props.
-#include "engine/physics/bullet_physics.hpp"
-#include "engine/runtime.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +7,10 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include "content/vehicle_profiles.hpp"
+#include "engine/physics/bullet_physics.hpp"
+#include "engine/runtime.hpp"
 
 namespace {
 
@@ -43,10 +44,10 @@ struct Course {
   BulletPhysics* physics = nullptr;
 
   explicit Course(bool props) {
-    physics = &runtime.addSystem(std::make_unique<BulletPhysics>());
+    physics = &runtime.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     runtime.createObject("Ground").add<MeshCollider>().mesh = terrain(600.0f, 96);
     const auto profiles =
-        loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
+        game::content::loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
     SceneObject& car = runtime.createObject("Car");
     car.setPosition({0, 2.0f, 0});
     car.add<Rigidbody>();

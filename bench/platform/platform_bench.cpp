@@ -46,7 +46,8 @@ void BM_WaterfallOnDesktop(benchmark::State& state) {
                                                     "Vexa": {"interstitial": "never"}}})";
   {
     engine::Runtime rt;
-    rt.addSystem(platform::makeDesktopPlatform(rt, {dir, true, {}, {}}));
+    rt.addSystem(engine::SystemSlot::Platform,
+                 platform::makeDesktopPlatform(rt, {dir, true, {}, {}}));
     auto& m = manager(rt);
     rt.trace().setRecording(false);
     for (auto _ : state) m.ShowAdmob_Vexa();
@@ -70,7 +71,8 @@ void BM_InterstitialLifeInFrames(benchmark::State& state) {
     platform::DesktopSettings s;
     s.interstitialCloseDelay = 0.0;
     engine::Runtime rt;
-    auto& p = rt.addSystem(platform::makeDesktopPlatform(rt, {dir, true, s, {}}));
+    auto& p = rt.addSystem(engine::SystemSlot::Platform,
+                           platform::makeDesktopPlatform(rt, {dir, true, s, {}}));
     auto& m = manager(rt);
     rt.trace().setRecording(false);
     for (auto _ : state) {
@@ -101,7 +103,8 @@ void BM_DurableScoreSubmission(benchmark::State& state) {
   const auto dir = scratch("scores");
   {
     engine::Runtime rt;
-    auto& p = rt.addSystem(platform::makeDesktopPlatform(rt, {dir, true, {}, {}}));
+    auto& p = rt.addSystem(engine::SystemSlot::Platform,
+                           platform::makeDesktopPlatform(rt, {dir, true, {}, {}}));
     p.games->logIn(nullptr);
     rt.trace().setRecording(false);
     int64_t score = 0;

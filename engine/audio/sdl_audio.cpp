@@ -8,14 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio/synth.hpp"
-
 namespace engine {
 
-// ---- Mixer ------------------------------------------------------------------------------
-
-Mixer::Mixer(int sampleRate) : rate_(sampleRate) {
-  for (const std::string& name : clipNames()) clips_[name] = synthesizeClip(name, rate_);
+Mixer::Mixer(int sampleRate, const ClipLibrary& clips) : rate_(sampleRate) {
+  for (const std::string& name : clips.names()) clips_[name] = clips.synthesize(name, rate_);
 }
 
 Mixer::Voice* Mixer::find(VoiceId voice) {
@@ -83,8 +79,6 @@ void Mixer::mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
 }
 
-// ---- SDL device -------------------------------------------------------------------------
-
 namespace {
 
 constexpr int kRate = 44100;
@@ -122,7 +116,8 @@ uint32_t openDevice(SDL_AudioSpec& have, SDL_AudioCallback cb, void* user) {
 
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(const ClipLibrary& clips,
+                                                       std::string& error) {
   const bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
   if (!chosen && noSoundCard()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
@@ -143,7 +138,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   backend->driver_ = driver ? driver : "unknown";
-  backend->mixer_ = std::make_unique<Mixer>(have.freq);
+  backend->mixer_ = std::make_unique<Mixer>(have.freq, clips);
   SDL_PauseAudioDevice(backend->device_, 0);
   return backend;
 }

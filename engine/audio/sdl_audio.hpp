@@ -1,5 +1,5 @@
 #pragma once
-// Sound through an SDL2 audio device: the synthesised clips are mixed in the device's callback,
+// Sound through an SDL2 audio device: the library's clips are mixed in the device's callback,
 // one-shots and loops together, each voice with its own volume and pitch (a faster or slower
 // playback), under one global pause. With no sound card the silent "dummy" driver is used, so
 // the game behaves the same with and without speakers.
@@ -16,7 +16,8 @@ namespace engine {
 // The mixer on its own, without a device, so it can be driven and checked directly.
 class Mixer {
  public:
-  explicit Mixer(int sampleRate);
+  // Synthesises every clip of `clips` at `sampleRate`; clips added later are not known.
+  Mixer(int sampleRate, const ClipLibrary& clips);
   int sampleRate() const { return rate_; }
 
   VoiceId start(const std::string& clip, float volume, float pitch, bool loop);
@@ -54,7 +55,7 @@ class SdlAudioBackend : public AudioBackend {
  public:
   // Opens the default device, or the dummy driver when there is none. Returns null with the
   // reason only when SDL audio cannot start at all.
-  static std::unique_ptr<SdlAudioBackend> open(std::string& error);
+  static std::unique_ptr<SdlAudioBackend> open(const ClipLibrary& clips, std::string& error);
   ~SdlAudioBackend() override;
 
   VoiceId start(const std::string& clip, float volume, float pitch, bool loop) override;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
-namespace engine {
+namespace engine::synth {
 
 namespace {
 
@@ -52,6 +52,8 @@ void normalize(std::vector<float>& out, float peak) {
   if (m <= 0.0f) return;
   for (float& v : out) v *= peak / m;
 }
+
+}  // namespace
 
 std::vector<float> click(int rate) {
   auto out = buffer(0.04, rate);
@@ -135,9 +137,9 @@ std::vector<float> coin(int rate) {
   return out;
 }
 
-// One second of idle hum. Every partial has a whole number of cycles in the loop, so the end
-// joins the start; pitch changes come from playing it faster or slower.
-std::vector<float> engineHum(int rate) {
+// Every partial has a whole number of cycles in the loop, so the end joins the start; pitch
+// changes come from playing it faster or slower.
+std::vector<float> hum(int rate) {
   auto out = buffer(1.0, rate);
   const double base = 40.0;
   for (size_t i = 0; i < out.size(); ++i) {
@@ -152,23 +154,4 @@ std::vector<float> engineHum(int rate) {
   return out;
 }
 
-}  // namespace
-
-const std::vector<std::string>& clipNames() {
-  static const std::vector<std::string> names{"click",   "chime", "thud",  "crash",
-                                              "fanfare", "coin",  "engine"};
-  return names;
-}
-
-std::vector<float> synthesizeClip(std::string_view clip, int rate) {
-  if (clip == "click") return click(rate);
-  if (clip == "chime") return chime(rate);
-  if (clip == "thud") return thud(rate);
-  if (clip == "crash") return crash(rate);
-  if (clip == "fanfare") return fanfare(rate);
-  if (clip == "coin") return coin(rate);
-  if (clip == "engine") return engineHum(rate);
-  return {};
-}
-
-}  // namespace engine
+}  // namespace engine::synth

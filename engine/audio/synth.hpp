@@ -1,17 +1,18 @@
 #pragma once
-// The game's sounds, made in code: each clip is a mono buffer of samples in -1..1.
+// Sounds made in code, building blocks for a clip library: each routine returns a mono buffer
+// of samples in -1..1 at the given rate, the same on every run.
 
-#include <string>
-#include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine::synth {
 
-// The clips every audio backend knows.
-const std::vector<std::string>& clipNames();
+std::vector<float> click(int sampleRate);    // a short tick
+std::vector<float> chime(int sampleRate);    // two rising bell tones
+std::vector<float> thud(int sampleRate);     // a low knock whose pitch drops
+std::vector<float> crash(int sampleRate);    // a burst of noise with metal ringing
+std::vector<float> fanfare(int sampleRate);  // four rising brass notes
+std::vector<float> coin(int sampleRate);     // a two-note pickup
+// One second of idle hum whose end joins its start, to loop at any playback speed.
+std::vector<float> hum(int sampleRate);
 
-// Samples of `clip` at `sampleRate`; empty for an unknown name. The "engine" hum is a loop whose
-// end joins its start without a click.
-std::vector<float> synthesizeClip(std::string_view clip, int sampleRate);
-
-}  // namespace engine
+}  // namespace engine::synth

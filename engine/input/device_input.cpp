@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/bindings.hpp"
+
 namespace engine {
 
 namespace {
 
-constexpr float kStickDeadZone = 0.15f;
 constexpr float kTriggerDeadZone = 0.05f;
 
 float axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
@@ -25,63 +26,14 @@ float deadZone(float v, float zone) {
 
 }  // namespace
 
-std::optional<Key> keyForScancode(int scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_W:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_S:
-      return Key::Down;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_A:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_D:
-      return Key::Right;
-    case SDL_SCANCODE_SPACE:
-      return Key::Brake;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-      return Key::Handbrake;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
-      return Key::Back;
-    case SDL_SCANCODE_R:
-      return Key::Reset;
-    case SDL_SCANCODE_P:
-      return Key::Pause;
-    case SDL_SCANCODE_F11:
-      return Key::Fullscreen;
-    default:
-      return std::nullopt;
-  }
+std::string keyboardCode(int scancode) {
+  return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
 }
 
-std::optional<Key> keyForControllerButton(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Key::Right;
-    case SDL_CONTROLLER_BUTTON_A:
-      return Key::Brake;
-    case SDL_CONTROLLER_BUTTON_X:
-      return Key::Handbrake;
-    case SDL_CONTROLLER_BUTTON_Y:
-      return Key::Reset;
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return Key::Back;
-    case SDL_CONTROLLER_BUTTON_START:
-      return Key::Pause;
-    default:
-      return std::nullopt;
-  }
+std::string padCode(int button) {
+  const char* name =
+      SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  return name ? std::string("Pad ") + name : std::string();
 }
 
 DeviceInput::DeviceInput() {
@@ -110,6 +62,7 @@ void DeviceInput::close(int instanceId, KeySources& keys, Input& input) {
   // A controller pulled out mid-press must not leave its keys held.
   if (pads_.empty()) {
     padHeld_.fill(0);
+    std::erase_if(down_, [](const auto& entry) { return Bindings::isPadCode(entry.first); });
     for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
       keys.set(KeySource::Gamepad, static_cast<Key>(k), false, input);
     }
@@ -127,21 +80,39 @@ void DeviceInput::press(std::array<uint8_t, size_t(Key::Count)>& held, KeySource
   keys.set(source, key, n > 0, input);
 }
 
+void DeviceInput::pressCode(const std::string& code, bool down, KeySources& keys, Input& input) {
+  if (code.empty()) return;
+  const bool pad = Bindings::isPadCode(code);
+  auto& held = pad ? padHeld_ : keyboardHeld_;
+  const KeySource source = pad ? KeySource::Gamepad : KeySource::Keyboard;
+  auto it = down_.find(code);
+  if (!down) {
+    if (it == down_.end()) return;
+    for (Key k : it->second) press(held, source, k, false, keys, input);
+    down_.erase(it);
+    return;
+  }
+  if (it != down_.end()) return;
+  if (input.capturing()) {
+    input.pressCode(code, true);
+    return;
+  }
+  std::vector<Key> bound = input.bindings().keysFor(code);
+  for (Key k : bound) press(held, source, k, true, keys, input);
+  down_.emplace(code, std::move(bound));
+}
+
 bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) return true;
-      if (auto key = keyForScancode(e.key.keysym.scancode)) {
-        press(keyboardHeld_, KeySource::Keyboard, *key, e.type == SDL_KEYDOWN, keys, input);
-      }
+      pressCode(keyboardCode(e.key.keysym.scancode), e.type == SDL_KEYDOWN, keys, input);
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (auto key = keyForControllerButton(e.cbutton.button)) {
-        press(padHeld_, KeySource::Gamepad, *key, e.type == SDL_CONTROLLERBUTTONDOWN, keys, input);
-      }
+      pressCode(padCode(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, keys, input);
       return true;
     case SDL_CONTROLLERDEVICEADDED:
       open(e.cdevice.which);
@@ -155,12 +126,17 @@ bool DeviceInput::handle(const SDL_Event& e, KeySources& keys, Input& input) {
 }
 
 void DeviceInput::update(Input& input) {
+  const float stickZone = input.stickDeadZone();
   float steer = 0.0f, throttle = 0.0f, brake = 0.0f;
+  Vec2 stick{0.0f};
   for (SDL_GameController* pad : pads_) {
-    steer += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
+    stick.x += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), stickZone);
+    stick.y -= deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTY), stickZone);
+    steer += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX), stickZone);
     throttle += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), kTriggerDeadZone);
     brake += deadZone(axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT), kTriggerDeadZone);
   }
+  if (!pads_.empty()) input.setStick(glm::clamp(stick, Vec2(-1.0f), Vec2(1.0f)));
   // Only touch the analogue axes while a controller is or was in use, so a script's values
   // are not overwritten every frame.
   const bool active = steer != 0.0f || throttle != 0.0f || brake != 0.0f;

@@ -1,13 +1,13 @@
 #pragma once
-// Keyboard and game controllers into the engine's Input: arrows and WASD drive and steer,
-// space brakes, Shift is the handbrake, Escape is the back key, R resets, P pauses, F11 is the
-// full-screen key (the window toggles full screen on it by itself); a controller's left stick
-// steers, its triggers are throttle and brake, the d-pad drives and steers, A brakes, X is the
-// handbrake, Y resets, B and Back are the back key and Start pauses.
+// Keyboard and game controllers into the engine's Input. Keys and buttons press the game keys
+// the input's bindings give them (engine/bindings.hpp has the defaults), or go to a capture
+// while one waits; a controller's left stick steers (and moves a menu's focus) past the input's
+// dead zone, its triggers are throttle and brake.
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/input.hpp"
@@ -18,10 +18,10 @@ struct _SDL_GameController;
 
 namespace engine {
 
-// Which game key an SDL scancode stands for, if any.
-std::optional<Key> keyForScancode(int scancode);
-// Which game key an SDL game-controller button stands for, if any.
-std::optional<Key> keyForControllerButton(int button);
+// The binding code of an SDL scancode ("W", "Left Shift"), empty for a key SDL cannot name.
+std::string keyboardCode(int scancode);
+// The binding code of an SDL game-controller button ("Pad a").
+std::string padCode(int button);
 
 class DeviceInput {
  public:
@@ -43,10 +43,13 @@ class DeviceInput {
   // is held while either is.
   void press(std::array<uint8_t, size_t(Key::Count)>& held, KeySource source, Key key, bool down,
              KeySources& keys, Input& input);
+  // A code went down or up: its bound keys follow, as bound when it went down.
+  void pressCode(const std::string& code, bool down, KeySources& keys, Input& input);
 
   std::vector<_SDL_GameController*> pads_;
   std::array<uint8_t, size_t(Key::Count)> keyboardHeld_{};
   std::array<uint8_t, size_t(Key::Count)> padHeld_{};
+  std::map<std::string, std::vector<Key>> down_;
   bool analogActive_ = false;
 };
 

@@ -1,9 +1,8 @@
 #pragma once
 // The physics world on Bullet: rigid bodies with compound shapes from their colliders, static
 // geometry, triggers, ray casts, collision and trigger events, and ray-cast vehicles. The app
-// adds it with runtime.addSystem(std::make_unique<BulletPhysics>()) before the first scene
-// starts (components register as they are enabled); components and game code reach it as
-// runtime.system<Physics>().
+// adds it in the physics slot before the first scene starts (components register as they are
+// enabled); components and game code reach it as runtime.system<Physics>().
 //
 // Each fixed step of the runtime is split into substeps of at most 1/120 s. Before the first
 // substep, placements that game code changed are pushed into the world; after the last, the

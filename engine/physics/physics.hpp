@@ -4,15 +4,16 @@
 // when they come and go; the system (on Bullet, in this folder) does the simulation. With no
 // physics system added to the runtime they are inert, which suits tests of game logic.
 
-#include "engine/input.hpp"
-#include "engine/mesh.hpp"
-#include "engine/object.hpp"
-#include "engine/runtime.hpp"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/input.hpp"
+#include "engine/mesh.hpp"
+#include "engine/object.hpp"
+#include "engine/physics/vehicle_profile.hpp"
+#include "engine/runtime.hpp"
 
 namespace engine {
 
@@ -125,43 +126,6 @@ class MeshCollider : public Collider {
   int maxHullPoints = 64;
   GATECRASH_CLONEABLE(MeshCollider)
 };
-
-// Tuning of one playable vehicle, from content/vehicles.json.
-struct VehicleProfile {
-  enum class Drive { Rear, Front, All };
-
-  std::string name;
-  Color color{0.8f, 0.1f, 0.1f, 1.0f};
-  float mass = 1200.0f;           // kg
-  float engineForce = 4000.0f;    // N at the driven wheels
-  float topSpeed = 30.0f;         // m/s
-  float brakeForce = 8000.0f;     // N, all wheels together
-  float steering = 0.5f;          // full-lock wheel angle, radians
-  // Per unit of mass: a wheel pushes stiffness * mass * compression.
-  float suspensionStiffness = 30.0f;
-  float suspensionDamping = 4.0f;
-  float suspensionTravel = 0.25f; // m
-  float grip = 2.0f;              // tyre friction slip
-  Vec3 centerOfMass{0.0f, -0.3f, 0.0f};
-  Vec3 chassisSize{1.8f, 0.8f, 4.0f};   // width, height, length, m
-  float wheelRadius = 0.4f;
-
-  Drive drive = Drive::Rear;
-  float trackWidth = 1.6f;        // m between the left and right wheels
-  float wheelBase = 2.6f;         // m between the front and rear axles
-  // Share of the cornering force that rolls the body; low values keep it flat in turns.
-  float rollInfluence = 0.1f;
-  // Share of the full-lock angle left at top speed, so fast turns stay drivable.
-  float highSpeedSteering = 0.35f;
-  float reverseRatio = 0.5f;      // reverse force and top speed as a share of the forward ones
-  float handbrakeGrip = 0.5f;     // rear grip as a share of `grip` while the handbrake is held
-  // How fast pitch and roll spin dies away while no wheel touches the ground, per second.
-  float airDamping = 1.5f;
-};
-
-// Reads the vehicle profiles of a file such as content/vehicles.json. Throws
-// std::runtime_error naming the file and the field when the file is missing or malformed.
-std::vector<VehicleProfile> loadVehicleProfiles(const std::string& path);
 
 // Where one wheel is, relative to the vehicle's object, for drawing it.
 struct WheelPose {

@@ -59,6 +59,13 @@ class WindowEvents : public System {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(rt, e);
     devices_.update(rt.input());
+    if (rt.input().keyDown(Key::Fullscreen)) display_->setFullscreen(!display_->fullscreen);
+    if (screen.requestedWidth > 0 && screen.requestedHeight > 0) {
+      if (!display_->fullscreen) {
+        SDL_SetWindowSize(display_->window, screen.requestedWidth, screen.requestedHeight);
+      }
+      screen.requestedWidth = screen.requestedHeight = 0;
+    }
 
     display_->drawableSize(screen.width, screen.height);
     screen.fullscreen = display_->fullscreen;
@@ -100,12 +107,6 @@ class WindowEvents : public System {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) display_->closeRequested = true;
         return;
-      case SDL_KEYDOWN:
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-          display_->setFullscreen(!display_->fullscreen);
-          rt.screen().fullscreen = display_->fullscreen;
-        }
-        break;
       // Touches arrive as fingers, each its own pointer; SDL's mouse copies of them are dropped.
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) ui_.pointerMoved(toPixels(e.motion.x, e.motion.y));
@@ -318,13 +319,13 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
   // Input first; drawing in this order: the scene, then the UI over it.
-  rt.addSystem(std::make_unique<WindowEvents>(display, *ui, keys));
-  rt.addSystem<SceneRenderer>(std::move(renderer));
-  rt.addSystem<UiSystem>(std::move(ui));
+  rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  rt.addSystem<SceneRenderer>(SystemSlot::Render, std::move(renderer));
+  rt.addSystem<UiSystem>(SystemSlot::Ui, std::move(ui));
 
   if (options.sound) {
     std::string audioError;
-    if (auto audio = SdlAudioBackend::open(audioError)) {
+    if (auto audio = SdlAudioBackend::open(rt.audio().clips(), audioError)) {
       window->audioDriver_ = audio->driver();
       audio->setPaused(rt.audio().paused());
       rt.audio().setBackend(std::move(audio));

@@ -22,12 +22,13 @@ class UiSystem;
 struct Display;
 
 struct WindowOptions {
-  std::string title = "Gatecrash";
+  std::string title;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card).
+  // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card),
+  // made of the clips registered with the runtime's audio by then.
   bool sound = true;
 };
 

@@ -1,8 +1,8 @@
 #include "engine/store/sqlite_store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,7 +34,8 @@ bool exec(sqlite3* db, const char* sql) {
 bool readAll(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out,
              std::vector<std::string>& warnings) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK)
+    return false;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -59,7 +60,8 @@ bool readAll(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out,
                                           sqlite3_column_bytes(st, 1)));
         break;
       default:
-        warnings.push_back("save: key \"" + key + "\" holds no int, float or string; it reads as its default");
+        warnings.push_back("save: key \"" + key +
+                           "\" holds no int, float or string; it reads as its default");
     }
   }
   sqlite3_finalize(st);
@@ -69,14 +71,16 @@ bool readAll(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out,
 // Opens and checks the file; null (with the database closed) when it is not a readable save.
 sqlite3* openChecked(const fs::path& file, std::string& error) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, 2000);
-  const bool ok = exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=FULL") &&
-                  exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value)");
+  const bool ok =
+      exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=FULL") &&
+      exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value)");
   if (!ok) {
     error = sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -137,7 +141,8 @@ SqliteStore::Opened SqliteStore::open(const fs::path& file) {
     }
     result.movedAside = moveAside(file, "unreadable");
     if (result.movedAside.empty()) {
-      result.error = "the save " + file.string() + " cannot be read (" + error + ") and could not be moved aside";
+      result.error = "the save " + file.string() + " cannot be read (" + error +
+                     ") and could not be moved aside";
       return result;
     }
     values.clear();
@@ -171,8 +176,12 @@ void SqliteStore::persist(std::string_view key, const PrefValue& value) {
   sqlite3_reset(upsert_);
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   switch (value.index()) {
-    case 0: sqlite3_bind_int(upsert_, 2, std::get<int32_t>(value)); break;
-    case 1: sqlite3_bind_double(upsert_, 2, std::get<float>(value)); break;
+    case 0:
+      sqlite3_bind_int(upsert_, 2, std::get<int32_t>(value));
+      break;
+    case 1:
+      sqlite3_bind_double(upsert_, 2, std::get<float>(value));
+      break;
     default: {
       const auto& s = std::get<std::string>(value);
       sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -184,14 +193,16 @@ void SqliteStore::persist(std::string_view key, const PrefValue& value) {
   sqlite3_reset(upsert_);
 }
 
-std::unique_ptr<SaveDirectoryLock> SaveDirectoryLock::acquire(const fs::path& dir, std::string& error) {
+std::unique_ptr<SaveDirectoryLock> SaveDirectoryLock::acquire(const fs::path& dir,
+                                                              std::string& error, bool* inUse) {
+  if (inUse) *inUse = false;
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
     error = "cannot create the save directory " + dir.string() + ": " + ec.message();
     return nullptr;
   }
-  const fs::path lockFile = dir / "gatecrash.lock";
+  const fs::path lockFile = dir / "save.lock";
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot open " + lockFile.string() + ": " + std::strerror(errno);
@@ -199,21 +210,23 @@ std::unique_ptr<SaveDirectoryLock> SaveDirectoryLock::acquire(const fs::path& di
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    error = "another Gatecrash is already running on the save directory " + dir.string() +
-            "; close it first, or start with --data-dir to use another directory";
+    error = "another game is already running on the save directory " + dir.string();
+    if (inUse) *inUse = true;
     return nullptr;
   }
   return std::unique_ptr<SaveDirectoryLock>(new SaveDirectoryLock(fd));
 }
 
-SaveDirectoryLock::~SaveDirectoryLock() { ::close(fd_); }
+SaveDirectoryLock::~SaveDirectoryLock() {
+  ::close(fd_);
+}
 
-fs::path defaultSaveDirectory() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "gatecrash";
+fs::path defaultSaveDirectory(std::string_view folder) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / folder;
   if (const char* home = std::getenv("HOME"); home && *home) {
-    return fs::path(home) / ".local" / "share" / "gatecrash";
+    return fs::path(home) / ".local" / "share" / folder;
   }
-  return fs::current_path() / "gatecrash-save";
+  return fs::current_path() / (std::string(folder) + "-save");
 }
 
 }  // namespace engine

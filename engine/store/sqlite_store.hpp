@@ -2,11 +2,11 @@
 // The preference store on SQLite: one table in progress.db, every write its own durable
 // transaction (WAL with synchronous=FULL), so a crash loses nothing whose write returned.
 
-#include "engine/store/preference_store.hpp"
-
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "engine/preference_store.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,7 +27,8 @@ class SqliteStore : public PreferenceStore {
   static Opened open(const std::filesystem::path& file);
   // Moves the save and its journal files aside under a dated name with `label`, returning the
   // new path of the main file (empty when there was nothing to move).
-  static std::filesystem::path moveAside(const std::filesystem::path& file, const std::string& label);
+  static std::filesystem::path moveAside(const std::filesystem::path& file,
+                                         const std::string& label);
 
   ~SqliteStore() override;
 
@@ -44,8 +45,9 @@ class SqliteStore : public PreferenceStore {
 class SaveDirectoryLock {
  public:
   // Creates the directory if needed and takes its lock; on failure returns null and sets
-  // `error` to a message for the player.
-  static std::unique_ptr<SaveDirectoryLock> acquire(const std::filesystem::path& dir, std::string& error);
+  // `error` to a message for the player, and `inUse` when another process holds the lock.
+  static std::unique_ptr<SaveDirectoryLock> acquire(const std::filesystem::path& dir,
+                                                    std::string& error, bool* inUse = nullptr);
   ~SaveDirectoryLock();
   SaveDirectoryLock(const SaveDirectoryLock&) = delete;
   SaveDirectoryLock& operator=(const SaveDirectoryLock&) = delete;
@@ -55,7 +57,8 @@ class SaveDirectoryLock {
   int fd_;
 };
 
-// $XDG_DATA_HOME/gatecrash, else ~/.local/share/gatecrash.
-std::filesystem::path defaultSaveDirectory();
+// $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>, else <folder>-save in the working
+// directory. The app names the folder.
+std::filesystem::path defaultSaveDirectory(std::string_view folder);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/runtime.hpp"
 
@@ -15,51 +16,85 @@ Rect intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-bool hasWidgetAncestor(const SceneObject& o) {
-  for (SceneObject* p = o.parent(); p; p = p->parent()) {
-    if (p->get<Widget>()) return true;
-  }
-  return false;
+// Reference-layout coordinates of one widget's own space to window pixels.
+struct Frame {
+  Vec2 scale{1.0f};
+  Vec2 offset{0.0f};
+  Vec2 apply(Vec2 p) const { return offset + p * scale; }
+};
+
+// The frame top-level widgets are laid out in: the uniform fit, or for a widget that matches
+// the window's height, that height's scale across with the fit's vertical placement.
+Frame topFrame(const Widget& w, const UiTransform& t) {
+  if (!w.matchHeight) return {Vec2(t.scale), t.offset};
+  const float across = t.window.y / kReferenceHeight;
+  return {{across, t.scale}, {t.window.x * 0.5f - kReferenceWidth * 0.5f * across, t.offset.y}};
 }
 
-Rect windowRect(const Widget& w, const UiTransform& t) {
-  Rect r = w.layoutRect();
-  const Vec3 scale = w.object().lossyScale();
-  const float sx = std::abs(scale.x), sy = std::abs(scale.y);
-  if (sx != 1.0f || sy != 1.0f) {
-    const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
-    r.w *= sx;
-    r.h *= sy;
-    r.x = cx - r.w * 0.5f;
-    r.y = cy - r.h * 0.5f;
+struct Placed {
+  Rect window;  // window pixels
+  Frame own;    // the frame its children are laid out in
+};
+
+// A widget's rectangle, shifted by its object's position (reference pixels, y up) and scaled
+// about its centre by its own scale, in the frame of its parent widget.
+Placed place(const Widget& w, const UiTransform& t, const Frame* parent, Vec2 scale) {
+  const Vec3& p = w.object().localPosition();
+  Rect r = w.rect;
+  r.x += p.x;
+  r.y -= p.y;
+  Frame base = parent ? *parent : topFrame(w, t);
+  const Vec2 half(r.w * 0.5f, r.h * 0.5f);
+  const Vec2 centre(r.x + half.x, r.y + half.y);
+  if (!parent) {
+    // On a taller window, what touches the layout's top or bottom edge keeps to the window's.
+    const float top = centre.y - half.y * scale.y, bottom = centre.y + half.y * scale.y;
+    if (top <= 0.0f && bottom < kReferenceHeight) base.offset.y -= t.offset.y;
+    if (bottom >= kReferenceHeight && top > 0.0f) base.offset.y += t.offset.y;
   }
-  const Vec2 p0 = t.toWindow({r.x, r.y});
-  const Vec2 p1 = t.toWindow({r.x + r.w, r.y + r.h});
-  Rect out{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
-  if (!hasWidgetAncestor(w.object())) {
-    if (r.x <= 0.0f && r.x + r.w >= kReferenceWidth) {
-      out.x = 0.0f;
-      out.w = t.window.x;
+  Placed out;
+  out.own.scale = base.scale * scale;
+  out.own.offset = base.apply(centre) - half * out.own.scale;
+  const Vec2 p0 = out.own.apply({0.0f, 0.0f});
+  const Vec2 p1 = out.own.apply({r.w, r.h});
+  out.window = {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+  if (!parent && !w.matchHeight) {
+    const Vec2 lo = centre - half * scale, hi = centre + half * scale;
+    if (lo.x <= 0.0f && hi.x >= kReferenceWidth) {
+      out.window.x = 0.0f;
+      out.window.w = t.window.x;
     }
-    if (r.y <= 0.0f && r.y + r.h >= kReferenceHeight) {
-      out.y = 0.0f;
-      out.h = t.window.y;
+    if (lo.y <= 0.0f && hi.y >= kReferenceHeight) {
+      out.window.y = 0.0f;
+      out.window.h = t.window.y;
     }
   }
   return out;
 }
 
-void visit(const SceneObject& o, const UiTransform& t, Rect clip, int depth,
-           std::vector<UiItem>& out) {
+// `frame` is the nearest widget ancestor's (null at the top); `scale` gathers the scales of the
+// objects between it and `o`, which size a widget about its own centre.
+void visit(const SceneObject& o, const UiTransform& t, const Frame* frame, Vec2 scale, Rect clip,
+           int depth, std::vector<UiItem>& out) {
   if (!o.activeInHierarchy() || o.destroying()) return;
+  const Vec3& own = o.localScale();
+  scale *= glm::abs(Vec2(own.x, own.y));
+  std::optional<Frame> childFrame;
   for (const auto& c : o.components()) {
     auto* w = dynamic_cast<Widget*>(c.get());
     if (!w || !w->isLive()) continue;
-    UiItem item{w, windowRect(*w, t), clip, depth};
-    out.push_back(item);
-    if (dynamic_cast<ScrollView*>(w)) clip = intersect(clip, item.rect);
+    const Placed placed = place(*w, t, frame, scale);
+    out.push_back({w, placed.window, clip, depth});
+    if (childFrame) continue;
+    childFrame = placed.own;
+    if (auto* sv = dynamic_cast<ScrollView*>(w)) {
+      clip = intersect(clip, placed.window);
+      childFrame->offset -= sv->scroll * childFrame->scale;
+    }
   }
-  for (const auto& child : o.children()) visit(*child, t, clip, depth + 1, out);
+  const Frame* next = childFrame ? &*childFrame : frame;
+  const Vec2 carried = childFrame ? Vec2(1.0f) : scale;
+  for (const auto& child : o.children()) visit(*child, t, next, carried, clip, depth + 1, out);
 }
 
 bool takesPointer(const Widget& w) {
@@ -99,9 +134,9 @@ void collectUi(const Runtime& rt, const UiTransform& t, std::vector<UiItem>& out
   // The platform's overlays cover the game's own UI, wherever their tree sits.
   const SceneObject* overlay = rt.overlayRoot();
   for (const auto& root : rt.roots()) {
-    if (root.get() != overlay) visit(*root, t, everything, 0, out);
+    if (root.get() != overlay) visit(*root, t, nullptr, Vec2(1.0f), everything, 0, out);
   }
-  if (overlay) visit(*overlay, t, everything, 0, out);
+  if (overlay) visit(*overlay, t, nullptr, Vec2(1.0f), everything, 0, out);
 }
 
 void collectTriggers(const Runtime& rt, const std::vector<UiItem>& items,
@@ -130,8 +165,6 @@ const UiItem* hitTest(const std::vector<UiItem>& items, Vec2 p) {
   }
   return nullptr;
 }
-
-// ---- Pointer ----------------------------------------------------------------------------
 
 void UiPointer::setHold(Runtime& rt, bool on) {
   Button* b = button_.get();
@@ -164,7 +197,10 @@ void UiPointer::press(Runtime& rt, const UiTransform& t, const std::vector<UiIte
   // Under a modal dialog or ad, what lies outside it takes no press at all.
   if (hitObject && !rt.reachable(*hitObject)) return;
   if (hit) {
-    if (auto* b = dynamic_cast<Button*>(hit->widget); b && b->interactable) {
+    // A picture on a button (a lock mark, say) is part of it: the press goes to the button.
+    Button* b = dynamic_cast<Button*>(hit->widget);
+    if (!b && !dynamic_cast<Toggle*>(hit->widget)) b = nearestUp<Button>(hitObject);
+    if (b && b->interactable) {
       button_ = b;
       setHold(rt, true);
     } else if (auto* tg = dynamic_cast<Toggle*>(hit->widget)) {
@@ -236,10 +272,14 @@ void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiI
   move(rt, t, items, p);
   if (!down_) return;
   down_ = false;
+  // Still over the control: the topmost widget under the pointer is it or a part of it.
   const auto over = [&](const Widget* w) {
-    auto it =
-        std::find_if(items.begin(), items.end(), [w](const UiItem& i) { return i.widget == w; });
-    return it != items.end() && inside(*it, p) && hitTest(items, p) == &*it;
+    const UiItem* top = hitTest(items, p);
+    if (!top) return false;
+    for (const SceneObject* o = &top->widget->object(); o; o = o->parent()) {
+      if (o == &w->object()) return true;
+    }
+    return false;
   };
   Button* b = button_.get();
   Toggle* tg = toggle_.get();

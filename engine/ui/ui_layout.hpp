@@ -4,8 +4,13 @@
 //
 // The 800x480 reference layout is scaled uniformly to fit the window and centred; a top-level
 // widget that spans the whole reference width (or height) stretches to the window's edges, so
-// full-screen backgrounds leave no bars on a wider or taller window. An object's scale (x, y)
-// scales its widget about the widget's centre; its position is not used for layout.
+// full-screen backgrounds leave no bars on a wider or taller window; a top-level widget that
+// touches the layout's top (or bottom) edge keeps to the window's top (or bottom) on a taller
+// window; and a top-level widget that matches the window's height (Widget::matchHeight) is laid
+// out across against the height.
+// A widget's rectangle is relative to its parent widget's; its object's position (x, y) shifts
+// it by that many reference pixels (y up), and its object's scale (x, y) scales it about its
+// centre, its child widgets with it.
 
 #include <vector>
 

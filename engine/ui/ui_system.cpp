@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <filesystem>
 
+#include "engine/ui/focus_navigation.hpp"
+
 namespace engine {
 
 namespace {
@@ -279,6 +281,16 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
   if (item.widget->color.a > 0.0f) dl.AddRectFilled(a, b, rgba(item.widget->color), 4.0f * s);
 }
 
+void UiSystem::drawFocus(ImDrawList& dl, const UiItem& item) {
+  const float s = transform_.scale;
+  const float grow = 4.0f * s;
+  const Rect& r = item.rect;
+  const ImVec2 a(r.x - grow, r.y - grow), b(r.x + r.w + grow, r.y + r.h + grow + 4.0f * s);
+  const float rounding = std::min(r.h * 0.35f, 18.0f * s) + grow;
+  dl.AddRect(a, b, IM_COL32(20, 20, 30, 200), rounding, 0, std::max(2.0f, 5.0f * s));
+  dl.AddRect(a, b, IM_COL32(255, 240, 120, 255), rounding, 0, std::max(1.5f, 3.0f * s));
+}
+
 void UiSystem::onDraw(Runtime& rt) {
   if (!drawing_) return;
   layout(rt);
@@ -290,11 +302,14 @@ void UiSystem::onDraw(Runtime& rt) {
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   const Rect screen{0.0f, 0.0f, transform_.window.x, transform_.window.y};
+  const auto* navigation = rt.system<FocusNavigation>();
+  const Widget* focused = navigation ? navigation->focused() : nullptr;
   for (const UiItem& item : items_) {
     const Rect clip = intersect(item.clip, screen);
     if (clip.w <= 0.0f || clip.h <= 0.0f) continue;
     dl.PushClipRect(v({clip.x, clip.y}), v({clip.x + clip.w, clip.y + clip.h}), false);
     drawItem(dl, item);
+    if (item.widget == focused) drawFocus(dl, item);
     dl.PopClipRect();
   }
   ImGui::Render();

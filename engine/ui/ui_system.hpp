@@ -55,6 +55,8 @@ class UiSystem : public System {
   UiPointer& pointer(int64_t id);
   void layout(Runtime& rt);
   void drawItem(ImDrawList& dl, const UiItem& item);
+  // The ring round the control that has the keyboard focus.
+  void drawFocus(ImDrawList& dl, const UiItem& item);
   ImFont* fontFor(float pixels, float& drawSize) const;
   void text(ImDrawList& dl, const std::string& s, const Rect& r, float size, Align align,
             uint32_t color, bool shadow, bool wrap);

@@ -43,6 +43,9 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
       {{"--frame-dt", "abc"}, "--frame-dt"},
       {{"--script", "/nonexistent/run.txt"}, "run.txt"},
       {{"progress"}, "progress"},
+      {{"--window-size", "10x10"}, "--window-size"},
+      {{"--window-size", "wide"}, "--window-size"},
+      {{"tree"}, "SCENE"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);
@@ -54,8 +57,8 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
 }
 
 TEST(CommandLine, OptionsAndSubcommandsAreRead) {
-  Parsed p = parse({"--headless", "--seconds", "5", "--frame-dt", "0.02", "--level", "3", "--vehicle", "2",
-                    "--mode", "1", "--autopilot", "--data-dir", "/tmp/x"});
+  Parsed p = parse({"--headless", "--seconds", "5", "--frame-dt", "0.02", "--level", "3",
+                    "--vehicle", "2", "--mode", "1", "--autopilot", "--data-dir", "/tmp/x"});
   ASSERT_TRUE(p.options);
   EXPECT_TRUE(p.options->headless);
   EXPECT_DOUBLE_EQ(*p.options->seconds, 5.0);
@@ -65,6 +68,14 @@ TEST(CommandLine, OptionsAndSubcommandsAreRead) {
   EXPECT_EQ(*p.options->mode, 1);
   EXPECT_TRUE(p.options->autopilot);
   EXPECT_FALSE(parse({}).options->level) << "absent stays absent";
+  p = parse({"--window-size", "1024x768"});
+  ASSERT_TRUE(p.options);
+  EXPECT_EQ(p.options->windowWidth, 1024);
+  EXPECT_EQ(p.options->windowHeight, 768);
+  p = parse({"tree", "Main Menu"});
+  ASSERT_TRUE(p.options);
+  EXPECT_EQ(p.options->command, app::Options::Command::Tree);
+  EXPECT_EQ(p.options->scene, "Main Menu");
 
   p = parse({"progress", "show", "--data-dir", "/tmp/x"});
   ASSERT_TRUE(p.options);

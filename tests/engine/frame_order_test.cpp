@@ -1,6 +1,6 @@
-#include "test_support.hpp"
-
 #include <gtest/gtest.h>
+
+#include "test_support.hpp"
 
 using namespace engine;
 using enginetest::Journal;
@@ -16,6 +16,18 @@ class JournalSystem : public System {
   Journal& journal;
 };
 
+// Notes its name in every system hook.
+class NamedSystem : public System {
+ public:
+  NamedSystem(Journal& j, std::string n) : journal(j), name(std::move(n)) {}
+  void onInput(Runtime&) override { journal.push_back("input " + name); }
+  void onFixedStep(Runtime&, double) override { journal.push_back("step " + name); }
+  void onDraw(Runtime&) override { journal.push_back("draw " + name); }
+  void onSceneLoaded(Runtime&) override { journal.push_back("loaded " + name); }
+  Journal& journal;
+  std::string name;
+};
+
 class Timed : public Component {
  public:
   Journal* journal = nullptr;
@@ -29,7 +41,7 @@ class Timed : public Component {
 TEST(FrameOrder, OneFrameRunsThePhasesInTheDocumentedOrder) {
   Journal j;
   Runtime rt;
-  rt.addSystem(std::make_unique<JournalSystem>(j));
+  rt.addSystem(SystemSlot::Gameplay, std::make_unique<JournalSystem>(j));
   rt.registerScene("S", [&](Runtime& r) {
     auto& o = r.createObject("A");
     enginetest::addRecorder(o, j, "a");
@@ -50,7 +62,7 @@ TEST(FrameOrder, OneFrameRunsThePhasesInTheDocumentedOrder) {
 TEST(FrameOrder, FixedStepsFollowScaledTimeAndALongFrameIsCapped) {
   Journal j;
   Runtime rt;
-  rt.addSystem(std::make_unique<JournalSystem>(j));
+  rt.addSystem(SystemSlot::Gameplay, std::make_unique<JournalSystem>(j));
   rt.startScene((rt.registerScene("S", [](Runtime&) {}), "S"));
   auto steps = [&] { return std::count(j.begin(), j.end(), "physics"); };
 
@@ -65,4 +77,38 @@ TEST(FrameOrder, FixedStepsFollowScaledTimeAndALongFrameIsCapped) {
   rt.setTimeScale(0.5f);
   rt.frame(4.0 / 60.0);
   EXPECT_EQ(steps(), 2);
+}
+
+TEST(FrameOrder, SystemsRunByTheirSlotsThenInTheOrderTheyWereAdded) {
+  Journal j;
+  Runtime rt;
+  auto add = [&](SystemSlot slot, const char* name) {
+    rt.addSystem(slot, std::make_unique<NamedSystem>(j, name));
+  };
+  add(SystemSlot::Ui, "ui");
+  add(SystemSlot::Platform, "platform");
+  add(SystemSlot::Device, "device");
+  add(SystemSlot::Gameplay, "gameplay 1");
+  add(SystemSlot::Physics, "physics");
+  add(SystemSlot::Render, "render");
+  add(SystemSlot::Gameplay, "gameplay 2");
+  add(SystemSlot::Script, "script");
+  const std::vector<std::string> order{"physics", "script", "gameplay 1", "gameplay 2",
+                                       "device",  "render", "ui",         "platform"};
+  auto each = [&](const std::string& hook) {
+    Journal out;
+    for (const auto& name : order) out.push_back(hook + " " + name);
+    return out;
+  };
+
+  rt.startScene((rt.registerScene("S", [](Runtime&) {}), "S"));
+  EXPECT_EQ(j, each("loaded"));
+  j.clear();
+  rt.frame(1.0 / 60.0);
+  Journal frame = each("input");
+  for (const auto& hook : {"step", "draw"}) {
+    const Journal more = each(hook);
+    frame.insert(frame.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(j, frame);
 }

@@ -188,7 +188,8 @@ TEST(Script, CommandsRunAtTheirTimes) {
   int clicks = 0;
   rt.registerScene("A", [&](Runtime& r) { r.createObject("Go").add<Button>().onClick = [&] { ++clicks; }; });
   rt.startScene("A");
-  rt.addSystem(std::make_unique<ScriptRunner>(parseScript("hold up\nwait 1\npress Go\naxis steer -0.5\n", "s")));
+  rt.addSystem(SystemSlot::Script, std::make_unique<ScriptRunner>(parseScript(
+                                       "hold up\nwait 1\npress Go\naxis steer -0.5\n", "s")));
   rt.frame(kDt);
   EXPECT_TRUE(rt.input().key(Key::Up));
   EXPECT_EQ(clicks, 0);

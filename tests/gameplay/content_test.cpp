@@ -6,6 +6,7 @@
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "content/links.hpp"
+#include "content/vehicle_profiles.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -146,6 +147,92 @@ TEST(Links, TheStorePageMustBeAnHttpsAddress) {
       game::content::parseLinks(R"j({"gameStorePage": "javascript:alert(1)"})j", "links.json"),
       ContentError);
   EXPECT_THROW(game::content::parseLinks(R"({})", "links.json"), ContentError);
+}
+
+const char* kGoodVehicle =
+    R"({"name": "Test", "color": [1, 0, 0], "mass": 1000, "engineForce": 5000,
+  "topSpeed": 30, "brakeForce": 9000, "steering": 0.5, "suspensionStiffness": 30,
+  "suspensionDamping": 4, "suspensionTravel": 0.25, "grip": 2, "centerOfMass": [0, -0.3, 0]})";
+
+TEST(VehicleProfiles, ReadsEveryFieldWithDefaultsForTheOptionalOnes) {
+  const auto profiles =
+      game::content::parseVehicleProfiles(std::string(R"({"vehicles": [)") + kGoodVehicle + R"(,
+    {"name": "Buggy", "color": [0, 1, 0, 0.5], "mass": 600, "engineForce": 4000, "topSpeed": 35,
+     "brakeForce": 7000, "steering": 0.6, "suspensionStiffness": 20, "suspensionDamping": 3,
+     "suspensionTravel": 0.45, "grip": 2.4, "centerOfMass": [0, -0.2, 0.1],
+     "chassisSize": [1.6, 0.7, 3.0], "wheelRadius": 0.45, "drive": "all", "airDamping": 3,
+     "holdBrake": 0.7, "maxSuspensionForce": 60}]})",
+                                          "vehicles.json");
+  ASSERT_EQ(profiles.size(), 2u);
+  const engine::VehicleProfile defaults;
+  EXPECT_EQ(profiles[0].name, "Test");
+  EXPECT_EQ(profiles[0].drive, engine::VehicleProfile::Drive::Rear);
+  EXPECT_FLOAT_EQ(profiles[0].color.a, 1.0f);
+  EXPECT_FLOAT_EQ(profiles[0].wheelRadius, defaults.wheelRadius);
+  EXPECT_FLOAT_EQ(profiles[0].holdBrake, defaults.holdBrake);
+  EXPECT_EQ(profiles[1].drive, engine::VehicleProfile::Drive::All);
+  EXPECT_FLOAT_EQ(profiles[1].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(profiles[1].centerOfMass.z, 0.1f);
+  EXPECT_FLOAT_EQ(profiles[1].chassisSize.z, 3.0f);
+  EXPECT_FLOAT_EQ(profiles[1].airDamping, 3.0f);
+  EXPECT_FLOAT_EQ(profiles[1].holdBrake, 0.7f);
+  EXPECT_FLOAT_EQ(profiles[1].maxSuspensionForce, 60.0f);
+}
+
+TEST(VehicleProfiles, MalformedFilesNameTheFileAndTheField) {
+  const std::string good = kGoodVehicle;
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return R"({"vehicles": [)" + s + "]}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"not_json", "{\"vehicles\": [", "not valid JSON"},
+      {"no_list", "{}", "vehicles: expected an entry here"},
+      {"empty_list", R"({"vehicles": []})", "vehicles: expected a non-empty array"},
+      {"not_object", R"({"vehicles": [3]})", "vehicles[0]: expected an object"},
+      {"no_mass", with(R"("mass": 1000, )", ""), "vehicles[0].mass: expected an entry here"},
+      {"text_mass", with("1000", "\"heavy\""), "vehicles[0].mass: expected a number"},
+      {"zero_mass", with("1000", "0"),
+       "vehicles[0].mass: expected a number from 1 to 100000, got 0"},
+      {"bad_color", with("[1, 0, 0]", "[1, 0]"),
+       "vehicles[0].color: expected an array of 3 to 4 numbers"},
+      {"bright_color", with("[1, 0, 0]", "[2, 0, 0]"),
+       "vehicles[0].color[0]: expected a number from 0 to 1"},
+      {"bad_drive", with(R"("grip": 2,)", R"("grip": 2, "drive": "sideways",)"),
+       "vehicles[0].drive"},
+      {"no_fade", with(R"("grip": 2,)", R"("grip": 2, "topSpeedFade": 0,)"),
+       "vehicles[0].topSpeedFade: expected a number from 0.01 to 1, got 0"},
+      {"no_name", with(R"("name": "Test", )", ""), "vehicles[0].name: expected an entry here"},
+      {"twice", R"({"vehicles": [)" + good + "," + good + "]}",
+       "vehicles[1].name: expected a name no other vehicle uses, got \"Test\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      game::content::parseVehicleProfiles(c.text, std::string(c.name) + ".json");
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(std::string(c.name) + ".json: "));
+      EXPECT_THAT(e.what(), HasSubstr(c.expected));
+    }
+  }
+  const std::string missing = "/nonexistent/vehicles.json";
+  EXPECT_THROW(
+      {
+        try {
+          game::content::loadVehicleProfiles(missing);
+        } catch (const ContentError& e) {
+          EXPECT_THAT(e.what(), HasSubstr(missing + ": cannot be read"));
+          throw;
+        }
+      },
+      ContentError);
 }
 
 }  // namespace

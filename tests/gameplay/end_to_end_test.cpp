@@ -3,7 +3,11 @@
 #include "engine/widgets.hpp"
 #include "gameplay/level_controller.hpp"
 #include "headless_game.hpp"
+#include "progress/game_names.hpp"
 #include "scenes/game_over_scene.hpp"
+#include "scenes/gameplay_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "scenes/options_ui.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -41,6 +45,155 @@ TEST(EndToEnd, TheAutopilotFinishesLevelOneAndNextStartsLevelTwo) {
   ASSERT_TRUE(game::HudCameraScript::instance);
   EXPECT_EQ(game::HudCameraScript::instance->levelpref, 2);
   EXPECT_TRUE(rt.find("Level2")->activeSelf());
+}
+
+std::vector<std::string> adCalls(const engine::Trace& trace, size_t from = 0) {
+  std::vector<std::string> ops;
+  for (size_t i = from; i < trace.events().size(); ++i) {
+    const auto& e = trace.events()[i];
+    if (e.kind == "ads.call") ops.push_back(e.data["op"]);
+  }
+  return ops;
+}
+
+double loadedAt(const engine::Trace& trace, const std::string& scene, size_t from = 0) {
+  const auto at = trace.find("scene.loaded", {{"scene", scene}}, from);
+  return at ? trace.events()[*at].time : -1.0;
+}
+
+// A new player, no options: the splash, the menus by a script's presses, level 1 on the
+// autopilot, and back to the main menu from the result screen and from the pause panel.
+TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
+  namespace paths = game::scenes;
+  auto game = HeadlessGame::launch(
+      "wait 4\npress Canvas/MainMenu/Play\nwait 0.5\npress Canvas/Garage/BottomBar/Next\n"
+      "wait 0.5\npress Canvas/ModeSelect/LevelMode\nwait 0.5\n"
+      "press Canvas/LevelSelection/Page1/Row/Level1\n");
+  auto& rt = game->rt;
+  const auto& trace = rt.trace();
+  while (rt.sceneName() != "GamePlay" && rt.clock().realtime() < 10.0)
+    rt.frame(HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), "GamePlay");
+  EXPECT_NEAR(loadedAt(trace, "Main Menu"), 3.5, 0.05);
+  EXPECT_NEAR(loadedAt(trace, "GamePlay") - 5.5, 2.0, 0.1)
+      << "two seconds after level 1 was pressed";
+  EXPECT_EQ(progress::get(rt.prefs(), progress::Vehicle), 1);
+  EXPECT_EQ(progress::get(rt.prefs(), progress::ModeSelect), 1);
+  EXPECT_EQ(progress::get(rt.prefs(), progress::Level), 1);
+  const std::vector<std::string> flow{"ShowBannerIronSource", "ShowAdmob_Vexa", "HideBanner",
+                                      "ShowFacebook_Applovin", "ShowBannerAdmob"};
+  EXPECT_EQ(adCalls(trace), flow);
+
+  const LevelResult result = game->runLevel(300.0);
+  ASSERT_EQ(result.outcome, "LevelComplete") << "after " << result.simulated << " s";
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), "Game Over");
+  size_t mark = trace.events().size();
+  ASSERT_TRUE(rt.press(paths::kResultMenuButton));
+  rt.runFor(2.2, HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
+  EXPECT_TRUE(rt.find(paths::kPlayButton)->activeInHierarchy());
+  EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
+                                                            "ShowBannerIronSource"}));
+
+  // Level 2 is open now; from its pause panel, the main menu again.
+  for (const std::string& path :
+       {std::string(paths::kPlayButton), std::string(paths::kGarageNextButton),
+        std::string(paths::kLevelModeButton), paths::levelButtonPath(2)}) {
+    ASSERT_TRUE(rt.press(path)) << path;
+    rt.frame(HeadlessGame::kStep);
+  }
+  rt.runFor(2.2, HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), "GamePlay");
+  rt.runFor(4.5, HeadlessGame::kStep);
+  mark = trace.events().size();
+  ASSERT_TRUE(rt.press(paths::kPauseButton));
+  ASSERT_TRUE(rt.press(paths::kMenuButton));
+  rt.runFor(2.2, HeadlessGame::kStep);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
+  EXPECT_EQ(rt.timeScale(), 1.0f);
+  EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
+                                                            "ShowBannerIronSource"}));
+}
+
+// A stored choice that names no level falls back to the real main menu.
+TEST(EndToEnd, ABadStoredChoiceLandsInTheMainMenu) {
+  HeadlessGame game;
+  auto& rt = game.rt;
+  progress::set(rt.prefs(), progress::ModeSelect, 1);
+  progress::set(rt.prefs(), progress::Vehicle, 1);
+  progress::set(rt.prefs(), progress::Level, 42);
+  rt.startScene("GamePlay");
+  rt.frame(HeadlessGame::kStep);
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
+  EXPECT_TRUE(rt.find(game::scenes::kPlayButton)->activeInHierarchy());
+}
+
+// P or Escape pauses and the same again resumes; R lifts the vehicle: the HUD's own controls.
+TEST(EndToEnd, PauseBackAndResetKeysPressTheHudControls) {
+  namespace paths = game::scenes;
+  HeadlessGame game;
+  auto& rt = game.rt;
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  rt.startScene("GamePlay");
+  const auto tap = [&](engine::Key key) {
+    rt.input().setKey(key, true);
+    rt.frame(HeadlessGame::kStep);
+    rt.input().setKey(key, false);
+    rt.frame(HeadlessGame::kStep);
+  };
+  rt.runFor(1.0, HeadlessGame::kStep);
+  tap(engine::Key::Submit);
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf()) << "Enter at the countdown is no pause";
+  rt.runFor(3.5, HeadlessGame::kStep);
+  tap(engine::Key::Pause);
+  EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
+  EXPECT_EQ(rt.timeScale(), 0.0f);
+  tap(engine::Key::Back);
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
+  EXPECT_EQ(rt.timeScale(), 1.0f);
+  tap(engine::Key::Back);
+  EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
+  tap(engine::Key::Pause);
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
+  tap(engine::Key::Reset);
+  EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kResetButton}}));
+}
+
+// The options cover a paused level and hand back to the pause panel; the level stays paused
+// throughout, and the engine's hum follows its volume while it plays on.
+TEST(EndToEnd, OptionsOverAPausedLevelKeepItPaused) {
+  namespace paths = game::scenes;
+  HeadlessGame game;
+  auto& rt = game.rt;
+  rt.audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  rt.startScene("GamePlay");
+  rt.runFor(4.5, HeadlessGame::kStep);
+  const std::string panel = paths::kHudOptionsPanel;
+  ASSERT_TRUE(rt.press(paths::kPauseButton));
+  ASSERT_TRUE(rt.press(paths::kPauseOptionsButton));
+  rt.frame(HeadlessGame::kStep);
+  EXPECT_TRUE(rt.find(panel)->activeInHierarchy());
+  EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
+  EXPECT_EQ(rt.timeScale(), 0.0f);
+  EXPECT_FALSE(rt.press(paths::kPauseButton)) << "the panel takes every press";
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(rt.press(panel + paths::kOptionsEngineDown));
+  ASSERT_TRUE(rt.press(panel + paths::kOptionsBack));
+  rt.frame(HeadlessGame::kStep);
+  EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
+  EXPECT_EQ(rt.timeScale(), 0.0f);
+  ASSERT_TRUE(rt.press(paths::kResumeButton));
+  rt.runFor(0.5, HeadlessGame::kStep);
+  const auto& rec = static_cast<engine::RecordingAudioBackend&>(rt.audio().backend());
+  int hums = 0;
+  for (const auto& v : rec.voices()) {
+    if (v.clip != "engine" || !v.loop || v.stopped) continue;
+    ++hums;
+    EXPECT_EQ(v.volume, 0.0f) << "the engine group is at 0";
+  }
+  EXPECT_GE(hums, 1);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/store/preference_store.hpp"
+#include "engine/preference_store.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace gameplaytest {

@@ -16,7 +16,7 @@ namespace progress = game::progress;
 // catch up, then wait behind the first instead of driving into it.
 TEST(Traffic, AFasterTruckCatchesUpAndWaitsBehindTheTruckAhead) {
   engine::Runtime rt;
-  rt.addSystem(std::make_unique<engine::BulletPhysics>());
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   platform::installFakePlatform(rt);
   game::registerGameScenes(rt);
   game::createServiceObjects(rt);

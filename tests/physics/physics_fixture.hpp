@@ -63,7 +63,8 @@ inline std::shared_ptr<Mesh> rampMesh(float width, float length, float height) {
 
 class PhysicsWorld : public ::testing::Test {
  protected:
-  PhysicsWorld() : physics(runtime.addSystem(std::make_unique<BulletPhysics>())) {}
+  PhysicsWorld()
+      : physics(runtime.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>())) {}
 
   SceneObject& addGround(float size = 400.0f) {
     SceneObject& ground = runtime.createObject("Ground");

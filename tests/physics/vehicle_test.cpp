@@ -1,14 +1,15 @@
-#include "physics_fixture.hpp"
-
 #include <cmath>
 #include <cstring>
+
+#include "content/vehicle_profiles.hpp"
+#include "physics_fixture.hpp"
 
 namespace physics_test {
 namespace {
 
 const std::vector<VehicleProfile>& profiles() {
   static const std::vector<VehicleProfile> all =
-      loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
+      game::content::loadVehicleProfiles(std::string(GATECRASH_CONTENT_DIR) + "/vehicles.json");
   return all;
 }
 
@@ -46,7 +47,7 @@ TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
   for (bool ownCollider : {false, true}) {
     SCOPED_TRACE(ownCollider ? "own collider" : "profile chassis");
     Runtime rt;
-    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     rt.createObject("Ground").add<MeshCollider>().mesh = groundMesh(100.0f, 8);
     const VehicleProfile& p = profiles().front();
     SceneObject& car = rt.createObject("Car");
@@ -69,7 +70,8 @@ TEST_F(VehicleWorld, RestsOnItsWheelsWithoutCreeping) {
     EXPECT_LT(wheels[0].localPosition.x, 0.0f) << "front left";
     EXPECT_GT(wheels[0].localPosition.z, 0.0f) << "front left";
     EXPECT_GT(wheels[3].localPosition.x, 0.0f) << "rear right";
-    EXPECT_GT(std::abs(glm::dot(wheels[1].localRotation, kIdentity)), 0.999f) << "upright, unsteered";
+    EXPECT_GT(std::abs(glm::dot(wheels[1].localRotation, kIdentity)), 0.999f)
+        << "upright, unsteered";
     EXPECT_NEAR(wheels[2].radius, p.wheelRadius, 1e-6f);
     EXPECT_EQ(physics.stats().vehicles, 1u);
     const auto down = physics.raycast(settled + Vec3(0, 3, 0), {0, -1, 0}, 10);
@@ -118,7 +120,7 @@ TEST_F(VehicleWorld, EveryProfileDrivesStraightForAHundredMetres) {
   for (const VehicleProfile& p : profiles()) {
     SCOPED_TRACE(p.name);
     Runtime rt;
-    auto& physics = rt.addSystem(std::make_unique<BulletPhysics>());
+    auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     (void)physics;
     SceneObject& ground = rt.createObject("Ground");
     ground.add<MeshCollider>().mesh = groundMesh(600.0f, 24);
@@ -148,7 +150,7 @@ TEST_F(VehicleWorld, NoProfileTipsOverInAFullLockTurnAtTopSpeed) {
     for (float side : {1.0f, -1.0f}) {
       SCOPED_TRACE(p.name + (side > 0 ? " right" : " left"));
       Runtime rt;
-      rt.addSystem(std::make_unique<BulletPhysics>());
+      rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
       SceneObject& ground = rt.createObject("Ground");
       ground.add<MeshCollider>().mesh = groundMesh(2000.0f, 20);
       SceneObject& car = rt.createObject(p.name);
@@ -176,7 +178,7 @@ TEST_F(VehicleWorld, EveryProfileTakesTheStandardRampAndLandsOnItsWheels) {
   for (const VehicleProfile& p : profiles()) {
     SCOPED_TRACE(p.name);
     Runtime rt;
-    rt.addSystem(std::make_unique<BulletPhysics>());
+    rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
     SceneObject& ground = rt.createObject("Ground");
     ground.add<MeshCollider>().mesh = groundMesh(600.0f, 24);
     // The course's standard kicker: 2 m high over 10 m, 8 m wide.
@@ -348,7 +350,7 @@ TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
 
 std::vector<Vec3> scriptedRun() {
   Runtime rt;
-  rt.addSystem(std::make_unique<BulletPhysics>());
+  rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
   SceneObject& ground = rt.createObject("Ground");
   ground.add<MeshCollider>().mesh = groundMesh(800.0f, 32);
   SceneObject& ramp = rt.createObject("Ramp");

@@ -21,7 +21,7 @@ class DesktopAdsTest : public ::testing::Test {
     options.headless = headless;
     options.settings = std::move(settings);
     options.now = [] { return int64_t{1'800'000'000}; };
-    p = &rt->addSystem(makeDesktopPlatform(*rt, options));
+    p = &rt->addSystem(engine::SystemSlot::Platform, makeDesktopPlatform(*rt, options));
     auto& play = rt->createObject("Menu").add<engine::Button>();
     play.onClick = [this] { ++gamePresses; };
     p->ads->initialise();

@@ -19,7 +19,7 @@ class DesktopLinksTest : public ::testing::Test {
     options.saveDir = dir.path();
     options.headless = headless;
     options.settings = std::move(settings);
-    p = &rt.addSystem(makeDesktopPlatform(rt, options));
+    p = &rt.addSystem(engine::SystemSlot::Platform, makeDesktopPlatform(rt, options));
     return *p->links;
   }
 

@@ -18,7 +18,8 @@ constexpr int64_t kNow = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
 class DesktopServicesTest : public ::testing::Test {
  protected:
   // A new run of the game on the same save directory.
-  Platform& launch(DesktopSettings settings = {}, bool headless = true) {
+  Platform& launch(DesktopSettings settings = {}, bool headless = true,
+                   std::vector<std::string> ratingScenes = {}) {
     p = nullptr;
     rt.reset();
     rt = std::make_unique<engine::Runtime>();
@@ -27,7 +28,8 @@ class DesktopServicesTest : public ::testing::Test {
     options.headless = headless;
     options.settings = std::move(settings);
     options.now = [this] { return now; };
-    p = &rt->addSystem(makeDesktopPlatform(*rt, options));
+    options.ratingScenes = std::move(ratingScenes);
+    p = &rt->addSystem(engine::SystemSlot::Platform, makeDesktopPlatform(*rt, options));
     return *p;
   }
   DesktopGameServices& games() { return dynamic_cast<DesktopGameServices&>(*p->games); }
@@ -156,6 +158,28 @@ TEST_F(DesktopServicesTest, RatingPromptWaitsForCustomEventsAndRateNowOpensTheSt
   EXPECT_TRUE(rt->trace().find("platform.link.recorded",
                                {{"address", "https://example.com/store/gatecrash"}}));
   EXPECT_EQ(rating().answer(), DesktopRatingPrompt::Answer::Rated);
+}
+
+TEST_F(DesktopServicesTest, RatingPromptWaitsOutALevelAndRateNowWithNoStorePageAsksAgainLater) {
+  DesktopSettings s;
+  s.ratingMinLaunches = 1;
+  for (const char* address : {"", "ftp://example.com/gatecrash"}) {
+    SCOPED_TRACE(address);
+    s.rateAddress = address;
+    launch(s, true, {"Splash", "Main Menu"});
+    rt->registerScene("GamePlay", [](engine::Runtime& r) { r.createObject("Level"); });
+    rt->registerScene("Main Menu", [](engine::Runtime& r) { r.createObject("Menu"); });
+    rt->startScene("GamePlay");
+    p->rating->showIfDue();
+    EXPECT_FALSE(shown("PlatformOverlays/RateDialog")) << "never over a level in play";
+    EXPECT_TRUE(rt->trace().find("platform.rating.waiting", {{"scene", "GamePlay"}}));
+    rt->loadScene("Main Menu");
+    rt->frame(1.0 / 60);
+    ASSERT_TRUE(shown("PlatformOverlays/RateDialog"));
+    EXPECT_TRUE(rt->press("PlatformOverlays/RateDialog/Card/RateNow"));
+    EXPECT_TRUE(rt->trace().find("platform.rating.answer", {{"answer", "later"}}));
+    EXPECT_EQ(rating().answer(), DesktopRatingPrompt::Answer::None) << "not rated: nothing opened";
+  }
 }
 
 TEST_F(DesktopServicesTest, NotificationScheduleIsKeptAndCancelledOnInitialise) {

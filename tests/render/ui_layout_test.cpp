@@ -313,4 +313,64 @@ TEST_F(UiPointerTest, ObjectScaleScalesTheWidgetAboutItsCentre) {
   EXPECT_FLOAT_EQ(r.h, 30);
 }
 
+TEST_F(UiPointerTest, ScaleAndPositionCarryTheChildWidgetsWithThem) {
+  engine::SceneObject& menu = *rt.find("Canvas/Menu");
+  menu.setLocalScale({2.0f, 1.0f, 1.0f});  // the panel (100..500) doubles about its centre x 300
+  menu.setLocalPosition({10.0f, 20.0f, 0.0f});  // then moves right 10 and up 20
+  layout(800, 480);
+  const Rect panel = items[0].rect;
+  EXPECT_FLOAT_EQ(panel.x, 300 - 400 + 10);
+  EXPECT_FLOAT_EQ(panel.w, 800);
+  EXPECT_FLOAT_EQ(panel.y, 100 - 20);
+  const Rect play = items[1].rect;
+  EXPECT_FLOAT_EQ(play.x, panel.x + 20 * 2);
+  EXPECT_FLOAT_EQ(play.w, 160 * 2);
+  EXPECT_FLOAT_EQ(play.y, panel.y + 20);
+  click({play.x + 5, play.y + 5});
+  EXPECT_EQ(clicks, 1) << "presses follow the drawn rectangle";
+}
+
+TEST_F(UiPointerTest, AWidgetMatchingTheHeightSpansTheWindowOnceStretchedByTheAspectRatio) {
+  auto& bar = rt.createObject("Bar").add<engine::Panel>();
+  bar.rect = {0, 400, 800, 80};
+  bar.matchHeight = true;
+  auto& end = rt.createObject("End", &bar.object()).add<engine::Button>();
+  end.rect = {700, 10, 90, 60};
+  struct Case {
+    float w, h;
+  };
+  for (const Case c : {Case{1280, 720}, Case{1024, 768}, Case{2520, 1080}, Case{800, 480}}) {
+    const float aspect = (c.w / c.h) / (800.0f / 480.0f);
+    bar.object().setLocalScale({aspect, 1.0f, 1.0f});
+    layout(c.w, c.h);
+    const Rect r = items[items.size() - 2].rect;
+    EXPECT_NEAR(r.x, 0.0f, 1e-3f) << c.w;
+    EXPECT_NEAR(r.w, c.w, 1e-3f) << c.w;
+    const Rect e = items.back().rect;
+    EXPECT_NEAR(c.w - (e.x + e.w), 10.0f * c.w / 800.0f, 1e-3f)
+        << "the end control keeps to the edge";
+    EXPECT_NEAR(e.y + e.h, c.h - 10.0f * t.scale, 1e-3f) << "and the bar to the bottom";
+  }
+}
+
+TEST_F(UiPointerTest, WidgetsTouchingTheTopOrBottomKeepToTheWindowsEdges) {
+  auto& top = rt.createObject("Top").add<engine::Panel>();
+  top.rect = {0, 0, 800, 50};
+  auto& bottom = rt.createObject("Bottom").add<engine::Panel>();
+  bottom.rect = {300, 430, 200, 50};
+  layout(800, 800);  // 160 pixels spare above and below the layout
+  EXPECT_FLOAT_EQ(items[items.size() - 2].rect.y, 0.0f);
+  EXPECT_FLOAT_EQ(items.back().rect.y + items.back().rect.h, 800.0f);
+  EXPECT_FLOAT_EQ(items[1].rect.y, 160 + 120) << "the rest stays centred";
+}
+
+TEST_F(UiPointerTest, APictureOnAButtonPassesThePressToIt) {
+  auto& mark = rt.createObject("Lock", rt.find("Canvas/Menu/Play")).add<engine::Image>();
+  mark.rect = {0, 0, 160, 60};
+  mark.color = {0, 0, 0, 0.6f};
+  layout(800, 480);
+  click(at(150, 130));
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace

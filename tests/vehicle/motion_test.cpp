@@ -221,7 +221,7 @@ class TablePhysics : public engine::Physics {
 class WayPointsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    physics_ = &rt_.addSystem(std::make_unique<TablePhysics>());
+    physics_ = &rt_.addSystem(engine::SystemSlot::Physics, std::make_unique<TablePhysics>());
     enter(rt_, [&](engine::Runtime& r) {
       for (int i = 0; i < 3; ++i) {
         auto& wp = r.createObject("WP" + std::to_string(i));

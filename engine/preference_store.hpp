@@ -49,7 +49,7 @@ class PreferenceStore {
   mutable std::set<std::string, std::less<>> mismatchLogged_;
 };
 
-// Keeps values in memory only: for tests.
+// Keeps values in memory only: for tests and runs without a save.
 class MemoryStore : public PreferenceStore {
  protected:
   void persist(std::string_view, const PrefValue&) override {}

@@ -1,12 +1,15 @@
-#include "engine/store/preference_store.hpp"
+#include "engine/preference_store.hpp"
 
 namespace engine {
 
 static const char* typeName(const PrefValue& v) {
   switch (v.index()) {
-    case 0: return "int";
-    case 1: return "float";
-    default: return "string";
+    case 0:
+      return "int";
+    case 1:
+      return "float";
+    default:
+      return "string";
   }
 }
 
@@ -18,7 +21,9 @@ const T* PreferenceStore::lookup(std::string_view key) const {
   if (!mismatchLogged_.contains(key)) {
     mismatchLogged_.emplace(key);
     if (onWarning) {
-      const char* wanted = std::is_same_v<T, int32_t> ? "int" : std::is_same_v<T, float> ? "float" : "string";
+      const char* wanted = std::is_same_v<T, int32_t> ? "int"
+                           : std::is_same_v<T, float> ? "float"
+                                                      : "string";
       onWarning("save: key \"" + std::string(key) + "\" holds a " + typeName(it->second) +
                 ", read as a " + wanted + "; using the default until the game writes it");
     }
@@ -41,9 +46,15 @@ std::string PreferenceStore::getString(std::string_view key, const std::string& 
   return v ? *v : fallback;
 }
 
-void PreferenceStore::setInt(std::string_view key, int32_t value) { write(key, value); }
-void PreferenceStore::setFloat(std::string_view key, float value) { write(key, value); }
-void PreferenceStore::setString(std::string_view key, std::string value) { write(key, std::move(value)); }
+void PreferenceStore::setInt(std::string_view key, int32_t value) {
+  write(key, value);
+}
+void PreferenceStore::setFloat(std::string_view key, float value) {
+  write(key, value);
+}
+void PreferenceStore::setString(std::string_view key, std::string value) {
+  write(key, std::move(value));
+}
 
 void PreferenceStore::write(std::string_view key, PrefValue value) {
   persist(key, value);

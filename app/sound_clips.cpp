@@ -1,0 +1,18 @@
+#include "app/sound_clips.hpp"
+
+#include "engine/audio/synth.hpp"
+
+namespace app {
+
+void registerSoundClips(engine::ClipLibrary& clips) {
+  namespace synth = engine::synth;
+  clips.add("click", synth::click);
+  clips.add("chime", synth::chime);
+  clips.add("thud", synth::thud);
+  clips.add("crash", synth::crash);
+  clips.add("fanfare", synth::fanfare);
+  clips.add("coin", synth::coin);
+  clips.add("engine", synth::hum);
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// How a vehicle answers its driving input: engine force, brakes, steering and tyre grip of each
+// wheel, the suspension's tuning and the tyre's limits. Plain arithmetic on the profile, so
+// driving feel is tuned in the profile and tested without a physics world; the Bullet vehicle
+// applies the results.
+
+#include <array>
+
+#include "engine/input.hpp"
+#include "engine/physics/vehicle_profile.hpp"
+
+namespace engine {
+
+// What one wheel gets for the next substep.
+struct WheelCommand {
+  float engineForce = 0.0f;  // N along the wheel's forward direction; negative drives backward
+  float brake = 0.0f;        // the most impulse its brake may apply in the substep, N s
+  float steering = 0.0f;     // wheel angle, radians
+  float grip = 0.0f;         // tyre friction slip
+};
+
+// Front left, front right, rear left, rear right.
+using WheelCommands = std::array<WheelCommand, 4>;
+
+// The wheels' commands for a substep of `substep` seconds at `forwardSpeed` m/s. `live`: the
+// controller is on; while it is off the input is ignored and the vehicle only rolls.
+WheelCommands driveWheels(const VehicleProfile& profile, const DrivingInput& input, bool live,
+                          float forwardSpeed, float substep);
+
+// One spring and damper per wheel, in the profile's units.
+struct SuspensionTuning {
+  float stiffness = 0.0f;    // per unit of mass
+  float damping = 0.0f;      // while the spring relaxes
+  float compression = 0.0f;  // while it compresses
+  float travel = 0.0f;       // m
+  float maxForce = 0.0f;     // N
+  float grip = 0.0f;
+};
+
+SuspensionTuning suspensionTuning(const VehicleProfile& profile);
+
+// The impulse that stops a braked wheel rolling: `velocity` is the contact's speed along the
+// wheel's forward direction over the ground, `denominator` the speed change one unit of impulse
+// makes there. Shared over the `wheelsOnGround` wheels, and at most `brake` either way.
+float rollingImpulse(float velocity, float denominator, float brake, int wheelsOnGround);
+
+// The share of its demand a tyre carries: 1 within `limit` (grip times load, as an impulse),
+// less while it skids. Forward demand counts half, so cornering and driving share one
+// friction ellipse.
+float tyreShare(float forwardImpulse, float sideImpulse, float limit);
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Tuning of one vehicle for the vehicle controller and the driving model. A data file that
+// leaves a field out keeps the value given here.
+
+#include <string>
+
+#include "engine/math.hpp"
+
+namespace engine {
+
+struct VehicleProfile {
+  enum class Drive { Rear, Front, All };
+
+  std::string name;
+  Color color{0.8f, 0.1f, 0.1f, 1.0f};
+  float mass = 1200.0f;         // kg
+  float engineForce = 4000.0f;  // N at the driven wheels
+  float topSpeed = 30.0f;       // m/s
+  float brakeForce = 8000.0f;   // N, all wheels together
+  float steering = 0.5f;        // full-lock wheel angle, radians
+  // Per unit of mass: a wheel pushes stiffness * mass * compression.
+  float suspensionStiffness = 30.0f;
+  float suspensionDamping = 4.0f;
+  float suspensionTravel = 0.25f;  // m
+  float grip = 2.0f;               // tyre friction slip
+  Vec3 centerOfMass{0.0f, -0.3f, 0.0f};
+  Vec3 chassisSize{1.8f, 0.8f, 4.0f};  // width, height, length, m
+  float wheelRadius = 0.4f;
+
+  Drive drive = Drive::Rear;
+  float trackWidth = 1.6f;  // m between the left and right wheels
+  float wheelBase = 2.6f;   // m between the front and rear axles
+  // Share of the cornering force that rolls the body; low values keep it flat in turns.
+  float rollInfluence = 0.1f;
+  // Share of the full-lock angle left at top speed, so fast turns stay drivable.
+  float highSpeedSteering = 0.35f;
+  float reverseRatio = 0.5f;   // reverse force and top speed as a share of the forward ones
+  float handbrakeGrip = 0.5f;  // rear grip as a share of `grip` while the handbrake is held
+  // How fast pitch and roll spin dies away while no wheel touches the ground, per second.
+  float airDamping = 1.5f;
+
+  // Engine force fades to nothing over this share of the top speed below it.
+  float topSpeedFade = 0.1f;
+  // Throttle against the motion brakes until the speed is below this, then drives, m/s.
+  float reverseSwitchSpeed = 0.5f;
+  // Below this speed with no throttle the brakes hold the vehicle, at this share of
+  // brakeForce, so the suspension does not creep or jitter.
+  float holdSpeed = 0.3f;  // m/s
+  float holdBrake = 0.5f;
+  // Deceleration of a vehicle left to roll, even while its controller is off, m/s².
+  float rollingResistance = 0.15f;
+  float handbrakeShare = 0.5f;  // handbrake force of each rear wheel as a share of brakeForce
+  // Damping while the spring compresses, as a share of suspensionDamping.
+  float compressionDamping = 0.8f;
+  // Per unit of mass: the most one spring pushes, enough to carry a landing from a jump.
+  float maxSuspensionForce = 80.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// OptionsPanel: the options screen over the main menu or a paused level. Each change takes
+// effect at once, is heard where it is a volume, and is written to the options file; the
+// objects it covers are hidden while it is open and come back when it closes. A binding button
+// waits for the next key or gamepad button and takes it, swapping with a key that had it.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/bindings.hpp"
+#include "engine/object.hpp"
+#include "engine/widgets.hpp"
+#include "progress/options_file.hpp"
+
+namespace game {
+
+class OptionsPanel : public engine::Behaviour {
+ public:
+  std::shared_ptr<OptionsFile> file;
+  std::vector<engine::Ref<engine::SceneObject>> covered;
+  engine::Ref<engine::SceneObject> soundPage;
+  engine::Ref<engine::SceneObject> controlsPage;
+  engine::Label* masterValue = nullptr;
+  engine::Label* effectsValue = nullptr;
+  engine::Label* engineValue = nullptr;
+  engine::Label* sizeValue = nullptr;
+  engine::Label* deadZoneValue = nullptr;
+  engine::Label* status = nullptr;
+  engine::Button* fullscreenButton = nullptr;
+  engine::Button* controlButton = nullptr;
+  // The ghost's row stays hidden until a mode that has a ghost shows it.
+  engine::Ref<engine::SceneObject> ghostRow;
+  engine::Button* ghostButton = nullptr;
+  std::array<std::array<engine::Button*, engine::Bindings::kSlots>, engine::kBindableKeys.size()>
+      bindingButtons{};
+  engine::AudioClip click{"click"};
+  engine::AudioClip engineSample{"engine"};
+
+  void onEnable() override;
+  void onDisable() override;
+  void onUpdate() override;
+
+  void Open();
+  void Back();
+  void MasterDown() { stepVolume(&GameOptions::masterVolume, -kVolumeStep); }
+  void MasterUp() { stepVolume(&GameOptions::masterVolume, kVolumeStep); }
+  void EffectsDown() { stepVolume(&GameOptions::effectsVolume, -kVolumeStep); }
+  void EffectsUp() { stepVolume(&GameOptions::effectsVolume, kVolumeStep); }
+  void EngineDown() { stepVolume(&GameOptions::engineVolume, -kVolumeStep); }
+  void EngineUp() { stepVolume(&GameOptions::engineVolume, kVolumeStep); }
+  void ToggleFullscreen();
+  void SmallerWindow() { stepWindowSize(-1); }
+  void LargerWindow() { stepWindowSize(1); }
+  void ToggleControl();
+  void ToggleGhost();
+  void DeadZoneDown() { stepDeadZone(-kDeadZoneStep); }
+  void DeadZoneUp() { stepDeadZone(kDeadZoneStep); }
+  void ShowControls();
+  void ShowSound();
+  void ResetDefaults();
+  // Waits for the next key (or gamepad button, for the last slot) for key `index` of
+  // kBindableKeys.
+  void Rebind(size_t index, int slot);
+
+  static constexpr float kVolumeStep = 0.1f;
+  static constexpr float kDeadZoneStep = 0.05f;
+
+ private:
+  void change(const GameOptions& next);
+  void stepVolume(float GameOptions::*field, float delta);
+  void stepWindowSize(int direction);
+  void stepDeadZone(float delta);
+  void refresh();
+
+  bool waiting_ = false;
+  size_t waitIndex_ = 0;
+  int waitSlot_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,219 @@
+#include "progress/options_file.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/audio.hpp"
+#include "engine/text_file.hpp"
+
+namespace game {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A hand-edited options file is a few kilobytes; anything this big is not one.
+constexpr size_t kMaxBytes = 64 * 1024;
+
+const char* keyName(engine::Key key) {
+  switch (key) {
+    case engine::Key::Up:
+      return "throttle";
+    case engine::Key::Down:
+      return "reverse";
+    case engine::Key::Left:
+      return "steerLeft";
+    case engine::Key::Right:
+      return "steerRight";
+    case engine::Key::Brake:
+      return "brake";
+    case engine::Key::Handbrake:
+      return "handbrake";
+    case engine::Key::Back:
+      return "back";
+    case engine::Key::Reset:
+      return "reset";
+    case engine::Key::Pause:
+      return "pause";
+    case engine::Key::Fullscreen:
+      return "fullscreen";
+    case engine::Key::Submit:
+      return "select";
+    default:
+      return "";
+  }
+}
+
+template <class T>
+void read(const json& j, const char* field, T& out, std::vector<std::string>& problems, T lo,
+          T hi) {
+  if (!j.contains(field)) return;
+  const json& v = j[field];
+  const bool fits = std::is_same_v<T, bool> ? v.is_boolean() : v.is_number();
+  if (!fits) {
+    problems.push_back(field);
+    return;
+  }
+  const T value = v.get<T>();
+  if (value < lo || value > hi) {
+    problems.push_back(field);
+    return;
+  }
+  out = value;
+}
+
+}  // namespace
+
+fs::path defaultConfigDirectory() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "gatecrash";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".config" / "gatecrash";
+  return fs::path("gatecrash-config");
+}
+
+std::string optionsToJson(const GameOptions& o) {
+  json keys = json::object();
+  for (const auto& b : engine::kBindableKeys) {
+    json slots = json::array();
+    for (int s = 0; s < engine::Bindings::kSlots; ++s) slots.push_back(o.bindings.code(b.key, s));
+    keys[keyName(b.key)] = slots;
+  }
+  const json j = {{"masterVolume", o.masterVolume},
+                  {"effectsVolume", o.effectsVolume},
+                  {"engineVolume", o.engineVolume},
+                  {"fullscreen", o.fullscreen},
+                  {"windowWidth", o.windowWidth},
+                  {"windowHeight", o.windowHeight},
+                  {"ghost", o.ghost},
+                  {"stickDeadZone", o.stickDeadZone},
+                  {"keys", keys}};
+  return j.dump(2) + "\n";
+}
+
+GameOptions optionsFromJson(const std::string& text, std::vector<std::string>& problems) {
+  GameOptions o;
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::exception&) {
+    problems.push_back("the file is not JSON");
+    return o;
+  }
+  if (!j.is_object()) {
+    problems.push_back("the file is not a JSON object");
+    return o;
+  }
+  read(j, "masterVolume", o.masterVolume, problems, 0.0f, 1.0f);
+  read(j, "effectsVolume", o.effectsVolume, problems, 0.0f, 1.0f);
+  read(j, "engineVolume", o.engineVolume, problems, 0.0f, 1.0f);
+  read(j, "fullscreen", o.fullscreen, problems, false, true);
+  read(j, "windowWidth", o.windowWidth, problems, 320, 16384);
+  read(j, "windowHeight", o.windowHeight, problems, 200, 16384);
+  read(j, "ghost", o.ghost, problems, false, true);
+  read(j, "stickDeadZone", o.stickDeadZone, problems, 0.0f, 0.9f);
+  if (!j.contains("keys")) return o;
+  if (!j["keys"].is_object()) {
+    problems.push_back("keys");
+    return o;
+  }
+  // Read into a copy and keep it only when no code ends up on two keys that clash.
+  engine::Bindings read = o.bindings;
+  bool bad = false;
+  for (const auto& b : engine::kBindableKeys) {
+    const json& keys = j["keys"];
+    if (!keys.contains(keyName(b.key))) continue;
+    const json& slots = keys[keyName(b.key)];
+    if (!slots.is_array() || slots.size() != size_t(engine::Bindings::kSlots)) {
+      problems.push_back(std::string("keys.") + keyName(b.key));
+      bad = true;
+      continue;
+    }
+    for (int s = 0; s < engine::Bindings::kSlots; ++s) {
+      const json& code = slots[size_t(s)];
+      const bool kindOk =
+          code.is_string() && (code.get<std::string>().empty() ||
+                               engine::Bindings::isPadCode(code.get<std::string>()) ==
+                                   (s == engine::Bindings::kPadSlot));
+      if (!kindOk) {
+        problems.push_back(std::string("keys.") + keyName(b.key));
+        bad = true;
+        break;
+      }
+      read.set(b.key, s, code.get<std::string>());
+    }
+  }
+  for (const auto& a : engine::kBindableKeys) {
+    for (int s = 0; s < engine::Bindings::kSlots && !bad; ++s) {
+      const std::string& code = read.code(a.key, s);
+      if (code.empty()) continue;
+      for (engine::Key other : read.keysFor(code)) {
+        if (other != a.key && engine::Bindings::overlap(a.key, other)) {
+          problems.push_back(std::string("keys (\"") + code + "\" is on two keys)");
+          bad = true;
+          break;
+        }
+      }
+    }
+  }
+  if (!bad) o.bindings = read;
+  return o;
+}
+
+std::string OptionsFile::load() {
+  options_ = GameOptions{};
+  if (path_.empty()) return {};
+  const engine::TextFile file = engine::readTextFile(path_, kMaxBytes);
+  if (file.problem == engine::TextFile::Problem::Missing) return {};
+  if (!file.ok()) return file.error + "; the default options are used";
+  std::vector<std::string> problems;
+  options_ = optionsFromJson(file.text, problems);
+  if (problems.empty()) return {};
+  std::string list;
+  for (const auto& p : problems) list += (list.empty() ? "" : ", ") + p;
+  return path_.string() + ": could not read " + list +
+         "; the defaults are used for that, and the file is kept until an option changes";
+}
+
+bool OptionsFile::store(const GameOptions& options, std::string& error) {
+  options_ = options;
+  if (path_.empty()) return true;
+  std::error_code ec;
+  fs::create_directories(path_.parent_path(), ec);
+  const fs::path temp = path_.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << optionsToJson(options);
+    out.flush();
+    if (!out) {
+      error = temp.string() + ": cannot write the options";
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, path_, ec);
+  if (ec) {
+    error = path_.string() + ": cannot replace the options file (" + ec.message() + ")";
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+void applyOptions(engine::Runtime& rt, const GameOptions& o) {
+  rt.audio().setMasterVolume(o.masterVolume);
+  rt.audio().setGroupVolume(engine::SoundGroup::Effects, o.effectsVolume);
+  rt.audio().setGroupVolume(engine::SoundGroup::Engine, o.engineVolume);
+  rt.input().setStickDeadZone(o.stickDeadZone);
+  rt.input().bindings() = o.bindings;
+  engine::Screen& screen = rt.screen();
+  screen.fullscreen = o.fullscreen;
+  screen.requestedWidth = o.windowWidth;
+  screen.requestedHeight = o.windowHeight;
+}
+
+}  // namespace game

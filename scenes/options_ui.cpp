@@ -1,0 +1,174 @@
+#include "scenes/options_ui.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/widgets.hpp"
+#include "gameplay/modal_panel.hpp"
+#include "scenes/ui_builders.hpp"
+
+namespace game::scenes {
+
+namespace {
+
+using engine::Rect;
+using engine::SceneObject;
+using ui::button;
+using ui::onPress;
+using ui::widget;
+
+const engine::Color kSmall{0.25f, 0.55f, 0.95f, 0.95f};
+
+std::string rowName(const char* shown) {
+  std::string out;
+  bool upper = true;
+  for (const char* c = shown; *c; ++c) {
+    if (*c == ' ') {
+      upper = true;
+      continue;
+    }
+    out += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    upper = false;
+  }
+  return out;
+}
+
+engine::Label& text(engine::Runtime& rt, const std::string& name, SceneObject& parent, Rect rect,
+                    const std::string& s, float size, engine::Align align) {
+  auto& l = widget<engine::Label>(rt, name, &parent, rect);
+  l.text = s;
+  l.fontSize = size;
+  l.align = align;
+  return l;
+}
+
+struct Row {
+  SceneObject* object = nullptr;
+  float y = 0.0f;
+};
+
+constexpr float kRowTop = 66.0f;
+constexpr float kRowStep = 42.0f;
+
+Row row(engine::Runtime& rt, SceneObject& page, const std::string& name, int i,
+        const std::string& shown) {
+  SceneObject& o = rt.createObject(name, &page);
+  const float y = kRowTop + kRowStep * float(i);
+  text(rt, "Name", o, {110, y, 280, 36}, shown, 24.0f, engine::Align::Left);
+  return {&o, y};
+}
+
+// A value between a minus and a plus button.
+engine::Label& stepper(engine::Runtime& rt, const Row& r, OptionsPanel& panel,
+                       void (OptionsPanel::*down)(), void (OptionsPanel::*up)(),
+                       const std::string& handler) {
+  auto& minus = button(rt, "Down", *r.object, {400, r.y, 50, 36}, "-");
+  minus.color = kSmall;
+  onPress(minus, panel, down, "OptionsPanel." + handler + "Down");
+  auto& value = text(rt, "Value", *r.object, {455, r.y, 130, 36}, "", 24.0f, engine::Align::Center);
+  auto& plus = button(rt, "Up", *r.object, {590, r.y, 50, 36}, "+");
+  plus.color = kSmall;
+  onPress(plus, panel, up, "OptionsPanel." + handler + "Up");
+  return value;
+}
+
+engine::Button& switcher(engine::Runtime& rt, const Row& r, OptionsPanel& panel,
+                         void (OptionsPanel::*method)(), const std::string& handler) {
+  auto& b = button(rt, "Switch", *r.object, {455, r.y, 130, 36}, "");
+  b.fontSize = 22.0f;
+  onPress(b, panel, method, "OptionsPanel." + handler);
+  return b;
+}
+
+void buildSoundPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
+  using P = OptionsPanel;
+  panel.masterValue = &stepper(rt, row(rt, page, "Volume", 0, "Volume"), panel, &P::MasterDown,
+                               &P::MasterUp, "Master");
+  panel.effectsValue = &stepper(rt, row(rt, page, "Effects", 1, "Effects"), panel, &P::EffectsDown,
+                                &P::EffectsUp, "Effects");
+  panel.engineValue = &stepper(rt, row(rt, page, "Engine", 2, "Engine sound"), panel,
+                               &P::EngineDown, &P::EngineUp, "Engine");
+  panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 3, "Full screen"), panel,
+                                     &P::ToggleFullscreen, "ToggleFullscreen");
+  panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 4, "Window size"), panel,
+                             &P::SmallerWindow, &P::LargerWindow, "Window");
+  panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 5, "On-screen controls"),
+                                  panel, &P::ToggleControl, "ToggleControl");
+  panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 6, "Stick dead zone"), panel,
+                                 &P::DeadZoneDown, &P::DeadZoneUp, "DeadZone");
+  const Row ghost = row(rt, page, "Ghost", 7, "Ghost");
+  panel.ghostButton = &switcher(rt, ghost, panel, &P::ToggleGhost, "ToggleGhost");
+  // Shown by the mode that races a ghost.
+  ghost.object->setActive(false);
+  panel.ghostRow = *ghost.object;
+  auto& controls = button(rt, "ShowControls", page, {40, 414, 220, 52}, "Controls");
+  onPress(controls, panel, &P::ShowControls, "OptionsPanel.ShowControls");
+}
+
+void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
+  constexpr float kTop = 88.0f, kStep = 28.0f;
+  const char* heads[] = {"Key", "Other key", "Gamepad"};
+  for (int s = 0; s < 3; ++s) {
+    text(rt, std::string("Head") + char('0' + s), page, {270.0f + 160.0f * float(s), 58, 150, 26},
+         heads[s], 20.0f, engine::Align::Center);
+  }
+  for (size_t i = 0; i < engine::kBindableKeys.size(); ++i) {
+    const float y = kTop + kStep * float(i);
+    SceneObject& r = rt.createObject(rowName(engine::kBindableKeys[i].name), &page);
+    text(rt, "Name", r, {60, y, 200, 26}, engine::kBindableKeys[i].name, 20.0f,
+         engine::Align::Left);
+    for (int s = 0; s < engine::Bindings::kSlots; ++s) {
+      auto& b = button(rt, std::string("Slot") + char('0' + s), r,
+                       {270.0f + 160.0f * float(s), y, 150, 26}, "");
+      b.fontSize = 18.0f;
+      b.color = kSmall;
+      engine::Ref<OptionsPanel> ref(panel);
+      b.onClick = [ref, i, s] {
+        if (OptionsPanel* p = ref.get()) p->Rebind(i, s);
+      };
+      b.handler = "OptionsPanel.Rebind";
+      panel.bindingButtons[i][size_t(s)] = &b;
+    }
+  }
+  auto& sound = button(rt, "ShowSound", page, {40, 414, 220, 52}, "Sound & screen");
+  sound.fontSize = 22.0f;
+  onPress(sound, panel, &OptionsPanel::ShowSound, "OptionsPanel.ShowSound");
+}
+
+}  // namespace
+
+std::string bindingButtonPath(const std::string& panel, size_t index, int slot) {
+  return panel + "/Controls/" + rowName(engine::kBindableKeys.at(index).name) + "/Slot" +
+         std::to_string(slot);
+}
+
+OptionsPanel& buildOptionsPanel(engine::Runtime& rt, SceneObject& parent,
+                                std::shared_ptr<OptionsFile> file) {
+  auto& veil = widget<engine::Panel>(rt, "Options", &parent, {0, 0, 800, 480});
+  veil.color = {0.03f, 0.04f, 0.09f, 0.94f};
+  veil.rounding = 0.0f;
+  SceneObject& o = veil.object();
+  // Left of the top banner an ad may show.
+  text(rt, "Title", o, {40, 8, 200, 50}, "Options", 40.0f, engine::Align::Left).color = {
+      1.0f, 0.78f, 0.2f, 1.0f};
+  o.add<engine::AudioSource>();
+  o.add<ModalPanel>();
+  auto& panel = o.add<OptionsPanel>();
+  panel.file = std::move(file);
+  SceneObject& sound = rt.createObject("Sound", &o);
+  SceneObject& controls = rt.createObject("Controls", &o);
+  controls.setActive(false);
+  panel.soundPage = sound;
+  panel.controlsPage = controls;
+  buildSoundPage(rt, sound, panel);
+  buildControlsPage(rt, controls, panel);
+  panel.status = &text(rt, "Status", o, {0, 392, 800, 20}, "", 18.0f, engine::Align::Center);
+  auto& defaults = button(rt, "Defaults", o, {290, 414, 220, 52}, "Defaults");
+  defaults.color = kSmall;
+  onPress(defaults, panel, &OptionsPanel::ResetDefaults, "OptionsPanel.ResetDefaults");
+  auto& back = button(rt, "Back", o, {540, 414, 220, 52}, "Back");
+  back.shortcuts = {engine::Key::Back};
+  onPress(back, panel, &OptionsPanel::Back, "OptionsPanel.Back");
+  o.setActive(false);
+  return panel;
+}
+
+}  // namespace game::scenes

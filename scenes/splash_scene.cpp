@@ -1,0 +1,54 @@
+#include "scenes/splash_scene.hpp"
+
+#include "engine/mesh.hpp"
+#include "engine/widgets.hpp"
+#include "menus/splash_controller.hpp"
+#include "progress/game_names.hpp"
+#include "scenes/menu_world.hpp"
+#include "scenes/ui_builders.hpp"
+#include "services/service_objects.hpp"
+#include "vehicle/vehicle_follower.hpp"
+
+namespace game::scenes {
+
+namespace {
+
+using engine::SceneObject;
+using ui::widget;
+
+void buildTitleCard(engine::Runtime& rt) {
+  SceneObject& canvas = rt.createObject("Canvas");
+  // High on the screen, so the car the camera follows shows beneath it.
+  auto& band = widget<engine::Panel>(rt, "Band", &canvas, {0, 40, 800, 170});
+  band.color = {0.04f, 0.05f, 0.1f, 0.72f};
+  band.rounding = 0.0f;
+  auto& title = widget<engine::Label>(rt, "Title", &band.object(), {0, 18, 800, 90});
+  title.text = "GATECRASH";
+  title.fontSize = 80.0f;
+  title.color = {1.0f, 0.78f, 0.2f, 1.0f};
+  auto& line = widget<engine::Label>(rt, "Tagline", &band.object(), {0, 110, 800, 40});
+  line.text = "Stunt driving through the gates";
+  line.fontSize = 26.0f;
+}
+
+}  // namespace
+
+void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles) {
+  // The singletons live from the first scene on; every later scene finds their Instance set.
+  createServiceObjects(rt);
+  const MenuWorld world = buildMenuWorld(rt, vehicles.front());
+
+  SceneObject& camera = rt.createObject("SplashCamera");
+  camera.setTag(tags::MainCamera);
+  camera.setPosition({-8.0f, 4.0f, 14.0f});
+  camera.add<engine::Camera>();
+  auto& follow = camera.add<SmoothFollowCSharpVehicles>();
+  follow.distance = 16.0f;
+  follow.height = 7.0f;
+  follow.cameraTaget = {world.car};
+
+  buildTitleCard(rt);
+  rt.createObject("Splash").add<SplashController>();
+}
+
+}  // namespace game::scenes

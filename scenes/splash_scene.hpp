@@ -1,0 +1,14 @@
+#pragma once
+// The splash scene: the game's title card over its world, and the service singletons, made
+// here as the first scene of a run.
+
+#include <vector>
+
+#include "engine/physics/physics.hpp"
+#include "engine/runtime.hpp"
+
+namespace game::scenes {
+
+void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles);
+
+}  // namespace game::scenes

@@ -1,0 +1,163 @@
+#include "content/content_error.hpp"
+#include "content/links.hpp"
+#include "menu_fixture.hpp"
+#include "menus/splash_controller.hpp"
+#include "scenes/splash_scene.hpp"
+#include "services/ads_manager.hpp"
+
+namespace menustest {
+namespace {
+
+TEST(Splash, MakesTheServicesAndGivesWayToTheMainMenuAfterThreeAndAHalfSeconds) {
+  engine::Runtime rt;
+  platform::installFakePlatform(rt);
+  game::registerGameScenes(rt);
+  rt.startScene(game::scene_names::Splash);
+  ASSERT_TRUE(game::AdsManager::Instance);
+  engine::SceneObject* services = &game::AdsManager::Instance->object();
+  rt.runFor(3.45, kFrame);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::Splash);
+  EXPECT_TRUE(rt.screen().neverSleep);
+  EXPECT_FALSE(rt.trace().find("scene.request"));
+  rt.runFor(0.15, kFrame);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
+  const auto request = rt.trace().find("scene.request", {{"scene", "Main Menu"}});
+  ASSERT_TRUE(request);
+  // 3.5 seconds after the splash's first frame, within the frame that reaches it.
+  const double at = rt.trace().events()[*request].time - kFrame;
+  EXPECT_GE(at, game::SplashController::kSplashSeconds - 1e-9);
+  EXPECT_LT(at, game::SplashController::kSplashSeconds + kFrame + 1e-9);
+  EXPECT_EQ(&game::AdsManager::Instance->object(), services) << "the singletons outlive the splash";
+}
+
+// Enablings come from loading the scene and from the garage's Back; the dialog comes at every
+// third, counted over both, and "Later" leaves the count alone.
+TEST_F(MenuScene, RateDialogComesAtEveryThirdEnablingOverLoadsAndReturnsFromTheGarage) {
+  int enablings = 0;
+  const auto enabled = [&] {
+    ++enablings;
+    SCOPED_TRACE(enablings);
+    EXPECT_EQ(shown(paths::kRateDialog), enablings % 3 == 0);
+    EXPECT_EQ(ads("ShowBannerIronSource"), static_cast<size_t>(enablings));
+    if (shown(paths::kRateDialog)) press(paths::kMenuRateLaterButton);
+  };
+  open();
+  enabled();
+  for (int i = 0; i < 3; ++i) {
+    press(paths::kPlayButton);
+    press(paths::kGarageBackButton);
+    enabled();
+  }
+  open();
+  enabled();
+  open();
+  enabled();
+  EXPECT_EQ(stored(progress::ShowRateDialog), 7);
+  EXPECT_EQ(stored(progress::AlreadyRated), 0);
+}
+
+TEST_F(MenuScene, RatingEndsTheDialogForGoodButTheCountGoesOn) {
+  const std::string page =
+      game::content::loadLinks(game::content::contentDirectory() + "/links.json").gameStorePage;
+  store(progress::ShowRateDialog, 3);
+  open();
+  ASSERT_TRUE(shown(paths::kRateDialog));
+  press(paths::kMenuRateNowButton);
+  EXPECT_FALSE(shown(paths::kRateDialog));
+  EXPECT_EQ(stored(progress::AlreadyRated), 1);
+  ASSERT_EQ(fakes.links->opened, std::vector<std::string>{page});
+  for (int i = 0; i < 4; ++i) {
+    open();
+    EXPECT_FALSE(shown(paths::kRateDialog));
+  }
+  EXPECT_EQ(stored(progress::ShowRateDialog), 8);
+
+  // A dialog open when the player rated elsewhere is closed at the next enabling.
+  menu().ShowRateDialog();
+  ASSERT_TRUE(shown(paths::kRateDialog));
+  menu().object().setActive(false);
+  menu().object().setActive(true);
+  EXPECT_FALSE(shown(paths::kRateDialog));
+
+  // The menu's own rate control opens the page without a dialog.
+  fakes.links->opened.clear();
+  store(progress::AlreadyRated, 0);
+  press(paths::kRateButton);
+  EXPECT_EQ(fakes.links->opened, std::vector<std::string>{page});
+  EXPECT_EQ(stored(progress::AlreadyRated), 1);
+}
+
+TEST_F(MenuScene, BackKeyAsksBeforeQuittingOnlyInTheMainMenu) {
+  open();
+  rt.input().setKey(engine::Key::Back, true);
+  frame();
+  rt.input().setKey(engine::Key::Back, false);
+  ASSERT_TRUE(shown(paths::kExitDialog));
+  frame(30);
+  EXPECT_TRUE(shown(paths::kExitDialog)) << "it stays until answered";
+  press(paths::kExitNoButton);
+  EXPECT_FALSE(shown(paths::kExitDialog));
+  EXPECT_FALSE(rt.quitRequested());
+
+  // Escape in the garage is its Back: one step back, and no question on arrival.
+  press(paths::kPlayButton);
+  rt.input().setKey(engine::Key::Back, true);
+  frame(3);
+  EXPECT_TRUE(shown(paths::kPlayButton));
+  EXPECT_FALSE(shown(paths::kExitDialog)) << "a back key held from the garage is not a new press";
+  rt.input().setKey(engine::Key::Back, false);
+  frame();
+  rt.input().setKey(engine::Key::Back, true);
+  frame();
+  ASSERT_TRUE(shown(paths::kExitDialog));
+  press(paths::kExitYesButton);
+  EXPECT_TRUE(rt.quitRequested());
+  EXPECT_TRUE(rt.trace().find("platform.quit"));
+}
+
+TEST_F(MenuScene, PlayAsksForTheInterstitialThenOpensTheGarageWhetherOrNotOneShows) {
+  for (bool ready : {true, false}) {
+    SCOPED_TRACE(ready);
+    fakes.ads->interstitial(0).interstitialReady = ready;
+    fakes.ads->interstitial(1).interstitialReady = ready;
+    rt.trace().clear();
+    toGarage();
+    const auto ad = rt.trace().find("ads.call", {{"op", "ShowAdmob_Vexa"}});
+    const auto clickSound = rt.trace().find("sound", {{"clip", "click"}});
+    ASSERT_TRUE(ad && clickSound);
+    EXPECT_LT(*ad, *clickSound);
+    EXPECT_TRUE(shown(paths::kGaragePanel));
+    EXPECT_FALSE(shown(paths::kPlayButton));
+    EXPECT_TRUE(camerasOn(false, true));
+    EXPECT_TRUE(shown("Garage3D/Car1"));
+  }
+}
+
+TEST_F(MenuScene, StoreLinksComeFromTheConfiguration) {
+  const auto links = game::content::loadLinks(game::content::contentDirectory() + "/links.json");
+  ASSERT_EQ(links.crossPromotion.size(), 3u);
+  open();
+  press(paths::kMoreGamesButton);
+  press(paths::kInHouseAdButton);
+  press(paths::kPlayButton);
+  press(paths::kGarageNextButton);
+  press(paths::kModeCrossPromoButton);
+  press(paths::kLevelModeButton);
+  press(paths::kLevelCrossPromoButton);
+  const std::vector<std::string> expected{links.makerStorePage, links.crossPromotion[0],
+                                          links.crossPromotion[1], links.crossPromotion[2]};
+  EXPECT_EQ(fakes.links->opened, expected);
+}
+
+TEST_F(MenuScene, LeaderboardAndAchievementsOpenTheGameServicesViewsSilently) {
+  open();
+  rt.trace().clear();
+  press(paths::kLeaderboardButton);
+  press(paths::kAchievementsButton);
+  EXPECT_EQ(fakes.games->leaderboardViews.size(), 1u);
+  EXPECT_EQ(fakes.games->achievementViews, 1);
+  EXPECT_EQ(rt.trace().count("sound"), 0u);
+}
+
+}  // namespace
+}  // namespace menustest
