@@ -34,6 +34,10 @@ Color faceTone(const Color& c, uint32_t seed, uint32_t face, float spread = 0.07
   return Color(Vec3(c) * f, c.a);
 }
 
+Vec3 flatOf(const Vec3& v) {
+  return {v.x, 0.0f, v.z};
+}
+
 // The placement's frame: local metres to world.
 struct Frame {
   Vec3 origin;
@@ -228,8 +232,8 @@ void fence(MeshWriter& w, const Vec3& from, const Vec3& to, const Color& color) 
   }
 }
 
-void house(MeshWriter& w, const Placement& at, const Vec3& size, const Color& walls,
-           const Color& roof) {
+void house(MeshWriter& w, MeshWriter& windows, const Placement& at, const Vec3& size,
+           const Color& walls, const Color& roof, const Color& glass) {
   block(w, at, Vec3(0.0f, size.y * 0.5f, 0.0f), size, walls);
   const Frame f(at);
   const float hx = size.x * 0.5f + 0.3f, hz = size.z * 0.5f + 0.3f;
@@ -249,8 +253,8 @@ void house(MeshWriter& w, const Placement& at, const Vec3& size, const Color& wa
   block(w, front, Vec3(0.0f, 0.9f, gz + 0.03f), Vec3(0.9f, 1.8f, 0.06f),
         Color(0.35f, 0.22f, 0.14f, 1.0f));
   for (float s : {-1.0f, 1.0f}) {
-    block(w, front, Vec3(s * gx * 0.55f, size.y * 0.55f, gz + 0.03f), Vec3(0.8f, 0.8f, 0.06f),
-          Color(0.3f, 0.42f, 0.55f, 1.0f));
+    block(windows, front, Vec3(s * gx * 0.55f, size.y * 0.55f, gz + 0.03f), Vec3(0.8f, 0.8f, 0.06f),
+          glass);
   }
 }
 
@@ -466,6 +470,31 @@ void volcano(MeshWriter& w, MeshWriter& glow, const Placement& at, float radius,
   for (int i = 1; i + 1 < kSides; ++i) {
     glow.flatTri(p[3][0], p[3][i], p[3][i + 1], lavaColor, f.direction(kUp));
   }
+  // Lava running down the flanks from notches in the rim, seen from far below.
+  for (int k = 0; k < 3; ++k) {
+    const int i = (k * 5 + static_cast<int>(at.seed % 4u)) % kSides;
+    const Vec3 top = (p[2][i] + p[2][(i + 1) % kSides]) * 0.5f;
+    const Vec3 mid = (p[1][i] + p[1][(i + 1) % kSides]) * 0.5f;
+    const Vec3 foot = mid + (mid - top) * 0.35f;
+    const Vec3 out = normalizeOrZero(flatOf(mid - f.origin));
+    const Vec3 across = glm::cross(kUp, out) * (radius * at.scale * 0.035f);
+    const Vec3 lift = out * (radius * at.scale * 0.01f) + kUp * 0.5f;
+    glow.flatQuad(top - across * 0.5f + lift, top + across * 0.5f + lift, mid + across + lift,
+                  mid - across + lift, lavaColor, out);
+    glow.flatTri(mid - across + lift, mid + across + lift, foot + lift, lavaColor, out);
+  }
+}
+
+void lightPool(MeshWriter& light, const Vec3& centre, float radius, const Color& color) {
+  constexpr int kSides = 12;
+  const uint32_t middle = light.vertex(centre, kUp, color);
+  const Color rim(color.r, color.g, color.b, 0.0f);
+  std::array<uint32_t, kSides> ring{};
+  for (int i = 0; i < kSides; ++i) {
+    const float a = kTau * static_cast<float>(i) / kSides;
+    ring[i] = light.vertex(centre + Vec3(std::cos(a), 0.0f, std::sin(a)) * radius, kUp, rim);
+  }
+  for (int i = 0; i < kSides; ++i) light.tri(middle, ring[i], ring[(i + 1) % kSides], kUp);
 }
 
 void pool(MeshWriter& glow, const Placement& at, float radius, const Color& color, float lift) {

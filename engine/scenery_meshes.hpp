@@ -41,9 +41,10 @@ void cactus(meshes::MeshWriter& w, const Placement& at, float height, const Colo
 
 // Posts and two rails from `from` to `to` (world positions on the ground).
 void fence(meshes::MeshWriter& w, const Vec3& from, const Vec3& to, const Color& color);
-// A small house with a pitched roof, its front toward the placement's +Z.
-void house(meshes::MeshWriter& w, const Placement& at, const Vec3& size, const Color& walls,
-           const Color& roof);
+// A small house with a pitched roof, its front toward the placement's +Z; its windows go
+// into `windows` (the glowing mesh, at night).
+void house(meshes::MeshWriter& w, meshes::MeshWriter& windows, const Placement& at,
+           const Vec3& size, const Color& walls, const Color& roof, const Color& glass);
 // A block of `size` whose walls carry texture coordinates for textures::facade (four bays
 // of `bay` metres and four storeys of `storey` metres a repeat), and a flat roof.
 void building(meshes::MeshWriter& w, const Placement& at, const Vec3& size, const Color& tint,
@@ -69,6 +70,9 @@ void mesa(meshes::MeshWriter& w, const Placement& at, float radius, float height
 // A cone with a crater; the lava in it goes into `glow`.
 void volcano(meshes::MeshWriter& w, meshes::MeshWriter& glow, const Placement& at, float radius,
              float height, const Color& rock, const Color& lava);
+// A round patch of light on the ground, brightest at its middle and fading out at `radius`,
+// for a see-through mesh drawn unlit: the colour's alpha is the light's strength.
+void lightPool(meshes::MeshWriter& light, const Vec3& centre, float radius, const Color& color);
 // A ragged flat pool on the ground, drawn into `glow` (lava, or light from a lamp).
 void pool(meshes::MeshWriter& glow, const Placement& at, float radius, const Color& color,
           float lift = 0.03f);

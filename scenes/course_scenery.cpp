@@ -455,10 +455,13 @@ void scatterHorizon(const LevelSetting& setting, const Path& path, Dice& dice, S
         kindFor(dice.unit()), beside(path, -dice.range(380.0f, 520.0f), lateral).position, dice));
   }
   if (setting.horizon == HorizonKind::Volcanoes) {
-    out.horizon.push_back(
-        horizonItem(SceneryKind::Volcano, beside(path, length * 0.55f, -520.0f).position, dice));
-    out.horizon.push_back(
-        horizonItem(SceneryKind::Volcano, beside(path, length + 650.0f, 180.0f).position, dice));
+    // One in sight from the start, one beside the middle of the course, one past its end.
+    for (const auto& [along, lateral] :
+         {std::pair{0.15f * length, -400.0f}, std::pair{0.55f * length, 420.0f},
+          std::pair{length + 400.0f, -150.0f}}) {
+      out.horizon.push_back(
+          horizonItem(SceneryKind::Volcano, beside(path, along, lateral).position, dice));
+    }
   }
 }
 
@@ -565,6 +568,7 @@ struct SceneryMeshes {
   std::shared_ptr<engine::Mesh> lit = std::make_shared<engine::Mesh>();
   std::shared_ptr<engine::Mesh> glow = std::make_shared<engine::Mesh>();
   std::shared_ptr<engine::Mesh> walls = std::make_shared<engine::Mesh>();
+  std::shared_ptr<engine::Mesh> light = std::make_shared<engine::Mesh>();  // see-through
 };
 
 engine::Color vary(const engine::Color& a, const engine::Color& b, uint32_t seed) {
@@ -606,9 +610,12 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
     case SceneryKind::Cactus:
       scenery::cactus(w, at, h, s.foliage);
       break;
-    case SceneryKind::House:
-      scenery::house(w, at, {h, h * 0.5f, h * 0.75f}, s.walls, s.roof);
+    case SceneryKind::House: {
+      const bool lit = s.litWindows > 0.0f;
+      scenery::house(w, lit ? glow : w, at, {h, h * 0.5f, h * 0.75f}, s.walls, s.roof,
+                     lit ? Color(1.0f, 0.82f, 0.48f, 1.0f) : Color(0.3f, 0.42f, 0.55f, 1.0f));
       break;
+    }
     case SceneryKind::Building: {
       const float storeys = 3.0f + static_cast<float>(item.seed % 9u);
       const bool low = s.kind == content::SettingKind::Harbour;
@@ -648,9 +655,18 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
     case SceneryKind::Fence:
       scenery::fence(w, item.position, item.to, s.roadSideColor);
       break;
-    case SceneryKind::LampPost:
+    case SceneryKind::LampPost: {
       scenery::lampPost(w, glow, at, h, s.roadSideColor, Color(1.0f, 0.92f, 0.65f, 1.0f));
+      // At night each lamp lights the road under it.
+      if (s.kind == content::SettingKind::Night) {
+        engine::meshes::MeshWriter light(*m.light);
+        const Vec3 under =
+            item.position + engine::fromEuler(0.0f, item.yaw, 0.0f) * Vec3(1.5f, 0.0f, 0.0f);
+        scenery::lightPool(light, under + Vec3(0.0f, 0.05f, 0.0f), 8.0f,
+                           Color(1.0f, 0.82f, 0.5f, 0.6f));
+      }
       break;
+    }
     case SceneryKind::MarkerPole:
       scenery::markerPole(w, at, s.roadSideColor, Color(0.95f, 0.95f, 0.95f, 1.0f));
       break;
@@ -738,7 +754,7 @@ class DrawnScenery {
     return m;
   }
   static void finish(SceneryMeshes& m) {
-    for (auto* mesh : {&m.lit, &m.glow, &m.walls}) {
+    for (auto* mesh : {&m.lit, &m.glow, &m.walls, &m.light}) {
       (*mesh)->recalculateBounds();
       (*mesh)->markChanged();
     }
@@ -753,14 +769,15 @@ using MeshPick = std::function<std::shared_ptr<const engine::Mesh>(const DrawnSc
 
 void addDrawn(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
               const std::shared_ptr<DrawnScenery>& drawn, MeshPick pick,
-              std::shared_ptr<const engine::Texture> texture, bool unlit = false) {
+              std::shared_ptr<const engine::Texture> texture, bool unlit = false,
+              const engine::Color& color = engine::Color(1.0f)) {
   engine::SceneObject& o = rt.createObject(name, &root);
   o.add<engine::MeshFilter>().build = [drawn, pick = std::move(pick)] {
     std::shared_ptr<const engine::Mesh> mesh = pick(drawn->meshes());
     return mesh ? mesh : std::make_shared<const engine::Mesh>();
   };
   auto& r = o.add<engine::MeshRenderer>();
-  r.color = engine::Color(1.0f);
+  r.color = color;
   r.unlit = unlit;
   r.texture = std::move(texture);
 }
@@ -778,6 +795,9 @@ void addChunk(engine::Runtime& rt, engine::SceneObject& root, const std::string&
   addDrawn(rt, root, name, drawn, part(&SceneryMeshes::lit), nullptr);
   addDrawn(rt, root, name + "Glow", drawn, part(&SceneryMeshes::glow), nullptr, true);
   addDrawn(rt, root, name + "Walls", drawn, part(&SceneryMeshes::walls), look.facade);
+  // Below full opacity, so it is drawn over the road, blended.
+  addDrawn(rt, root, name + "Light", drawn, part(&SceneryMeshes::light), nullptr, true,
+           engine::Color(1.0f, 1.0f, 1.0f, 0.99f));
 }
 
 }  // namespace
