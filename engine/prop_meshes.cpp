@@ -109,10 +109,12 @@ std::shared_ptr<Mesh> lathe(const std::vector<ProfilePoint>& profile, int sides)
   };
   for (size_t k = 0; k + 1 < profile.size(); ++k) {
     const ProfilePoint &lo = profile[k], &hi = profile[k + 1];
-    const Vec3 axis(0.0f, (lo.y + hi.y) * 0.5f, 0.0f);
     for (int i = 0; i < sides; ++i) {
       const Vec3 a = at(lo, i), b = at(lo, i + 1), c = at(hi, i + 1), d = at(hi, i);
-      const Vec3 out = (a + b + c + d) * 0.25f - axis;
+      // Out of the band as the profile turns: sideways for a wall, up for a step inward.
+      const Vec3 radial =
+          normalizeOrZero(Vec3(a.x + b.x, 0.0f, a.z + b.z) + Vec3(c.x + d.x, 0.0f, c.z + d.z));
+      const Vec3 out = radial * (hi.y - lo.y) + kUp * (lo.radius - hi.radius);
       if (hi.radius <= 1e-4f) {
         w.flatTri(a, b, c, lo.color, out);
       } else if (lo.radius <= 1e-4f) {

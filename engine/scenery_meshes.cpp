@@ -336,8 +336,8 @@ void lighthouse(MeshWriter& w, MeshWriter& glow, const Placement& at, float heig
 }
 
 void hayBale(MeshWriter& w, const Placement& at, const Color& color) {
-  prism(w, at, Vec3(-0.7f, 0.65f, 0.0f), Vec3(0.7f, 0.65f, 0.0f), 0.65f, 0.65f, 8, color, true,
-        true);
+  // A little sunk, so it rests on the ground however it lies.
+  prism(w, at, Vec3(-0.7f, 0.6f, 0.0f), Vec3(0.7f, 0.6f, 0.0f), 0.65f, 0.65f, 8, color, true, true);
 }
 
 void markerPole(MeshWriter& w, const Placement& at, const Color& a, const Color& b) {
