@@ -48,7 +48,8 @@ enum class SceneryKind {
   LampPost,
   MarkerPole,
   Bollard,
-  // On the horizon.
+  // On the horizon, and the harbour's lighthouse on its quay.
+  Lighthouse,
   Hill,
   Mountain,
   Mesa,

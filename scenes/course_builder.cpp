@@ -99,10 +99,10 @@ void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z,
   o.setTag(tag);
   addTrigger(o, z.size, Vec3(0.0f));
   // The surface shows where the zone lies, at ground level or its own floor if higher.
-  const float floor = std::max(0.02f, z.position.y - z.size.y * 0.5f + 0.02f);
+  const float floor = zoneFloor(z);
   SceneObject& surface = rt.createObject("Surface", &o);
   surface.setLocalPosition({0.0f, floor - z.position.y, 0.0f});
-  addZoneSurface(rt, surface, z.size, kind, look);
+  addZoneSurface(surface, z.size, kind, look);
 }
 
 SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::string& name,

@@ -1,5 +1,6 @@
 #include "scenes/course_looks.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/mesh_writer.hpp"
@@ -50,23 +51,6 @@ std::shared_ptr<engine::Mesh> zoneSurface(const engine::Vec3& size, float tile) 
   return surface;
 }
 
-// Banks of stones round the edge, a little above the surface.
-std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::Color& stone) {
-  const float hx = size.x * 0.5f, hz = size.z * 0.5f;
-  auto banks = std::make_shared<engine::Mesh>();
-  engine::meshes::MeshWriter bw(*banks);
-  const engine::scenery::Placement at{};
-  const float rim = 0.45f;
-  engine::scenery::block(bw, at, {0, 0.08f, -hz - rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim},
-                         stone);
-  engine::scenery::block(bw, at, {0, 0.08f, hz + rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim},
-                         stone);
-  engine::scenery::block(bw, at, {-hx - rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
-  engine::scenery::block(bw, at, {hx + rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
-  banks->recalculateBounds();
-  return banks;
-}
-
 }  // namespace
 
 CourseLook courseLook(const content::LevelCourse& course) {
@@ -104,14 +88,32 @@ engine::RenderSettings renderSettingsOf(const content::LevelSetting& s) {
   return rs;
 }
 
-void addZoneSurface(engine::Runtime& rt, engine::SceneObject& o, const engine::Vec3& size,
-                    ZoneKind kind, const CourseLook& look) {
+void addZoneSurface(engine::SceneObject& o, const engine::Vec3& size, ZoneKind kind,
+                    const CourseLook& look) {
   const bool lava = kind == ZoneKind::Lava;
   addDrawnMesh(
       o, [size, lava] { return zoneSurface(size, lava ? 8.0f : 6.0f); }, engine::Color(1.0f),
       lava ? look.lava : look.water, lava);
-  const engine::Color stone = lava ? engine::Color(0.16f, 0.13f, 0.12f, 1.0f) : look.setting->rock;
-  addDrawnMesh(rt.createObject("Banks", &o), [size, stone] { return zoneBanks(size, stone); });
+}
+
+std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::Color& stone) {
+  const float hx = size.x * 0.5f, hz = size.z * 0.5f;
+  auto banks = std::make_shared<engine::Mesh>();
+  engine::meshes::MeshWriter bw(*banks);
+  const engine::scenery::Placement at{};
+  const float rim = 0.45f;
+  engine::scenery::block(bw, at, {0, 0.08f, -hz - rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim},
+                         stone);
+  engine::scenery::block(bw, at, {0, 0.08f, hz + rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim},
+                         stone);
+  engine::scenery::block(bw, at, {-hx - rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
+  engine::scenery::block(bw, at, {hx + rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
+  banks->recalculateBounds();
+  return banks;
+}
+
+float zoneFloor(const content::Block& z) {
+  return std::max(0.02f, z.position.y - z.size.y * 0.5f + 0.02f);
 }
 
 void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,

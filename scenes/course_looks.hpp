@@ -26,11 +26,14 @@ struct CourseLook {
 CourseLook courseLook(const content::LevelCourse& course);
 engine::RenderSettings renderSettingsOf(const content::LevelSetting& setting);
 
-// The surface of a water or lava zone `size` across, centred on `o`, with its banks; lava
-// glows.
+// The surface of a water or lava zone `size` across, centred on `o`; lava glows.
 enum class ZoneKind { Water, Lava };
-void addZoneSurface(engine::Runtime& rt, engine::SceneObject& o, const engine::Vec3& size,
-                    ZoneKind kind, const CourseLook& look);
+void addZoneSurface(engine::SceneObject& o, const engine::Vec3& size, ZoneKind kind,
+                    const CourseLook& look);
+// A zone's banks of stones round its edge, a little above its surface at y = 0.
+std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::Color& stone);
+// Where a zone's surface lies: at ground level, or its own floor if that is higher.
+float zoneFloor(const content::Block& zone);
 
 // Attaches a mesh made the first time it is drawn: a headless run never makes it.
 void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,

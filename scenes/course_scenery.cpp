@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <unordered_map>
 
 #include "engine/environment.hpp"
+#include "engine/mesh_builders.hpp"
 #include "engine/mesh_writer.hpp"
 #include "engine/procedural_textures.hpp"
 #include "engine/scenery_meshes.hpp"
@@ -42,7 +44,7 @@ constexpr float kZoneMargin = 2.0f;
 constexpr float kPropMargin = 2.5f;
 constexpr float kRouteClear = 7.0f;
 constexpr float kScatterReach = 170.0f;
-constexpr float kChunkLength = 250.0f;
+constexpr float kChunkLength = 500.0f;
 // Scenery stands from this far before the road's start to this far past its end.
 constexpr float kScatterStart = 150.0f;
 constexpr float kScatterEnd = 200.0f;
@@ -265,6 +267,8 @@ KindShape shapeOf(SceneryKind kind) {
       return {1.8f, 1.8f, 0.06f};
     case SceneryKind::Bollard:
       return {0.9f, 0.9f, 0.2f};
+    case SceneryKind::Lighthouse:
+      return {22.0f, 22.0f, 0.1f};
     case SceneryKind::Hill:
       return {80.0f, 160.0f, 1.0f};
     case SceneryKind::Mountain:
@@ -676,6 +680,11 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
       scenery::frustum(w, at, engine::Vec3(0.0f, 0.6f, 0.0f), 0.14f, 0.12f, 0.3f, 6,
                        s.roadSideColor);
       break;
+    case SceneryKind::Lighthouse:
+      scenery::rock(w, at, 7.0f, s.rock);
+      scenery::lighthouse(w, glow, at, h, Color(0.95f, 0.95f, 0.93f, 1.0f),
+                          Color(0.85f, 0.15f, 0.12f, 1.0f), Color(1.0f, 0.95f, 0.7f, 1.0f));
+      break;
     case SceneryKind::Hill:
       scenery::hill(w, at, h, h * (0.2f + 0.2f * static_cast<float>(item.seed % 100u) / 100.0f),
                     s.horizonLow, s.horizonHigh);
@@ -706,13 +715,25 @@ int chunkOf(float along) {
   return static_cast<int>(std::floor(along / kChunkLength));
 }
 
+// The stretches scenery is grouped in, from before the road's start to past its end; what
+// stands beyond either end joins the stretch there.
+int firstChunk() {
+  return chunkOf(-kScatterStart);
+}
+int lastChunk(const Path& path) {
+  return chunkOf(path.back().distance + kScatterEnd);
+}
+int chunkFor(float along, const Path& path) {
+  return std::clamp(chunkOf(along), firstChunk(), lastChunk(path));
+}
+
 // Everything the course's look draws, worked out the first time any of it is drawn.
 class DrawnScenery {
  public:
   DrawnScenery(const LevelCourse& course, const CourseLook& look) : course_(course), look_(look) {}
 
   struct Meshes {
-    std::shared_ptr<engine::Mesh> ground, road, sea, quay;
+    std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks;
     std::vector<std::shared_ptr<engine::Mesh>> truckRoads;
     std::map<int, SceneryMeshes> chunks;
     SceneryMeshes horizon;
@@ -744,9 +765,18 @@ class DrawnScenery {
       m->sea = seaMesh(path);
       m->quay = quayMesh(path);
     }
+    m->banks = std::make_shared<engine::Mesh>();
+    const auto bank = [&](const content::Block& z, const engine::Color& stone) {
+      const engine::Mat4 at =
+          glm::translate(engine::Mat4(1.0f), Vec3(z.position.x, zoneFloor(z), z.position.z)) *
+          glm::mat4_cast(engine::fromEuler(0.0f, z.yaw, 0.0f));
+      engine::meshes::append(*m->banks, *zoneBanks(z.size, stone), at);
+    };
+    for (const auto& z : course_.failZones) bank(z, setting.rock);
+    for (const auto& z : course_.crashZones) bank(z, engine::Color(0.16f, 0.13f, 0.12f, 1.0f));
     const Scenery scenery = scatterScenery(course_);
     for (const SceneryItem& item : scenery.items) {
-      writeScenery(m->chunks[chunkOf(item.along)], item, setting);
+      writeScenery(m->chunks[chunkFor(item.along, path)], item, setting);
     }
     for (const SceneryItem& item : scenery.horizon) writeScenery(m->horizon, item, setting);
     for (auto* meshes : {&m->horizon}) finish(*meshes);
@@ -782,10 +812,30 @@ void addDrawn(engine::Runtime& rt, engine::SceneObject& root, const std::string&
   r.texture = std::move(texture);
 }
 
-// The three meshes of a stretch of scenery.
+// Which of a stretch's meshes the setting's scenery can fill; only those get an object, as
+// every object costs the frame a little even when it draws nothing.
+struct Parts {
+  bool glow = false, walls = false, light = false;
+};
+Parts partsOf(const LevelSetting& s) {
+  Parts p;
+  p.glow = s.roadSide == content::RoadSide::Lamps || s.horizon == content::HorizonKind::Volcanoes ||
+           s.sea;
+  p.walls = s.horizon == content::HorizonKind::Skyline;
+  p.light = s.kind == content::SettingKind::Night;
+  for (const auto& share : s.scenery) {
+    p.glow = p.glow || share.kind == SceneryKind::LavaPool ||
+             (share.kind == SceneryKind::House && s.litWindows > 0.0f);
+    p.walls = p.walls || share.kind == SceneryKind::Building;
+  }
+  return p;
+}
+
+// The meshes of a stretch of scenery.
 void addChunk(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
               const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look,
               std::function<const SceneryMeshes*(const DrawnScenery::Meshes&)> find) {
+  const Parts parts = partsOf(*look.setting);
   const auto part = [find](std::shared_ptr<engine::Mesh> SceneryMeshes::*member) {
     return [find, member](const DrawnScenery::Meshes& m) -> std::shared_ptr<const engine::Mesh> {
       const SceneryMeshes* chunk = find(m);
@@ -793,11 +843,15 @@ void addChunk(engine::Runtime& rt, engine::SceneObject& root, const std::string&
     };
   };
   addDrawn(rt, root, name, drawn, part(&SceneryMeshes::lit), nullptr);
-  addDrawn(rt, root, name + "Glow", drawn, part(&SceneryMeshes::glow), nullptr, true);
-  addDrawn(rt, root, name + "Walls", drawn, part(&SceneryMeshes::walls), look.facade);
+  if (parts.glow)
+    addDrawn(rt, root, name + "Glow", drawn, part(&SceneryMeshes::glow), nullptr, true);
+  if (parts.walls)
+    addDrawn(rt, root, name + "Walls", drawn, part(&SceneryMeshes::walls), look.facade);
   // Below full opacity, so it is drawn over the road, blended.
-  addDrawn(rt, root, name + "Light", drawn, part(&SceneryMeshes::light), nullptr, true,
-           engine::Color(1.0f, 1.0f, 1.0f, 0.99f));
+  if (parts.light) {
+    addDrawn(rt, root, name + "Light", drawn, part(&SceneryMeshes::light), nullptr, true,
+             engine::Color(1.0f, 1.0f, 1.0f, 0.99f));
+  }
 }
 
 }  // namespace
@@ -854,6 +908,11 @@ Scenery scatterScenery(const LevelCourse& course) {
   roadFurniture(course, setting, path, keep, taken, out);
   scatterBeside(course, setting, path, keep, taken, dice, out);
   scatterHorizon(setting, path, dice, out);
+  if (setting.sea) {
+    Vec3 at = beside(path, path.back().distance * 0.7f, 0.0f).position;
+    at.x = seaEdge(path) + 45.0f;  // out on its rock, beyond the quay
+    out.horizon.push_back(horizonItem(SceneryKind::Lighthouse, at, dice));
+  }
   return out;
 }
 
@@ -884,10 +943,13 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
     addDrawn(
         rt, root, "Quay", drawn, [](const Meshes& m) { return m.quay; }, nullptr);
   }
+  if (!course.failZones.empty() || !course.crashZones.empty()) {
+    addDrawn(
+        rt, root, "Banks", drawn, [](const Meshes& m) { return m.banks; }, nullptr);
+  }
   // Scenery merges into a few meshes a stretch of road, so that what is out of view is culled.
-  const int first = chunkOf(-kScatterStart - kChunkLength);
-  const int last = chunkOf(path.back().distance + kScatterEnd + kChunkLength);
-  for (int chunk = first; chunk <= last; ++chunk) {
+  const int first = firstChunk();
+  for (int chunk = first; chunk <= lastChunk(path); ++chunk) {
     addChunk(rt, root, "Scenery" + std::to_string(chunk - first), drawn, look,
              [chunk](const Meshes& m) -> const SceneryMeshes* {
                const auto it = m.chunks.find(chunk);

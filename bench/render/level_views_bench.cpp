@@ -1,10 +1,11 @@
 // Frame time at 1280x720 of the busiest view of every level, as a player sees it with the HUD,
-// against a frame that only clears the window. The autopilot drives the level once with a
-// frame drawn every two seconds; the moment that drew the most triangles is the busiest view.
-// A fresh game then drives to that moment and stops the clock, so every measured frame draws
-// the same picture.
+// against a frame that only clears the window, with the triangles drawn and in the scene. The
+// autopilot drives the level once with a frame drawn every two seconds; the moment that drew the
+// most triangles is the busiest view. A fresh game then drives to that moment and stops the clock,
+// so every measured frame draws the same picture.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "../common/ratio_main.hpp"
 #include "engine/render/scene_renderer.hpp"
@@ -56,6 +57,20 @@ struct LevelView {
   }
 };
 
+// Triangles of every mesh shown in the scene, in view or not.
+size_t sceneTriangles(const engine::Runtime& rt) {
+  size_t n = 0;
+  std::function<void(const engine::SceneObject&)> visit = [&](const engine::SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (const auto* f = o.get<engine::MeshFilter>(); f && f->current()) {
+      n += f->current()->indices.size() / 3;
+    }
+    for (const auto& c : o.children()) visit(*c);
+  };
+  for (const auto& root : rt.roots()) visit(*root);
+  return n;
+}
+
 // Seconds into the level of its busiest view.
 double busiestMoment(int level) {
   LevelView view(level);
@@ -91,6 +106,7 @@ void BM_LevelBusiestView(benchmark::State& state) {
   state.counters["at_s"] = moment;
   state.counters["triangles"] = stats.triangles;
   state.counters["meshes"] = stats.drawn;
+  state.counters["scene_triangles"] = static_cast<double>(sceneTriangles(view.game.rt));
 }
 
 void BM_ClearOnly(benchmark::State& state) {
