@@ -92,17 +92,12 @@ void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, 
       look.road);
 }
 
+// The water and lava themselves are drawn with the course's scenery.
 void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z,
-               const std::string& name, const std::string& tag, ZoneKind kind,
-               const CourseLook& look) {
+               const std::string& name, const std::string& tag) {
   SceneObject& o = placed(rt, name, group, z.position, z.yaw);
   o.setTag(tag);
   addTrigger(o, z.size, Vec3(0.0f));
-  // The surface shows where the zone lies, at ground level or its own floor if higher.
-  const float floor = zoneFloor(z);
-  SceneObject& surface = rt.createObject("Surface", &o);
-  surface.setLocalPosition({0.0f, floor - z.position.y, 0.0f});
-  addZoneSurface(surface, z.size, kind, look);
 }
 
 SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::string& name,
@@ -376,12 +371,10 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i, look);
   for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i, look);
   for (size_t i = 0; i < course.failZones.size(); ++i) {
-    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), tags::Fail,
-              ZoneKind::Water, look);
+    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), tags::Fail);
   }
   for (size_t i = 0; i < course.crashZones.size(); ++i) {
-    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), tags::GameOver,
-              ZoneKind::Lava, look);
+    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), tags::GameOver);
   }
   for (size_t i = 0; i < course.gates.size(); ++i) {
     const auto& g = course.gates[i];

@@ -37,20 +37,6 @@ engine::Color brighter(const engine::Color& c, float f) {
   return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a};
 }
 
-std::shared_ptr<engine::Mesh> zoneSurface(const engine::Vec3& size, float tile) {
-  const float hx = size.x * 0.5f, hz = size.z * 0.5f;
-  auto surface = std::make_shared<engine::Mesh>();
-  engine::meshes::MeshWriter w(*surface, true);
-  const engine::Color white(1.0f);
-  const uint32_t a = w.vertex({-hx, 0, -hz}, engine::kUp, white, {-hx / tile, -hz / tile});
-  const uint32_t b = w.vertex({hx, 0, -hz}, engine::kUp, white, {hx / tile, -hz / tile});
-  const uint32_t c = w.vertex({hx, 0, hz}, engine::kUp, white, {hx / tile, hz / tile});
-  const uint32_t d = w.vertex({-hx, 0, hz}, engine::kUp, white, {-hx / tile, hz / tile});
-  w.quad(a, b, c, d, engine::kUp);
-  surface->recalculateBounds();
-  return surface;
-}
-
 }  // namespace
 
 CourseLook courseLook(const content::LevelCourse& course) {
@@ -88,12 +74,18 @@ engine::RenderSettings renderSettingsOf(const content::LevelSetting& s) {
   return rs;
 }
 
-void addZoneSurface(engine::SceneObject& o, const engine::Vec3& size, ZoneKind kind,
-                    const CourseLook& look) {
-  const bool lava = kind == ZoneKind::Lava;
-  addDrawnMesh(
-      o, [size, lava] { return zoneSurface(size, lava ? 8.0f : 6.0f); }, engine::Color(1.0f),
-      lava ? look.lava : look.water, lava);
+std::shared_ptr<engine::Mesh> zoneSurface(const engine::Vec3& size, float tile) {
+  const float hx = size.x * 0.5f, hz = size.z * 0.5f;
+  auto surface = std::make_shared<engine::Mesh>();
+  engine::meshes::MeshWriter w(*surface, true);
+  const engine::Color white(1.0f);
+  const uint32_t a = w.vertex({-hx, 0, -hz}, engine::kUp, white, {-hx / tile, -hz / tile});
+  const uint32_t b = w.vertex({hx, 0, -hz}, engine::kUp, white, {hx / tile, -hz / tile});
+  const uint32_t c = w.vertex({hx, 0, hz}, engine::kUp, white, {hx / tile, hz / tile});
+  const uint32_t d = w.vertex({-hx, 0, hz}, engine::kUp, white, {-hx / tile, hz / tile});
+  w.quad(a, b, c, d, engine::kUp);
+  surface->recalculateBounds();
+  return surface;
 }
 
 std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::Color& stone) {

@@ -26,10 +26,9 @@ struct CourseLook {
 CourseLook courseLook(const content::LevelCourse& course);
 engine::RenderSettings renderSettingsOf(const content::LevelSetting& setting);
 
-// The surface of a water or lava zone `size` across, centred on `o`; lava glows.
-enum class ZoneKind { Water, Lava };
-void addZoneSurface(engine::SceneObject& o, const engine::Vec3& size, ZoneKind kind,
-                    const CourseLook& look);
+// The surface of a water or lava zone `size` across, centred on the origin, its texture
+// repeating every `tile` metres.
+std::shared_ptr<engine::Mesh> zoneSurface(const engine::Vec3& size, float tile);
 // A zone's banks of stones round its edge, a little above its surface at y = 0.
 std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::Color& stone);
 // Where a zone's surface lies: at ground level, or its own floor if that is higher.

@@ -733,10 +733,12 @@ class DrawnScenery {
   DrawnScenery(const LevelCourse& course, const CourseLook& look) : course_(course), look_(look) {}
 
   struct Meshes {
-    std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks;
+    std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks, water, lava;
     std::vector<std::shared_ptr<engine::Mesh>> truckRoads;
     std::map<int, SceneryMeshes> chunks;
     SceneryMeshes horizon;
+    // Glowing, windowed and see-through scenery, few triangles, in one mesh each.
+    SceneryMeshes shared;
   };
 
   const Meshes& meshes() {
@@ -765,21 +767,34 @@ class DrawnScenery {
       m->sea = seaMesh(path);
       m->quay = quayMesh(path);
     }
+    // Every zone's surface and banks, in one mesh of each kind for the whole course.
     m->banks = std::make_shared<engine::Mesh>();
-    const auto bank = [&](const content::Block& z, const engine::Color& stone) {
+    m->water = std::make_shared<engine::Mesh>();
+    m->lava = std::make_shared<engine::Mesh>();
+    const auto zone = [&](const content::Block& z, engine::Mesh& surface, float tile,
+                          const engine::Color& stone) {
       const engine::Mat4 at =
           glm::translate(engine::Mat4(1.0f), Vec3(z.position.x, zoneFloor(z), z.position.z)) *
           glm::mat4_cast(engine::fromEuler(0.0f, z.yaw, 0.0f));
+      engine::meshes::append(surface, *zoneSurface(z.size, tile), at);
       engine::meshes::append(*m->banks, *zoneBanks(z.size, stone), at);
     };
-    for (const auto& z : course_.failZones) bank(z, setting.rock);
-    for (const auto& z : course_.crashZones) bank(z, engine::Color(0.16f, 0.13f, 0.12f, 1.0f));
+    for (const auto& z : course_.failZones) zone(z, *m->water, 6.0f, setting.rock);
+    for (const auto& z : course_.crashZones) {
+      zone(z, *m->lava, 8.0f, engine::Color(0.16f, 0.13f, 0.12f, 1.0f));
+    }
     const Scenery scenery = scatterScenery(course_);
     for (const SceneryItem& item : scenery.items) {
-      writeScenery(m->chunks[chunkFor(item.along, path)], item, setting);
+      SceneryMeshes target = m->shared;
+      target.lit = m->chunks[chunkFor(item.along, path)].lit;
+      writeScenery(target, item, setting);
     }
-    for (const SceneryItem& item : scenery.horizon) writeScenery(m->horizon, item, setting);
-    for (auto* meshes : {&m->horizon}) finish(*meshes);
+    for (const SceneryItem& item : scenery.horizon) {
+      SceneryMeshes target = m->shared;
+      target.lit = m->horizon.lit;
+      writeScenery(target, item, setting);
+    }
+    for (auto* meshes : {&m->horizon, &m->shared}) finish(*meshes);
     for (auto& [index, meshes] : m->chunks) finish(meshes);
     return m;
   }
@@ -831,26 +846,38 @@ Parts partsOf(const LevelSetting& s) {
   return p;
 }
 
-// The meshes of a stretch of scenery.
-void addChunk(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
-              const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look,
-              std::function<const SceneryMeshes*(const DrawnScenery::Meshes&)> find) {
+// The lit mesh of a stretch of scenery, and the level's glowing, windowed and see-through
+// scenery, each where its setting has any: every object costs the frame a little, even one
+// that draws nothing.
+void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path,
+                const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look) {
+  using Meshes = DrawnScenery::Meshes;
+  const int first = firstChunk();
+  for (int chunk = first; chunk <= lastChunk(path); ++chunk) {
+    addDrawn(
+        rt, root, "Scenery" + std::to_string(chunk - first), drawn,
+        [chunk](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
+          const auto it = m.chunks.find(chunk);
+          return it == m.chunks.end() ? nullptr : it->second.lit;
+        },
+        nullptr);
+  }
+  addDrawn(
+      rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr);
   const Parts parts = partsOf(*look.setting);
-  const auto part = [find](std::shared_ptr<engine::Mesh> SceneryMeshes::*member) {
-    return [find, member](const DrawnScenery::Meshes& m) -> std::shared_ptr<const engine::Mesh> {
-      const SceneryMeshes* chunk = find(m);
-      return chunk ? chunk->*member : nullptr;
-    };
-  };
-  addDrawn(rt, root, name, drawn, part(&SceneryMeshes::lit), nullptr);
-  if (parts.glow)
-    addDrawn(rt, root, name + "Glow", drawn, part(&SceneryMeshes::glow), nullptr, true);
-  if (parts.walls)
-    addDrawn(rt, root, name + "Walls", drawn, part(&SceneryMeshes::walls), look.facade);
+  if (parts.glow) {
+    addDrawn(
+        rt, root, "Glow", drawn, [](const Meshes& m) { return m.shared.glow; }, nullptr, true);
+  }
+  if (parts.walls) {
+    addDrawn(
+        rt, root, "Walls", drawn, [](const Meshes& m) { return m.shared.walls; }, look.facade);
+  }
   // Below full opacity, so it is drawn over the road, blended.
   if (parts.light) {
-    addDrawn(rt, root, name + "Light", drawn, part(&SceneryMeshes::light), nullptr, true,
-             engine::Color(1.0f, 1.0f, 1.0f, 0.99f));
+    addDrawn(
+        rt, root, "Light", drawn, [](const Meshes& m) { return m.shared.light; }, nullptr, true,
+        engine::Color(1.0f, 1.0f, 1.0f, 0.99f));
   }
 }
 
@@ -943,20 +970,20 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
     addDrawn(
         rt, root, "Quay", drawn, [](const Meshes& m) { return m.quay; }, nullptr);
   }
+  if (!course.failZones.empty()) {
+    addDrawn(
+        rt, root, "Water", drawn, [](const Meshes& m) { return m.water; }, look.water);
+  }
+  if (!course.crashZones.empty()) {
+    addDrawn(
+        rt, root, "Lava", drawn, [](const Meshes& m) { return m.lava; }, look.lava, true);
+  }
   if (!course.failZones.empty() || !course.crashZones.empty()) {
     addDrawn(
         rt, root, "Banks", drawn, [](const Meshes& m) { return m.banks; }, nullptr);
   }
   // Scenery merges into a few meshes a stretch of road, so that what is out of view is culled.
-  const int first = firstChunk();
-  for (int chunk = first; chunk <= lastChunk(path); ++chunk) {
-    addChunk(rt, root, "Scenery" + std::to_string(chunk - first), drawn, look,
-             [chunk](const Meshes& m) -> const SceneryMeshes* {
-               const auto it = m.chunks.find(chunk);
-               return it == m.chunks.end() ? nullptr : &it->second;
-             });
-  }
-  addChunk(rt, root, "Horizon", drawn, look, [](const Meshes& m) { return &m.horizon; });
+  addScenery(rt, root, path, drawn, look);
 }
 
 }  // namespace game::scenes
