@@ -20,7 +20,13 @@ uint32_t hash(uint32_t x) {
 }
 
 uint32_t hash(int x, int y, uint32_t seed) {
-  return hash(static_cast<uint32_t>(x) * 0x9e3779b1u ^ hash(static_cast<uint32_t>(y) + seed));
+  return hash(static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^
+              seed * 0xcb1ab31fu);
+}
+
+int floorInt(float v) {
+  const int i = static_cast<int>(v);
+  return v < static_cast<float>(i) ? i - 1 : i;
 }
 
 float unit(uint32_t h) {
@@ -28,6 +34,8 @@ float unit(uint32_t h) {
 }
 
 int wrap(int v, int period) {
+  // Periods are powers of two but for odd callers; a mask is much cheaper than a division.
+  if ((period & (period - 1)) == 0) return v & (period - 1);
   const int m = v % period;
   return m < 0 ? m + period : m;
 }
@@ -72,7 +80,7 @@ Color groundPixel(const GroundOptions& o, float u, float v, int x, int y) {
   const uint32_t s = o.seed;
   switch (o.kind) {
     case Ground::Grass: {
-      const float patches = fractalNoise(u * 4.0f, v * 4.0f, 4, 4, s);
+      const float patches = fractalNoise(u * 4.0f, v * 4.0f, 4, 3, s);
       const float blades = valueNoise(u * 64.0f, v * 64.0f, 64, s + 7);
       Color c = mix(o.accent, o.base, smoothstep(0.3f, 0.7f, patches));
       c = shade(c, 0.9f + 0.2f * blades);
@@ -135,9 +143,8 @@ Color groundPixel(const GroundOptions& o, float u, float v, int x, int y) {
 
 float valueNoise(float x, float y, int period, uint32_t seed) {
   period = std::max(1, period);
-  const float fx = std::floor(x), fy = std::floor(y);
-  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-  const float tx = smooth(x - fx), ty = smooth(y - fy);
+  const int ix = floorInt(x), iy = floorInt(y);
+  const float tx = smooth(x - static_cast<float>(ix)), ty = smooth(y - static_cast<float>(iy));
   const auto at = [&](int i, int j) {
     return unit(hash(wrap(ix + i, period), wrap(iy + j, period), seed));
   };
@@ -160,7 +167,7 @@ float fractalNoise(float x, float y, int period, int octaves, uint32_t seed) {
 
 Vec2 cellDistances(float x, float y, int period, uint32_t seed) {
   period = std::max(1, period);
-  const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+  const int ix = floorInt(x), iy = floorInt(y);
   float nearest = 9.0f, second = 9.0f;
   for (int j = -1; j <= 1; ++j) {
     for (int i = -1; i <= 1; ++i) {
@@ -189,7 +196,7 @@ std::shared_ptr<Texture> road(const RoadTextureOptions& options) {
   return make(options.size, [o = options](float u, float v, int x, int y) {
     using C = RoadColumns;
     const float metres = v * C::kRepeatMetres;
-    const float tone = fractalNoise(u * 4.0f, v * 4.0f, 4, 4, o.seed);
+    const float tone = fractalNoise(u * 4.0f, v * 4.0f, 4, 2, o.seed);
     if (u < C::kKerbEnd) {
       const bool first = static_cast<int>(std::floor(metres)) % 2 == 0;
       return shade(first ? o.kerbA : o.kerbB, grain(x, y, o.seed, 0.03f));
@@ -215,7 +222,7 @@ std::shared_ptr<Texture> road(const RoadTextureOptions& options) {
 
 std::shared_ptr<Texture> water(const WaterOptions& options) {
   return make(options.size, [o = options](float u, float v, int x, int y) {
-    const float swell = fractalNoise(u * 2.0f, v * 2.0f, 2, 3, o.seed);
+    const float swell = fractalNoise(u * 2.0f, v * 2.0f, 2, 2, o.seed);
     const float waves = fractalNoise(u * 4.0f + swell, v * 16.0f, 4, 3, o.seed + 1);
     const float crest = smoothstep(0.6f, 0.78f, waves);
     Color c = mix(o.deep, shade(o.deep, 1.25f), swell);

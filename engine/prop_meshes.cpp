@@ -138,16 +138,13 @@ std::shared_ptr<Mesh> lathe(const std::vector<ProfilePoint>& profile, int sides)
 std::shared_ptr<Mesh> football(float radius) {
   auto mesh = std::make_shared<Mesh>();
   MeshWriter w(*mesh);
-  constexpr float t = 1.6180340f;
-  const std::array<Vec3, 12> corners = {Vec3(-1, t, 0),  Vec3(1, t, 0),   Vec3(-1, -t, 0),
-                                        Vec3(1, -t, 0),  Vec3(0, -1, t),  Vec3(0, 1, t),
-                                        Vec3(0, -1, -t), Vec3(0, 1, -t),  Vec3(t, 0, -1),
-                                        Vec3(t, 0, 1),   Vec3(-t, 0, -1), Vec3(-t, 0, 1)};
-  for (const auto& [a, b, c] : icosphereFaces(2)) {
+  // Once subdivided, each of the icosahedron's faces leaves one face in its middle: those are
+  // the dark patches.
+  const auto faces = icosphereFaces(1);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const auto& [a, b, c] = faces[i];
     const Vec3 mid = glm::normalize(a + b + c);
-    bool patch = false;
-    for (const Vec3& k : corners) patch = patch || glm::dot(mid, glm::normalize(k)) > 0.95f;
-    w.flatTri(a * radius, b * radius, c * radius, patch ? kBlack : kWhiteish, mid);
+    w.flatTri(a * radius, b * radius, c * radius, i % 4 == 3 ? kBlack : kWhiteish, mid);
   }
   return done(mesh);
 }

@@ -219,16 +219,16 @@ void fence(MeshWriter& w, const Vec3& from, const Vec3& to, const Color& color) 
   const float length = glm::length(Vec3(along.x, 0.0f, along.z));
   if (length < 0.5f) return;
   const float yaw = glm::degrees(std::atan2(along.x, along.z));
-  Placement at{from, yaw, 1.0f, 0};
-  const int posts = std::max(2, static_cast<int>(length / 4.0f) + 1);
-  for (int i = 0; i < posts; ++i) {
-    const float z = length * static_cast<float>(i) / static_cast<float>(posts - 1);
-    at.seed = uint32_t(i);
-    block(w, at, Vec3(0.0f, 0.6f, z), Vec3(0.16f, 1.2f, 0.16f), color);
-  }
-  at.seed = 99;
+  const Placement at{from, yaw, 1.0f, 0};
+  for (float z : {0.0f, length}) block(w, at, Vec3(0.0f, 0.6f, z), Vec3(0.16f, 1.2f, 0.16f), color);
+  // Rails as flat boards, one face each way: a fence runs long, and every triangle counts.
+  const Frame f(at);
   for (float y : {0.55f, 1.0f}) {
-    block(w, at, Vec3(0.0f, y, length * 0.5f), Vec3(0.06f, 0.12f, length), color);
+    const Vec3 a = f.point({0.0f, y - 0.06f, 0.0f}), b = f.point({0.0f, y - 0.06f, length});
+    const Vec3 c = f.point({0.0f, y + 0.06f, length}), d = f.point({0.0f, y + 0.06f, 0.0f});
+    const Vec3 side = f.direction(kRight);
+    w.flatQuad(a, b, c, d, color, side);
+    w.flatQuad(a, d, c, b, color, -side);
   }
 }
 

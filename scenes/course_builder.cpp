@@ -71,8 +71,8 @@ void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b,
                           b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
   o.setTag(tags::Concrete);
   o.add<engine::BoxCollider>().size = b.size;
-  // Low and long: a bridge carrying the road. Otherwise a gantry's beam or post over it.
-  if (b.position.y <= 3.0f && b.size.z >= b.size.x * 0.5f) {
+  // A bridge carrying the road, or a gantry's beam or post over it.
+  if (carriesRoad(b)) {
     addDrawnMesh(
         o, [size = b.size] { return props::bridgeLook(size, 0.2f, kSteel); }, kWhite, look.road);
   } else if (b.size.y > b.size.x * 2.0f) {

@@ -104,6 +104,10 @@ std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::
   return banks;
 }
 
+bool carriesRoad(const content::Block& b) {
+  return b.position.y <= 3.0f && b.size.z >= b.size.x * 0.5f;
+}
+
 float zoneFloor(const content::Block& z) {
   return std::max(0.02f, z.position.y - z.size.y * 0.5f + 0.02f);
 }

@@ -31,6 +31,8 @@ engine::RenderSettings renderSettingsOf(const content::LevelSetting& setting);
 std::shared_ptr<engine::Mesh> zoneSurface(const engine::Vec3& size, float tile);
 // A zone's banks of stones round its edge, a little above its surface at y = 0.
 std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::Color& stone);
+// A road block low and long enough to carry the road (a bridge), not a gantry over it.
+bool carriesRoad(const content::Block& block);
 // Where a zone's surface lies: at ground level, or its own floor if that is higher.
 float zoneFloor(const content::Block& zone);
 

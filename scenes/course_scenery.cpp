@@ -84,13 +84,15 @@ class Dice {
 
 // An upright box on the ground, by its centre, half extents along its own x and z, and yaw.
 struct Footprint {
-  Vec3 centre;
-  Vec2 half;
-  float yaw;
+  Footprint(const Vec3& c, const Vec2& h, float yaw)
+      : centre(c), half(h), toLocal(glm::inverse(engine::fromEuler(0.0f, yaw, 0.0f))) {}
   bool contains(const Vec3& p, float margin) const {
-    const Vec3 local = glm::inverse(engine::fromEuler(0.0f, yaw, 0.0f)) * flat(p - centre);
+    const Vec3 local = toLocal * flat(p - centre);
     return std::abs(local.x) <= half.x + margin && std::abs(local.z) <= half.y + margin;
   }
+  Vec3 centre;
+  Vec2 half;
+  engine::Quat toLocal;
 };
 
 Footprint blockFootprint(const content::Block& b) {
@@ -100,11 +102,6 @@ Footprint blockFootprint(const content::Block& b) {
 Footprint rampFootprint(const content::Ramp& r) {
   return {r.position + forwardOf(r.yaw) * (r.size.z * 0.5f), Vec2(r.size.x, r.size.z) * 0.5f,
           r.yaw};
-}
-
-// Decks low enough to carry the road: bridges, not the gantries above it.
-bool isDeck(const content::Block& b) {
-  return b.position.y <= 3.0f && b.size.z >= b.size.x * 0.5f;
 }
 
 // Straight from the spawn to each gate, to the end point and into the finish: where the
@@ -367,7 +364,7 @@ void roadFurniture(const LevelCourse& course, const LevelSetting& setting, const
       }
       return;
     case RoadSide::Bollards:
-      for (float s = 6.0f; s < length; s += 16.0f) {
+      for (float s = 6.0f; s < length; s += 24.0f) {
         for (float side : {-1.0f, 1.0f}) place(SceneryKind::Bollard, s, side * (edge + 0.4f), 0.0f);
       }
       return;
@@ -381,9 +378,13 @@ void roadFurniture(const LevelCourse& course, const LevelSetting& setting, const
       return;
     }
     case RoadSide::Fence: {
+      // Runs of five pieces with a gap of two, as field fences go.
       constexpr float kOffset = 21.0f, kPiece = 12.0f;
+      constexpr int kRun = 5, kGap = 2;
       for (float side : {-1.0f, 1.0f}) {
+        int piece = 0;
         for (float s = -30.0f; s < length + 30.0f; s += kPiece) {
+          if (piece++ % (kRun + kGap) >= kRun) continue;
           const Beside a = beside(path, s, side * kOffset);
           const Beside b = beside(path, s + kPiece * 0.92f, side * kOffset);
           const Vec3 mid = (a.position + b.position) * 0.5f;
@@ -438,7 +439,7 @@ void scatterHorizon(const LevelSetting& setting, const Path& path, Dice& dice, S
     return SceneryKind::Hill;
   };
   const bool close = setting.horizon == HorizonKind::Mesas || setting.horizon == HorizonKind::Pit;
-  const float spacing = setting.horizon == HorizonKind::Skyline ? 45.0f : close ? 90.0f : 120.0f;
+  const float spacing = setting.horizon == HorizonKind::Skyline ? 45.0f : close ? 110.0f : 120.0f;
   for (float side : {-1.0f, 1.0f}) {
     if (setting.sea && side > 0.0f) continue;
     for (float s = -500.0f; s < length + 500.0f; s += spacing) {
@@ -654,7 +655,7 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
       scenery::pool(glow, at, h, s.lavaHot);
       break;
     case SceneryKind::GravelPile:
-      scenery::hill(w, at, h, h * 0.55f, rockColor, Color(glm::vec3(rockColor) * 1.1f, 1.0f));
+      scenery::frustum(w, at, Vec3(0.0f), h, h * 0.12f, h * 0.5f, 8, rockColor);
       break;
     case SceneryKind::Fence:
       scenery::fence(w, item.position, item.to, s.roadSideColor);
@@ -675,9 +676,9 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
       scenery::markerPole(w, at, s.roadSideColor, Color(0.95f, 0.95f, 0.95f, 1.0f));
       break;
     case SceneryKind::Bollard:
-      scenery::frustum(w, at, engine::Vec3(0.0f), 0.16f, 0.14f, 0.6f, 6,
+      scenery::frustum(w, at, engine::Vec3(0.0f), 0.16f, 0.14f, 0.6f, 4,
                        Color(0.15f, 0.15f, 0.16f, 1.0f), false);
-      scenery::frustum(w, at, engine::Vec3(0.0f, 0.6f, 0.0f), 0.14f, 0.12f, 0.3f, 6,
+      scenery::frustum(w, at, engine::Vec3(0.0f, 0.6f, 0.0f), 0.14f, 0.12f, 0.3f, 4,
                        s.roadSideColor);
       break;
     case SceneryKind::Lighthouse:
@@ -905,7 +906,7 @@ Path roadPath(const LevelCourse& course) {
 std::vector<roads::Span> roadGaps(const LevelCourse& course, const Path& path) {
   std::vector<Footprint> across;
   for (const auto& b : course.roads) {
-    if (isDeck(b)) across.push_back(blockFootprint(b));
+    if (carriesRoad(b)) across.push_back(blockFootprint(b));
   }
   for (const auto& r : course.ramps) across.push_back(rampFootprint(r));
   for (const auto& z : course.failZones) across.push_back(blockFootprint(z));

@@ -1,17 +1,23 @@
 // Frame time at 1280x720 of the busiest view of every level, as a player sees it with the HUD,
-// against a frame that only clears the window, with the triangles drawn and in the scene. The
+// against a frame that only clears the window, with the triangles drawn and in the scene; and
+// what a level's look costs the first time it is drawn: its textures generated, its road,
+// ground and scenery built. The
 // autopilot drives the level once with a frame drawn every two seconds; the moment that drew the
 // most triangles is the busiest view. A fresh game then drives to that moment and stops the clock,
 // so every measured frame draws the same picture.
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <map>
 
 #include "../common/ratio_main.hpp"
+#include "content/content_error.hpp"
+#include "content/level_course.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "headless_game.hpp"
+#include "scenes/course_builder.hpp"
+#include "scenes/course_looks.hpp"
 
 namespace {
 
@@ -57,22 +63,27 @@ struct LevelView {
   }
 };
 
-// Triangles of every mesh shown in the scene, in view or not.
-size_t sceneTriangles(const engine::Runtime& rt) {
+// Triangles of every mesh under `o`, shown or not (its meshes are made if they were not).
+size_t triangles(const engine::SceneObject& o, bool shownOnly) {
+  if (shownOnly && !o.activeInHierarchy()) return 0;
   size_t n = 0;
-  std::function<void(const engine::SceneObject&)> visit = [&](const engine::SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (const auto* f = o.get<engine::MeshFilter>(); f && f->current()) {
-      n += f->current()->indices.size() / 3;
-    }
-    for (const auto& c : o.children()) visit(*c);
-  };
-  for (const auto& root : rt.roots()) visit(*root);
+  if (const auto* f = o.get<engine::MeshFilter>(); f && f->current()) {
+    n += f->current()->indices.size() / 3;
+  }
+  for (const auto& c : o.children()) n += triangles(*c, shownOnly);
   return n;
 }
 
-// Seconds into the level of its busiest view.
+size_t sceneTriangles(const engine::Runtime& rt) {
+  size_t n = 0;
+  for (const auto& root : rt.roots()) n += triangles(*root, true);
+  return n;
+}
+
+// Seconds into the level of its busiest view, found once a level however often it is measured.
 double busiestMoment(int level) {
+  static std::map<int, double> found;
+  if (const auto it = found.find(level); it != found.end()) return it->second;
   LevelView view(level);
   if (!view.window) return 0.0;
   double best = 0.0, at = 0.0;
@@ -86,6 +97,7 @@ double busiestMoment(int level) {
     view.run(kSampleEvery - kStep);
     at += kSampleEvery;
   }
+  found[level] = best;
   return best;
 }
 
@@ -119,7 +131,37 @@ void BM_ClearOnly(benchmark::State& state) {
   for (auto _ : state) view.frame();
 }
 
+const game::content::LevelCourse& course(int level) {
+  static const auto levels =
+      game::content::loadLevels(game::content::contentDirectory() + "/levels", 10);
+  return levels[static_cast<size_t>(level - 1)];
+}
+
+void BM_LevelTextures(benchmark::State& state) {
+  const auto& c = course(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const game::scenes::CourseLook look = game::scenes::courseLook(c);
+    for (const auto* t :
+         {&look.road, &look.ground, &look.water, &look.lava, &look.crate, &look.facade}) {
+      benchmark::DoNotOptimize((*t)->image().rgba.data());
+    }
+  }
+}
+
+void BM_LevelLookMeshes(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  size_t made = 0;
+  for (auto _ : state) {
+    engine::Runtime rt;
+    game::scenes::buildCourse(rt, course(level), level);
+    made = triangles(*rt.find("Level" + std::to_string(level)), false);
+  }
+  state.counters["level_triangles"] = static_cast<double>(made);
+}
+
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelTextures)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLookMeshes)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelBusiestView)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
