@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/scene_tree.hpp"
@@ -18,6 +21,9 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/record_book.hpp"
+#include "gameplay/replay_driver.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "platform/fakes.hpp"
@@ -72,12 +78,24 @@ std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
   return lock;
 }
 
+// Only reads: no directory, lock or file is created, and an unreadable save stays where it is.
 int showProgress(const fs::path& dir) {
-  auto lock = lockSave(dir);
-  if (!lock) return 1;
-  auto store = openSave(dir);
-  if (!store) return 1;
-  std::cout << "Progress in " << (dir / kSaveFile).string() << ":\n";
+  const fs::path file = dir / kSaveFile;
+  std::unique_ptr<engine::PreferenceStore> store;
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    auto opened = engine::SqliteStore::openReadOnly(file);
+    for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
+    if (!opened.store) {
+      std::cerr << "gatecrash: " << opened.error
+                << "; it is left as it is (the next game moves it aside)\n";
+      return 1;
+    }
+    store = std::move(opened.store);
+  } else {
+    store = std::make_unique<engine::MemoryStore>();
+  }
+  std::cout << "Progress in " << file.string() << ":\n";
   for (const auto& key : game::progress::allKeys()) {
     std::cout << "  " << key.name << " (" << key.type
               << ") = " << game::progress::describe(*store, key) << '\n';
@@ -88,11 +106,41 @@ int showProgress(const fs::path& dir) {
 int resetProgress(const fs::path& dir) {
   auto lock = lockSave(dir);
   if (!lock) return 1;
-  const fs::path moved = engine::SqliteStore::moveAside(dir / kSaveFile, "reset");
-  if (moved.empty()) {
+  const engine::MovedAside moved = engine::SqliteStore::reset(dir / kSaveFile);
+  if (!moved.error.empty()) {
+    std::cerr << "gatecrash: the save was not reset: " << moved.error << '\n';
+    return 1;
+  }
+  if (moved.folder.empty()) {
     std::cout << "There is no saved progress in " << dir.string() << "; nothing to reset.\n";
   } else {
-    std::cout << "The save was moved to " << moved.string() << "; the next game starts fresh.\n";
+    std::cout << "The save was moved to " << moved.folder.string()
+              << "; the next game starts fresh.\n";
+  }
+  return 0;
+}
+
+int listRecords(const fs::path& dir) {
+  std::string error;
+  auto warn = [](const std::string& line) { std::cerr << "gatecrash: " << line << '\n'; };
+  if (!fs::exists(dir / "records.db")) {
+    std::cout << "No runs recorded yet in " << dir.string() << ".\n";
+    return 0;
+  }
+  auto book = game::RecordBook::openReadOnly(dir, warn, error);
+  if (!book) {
+    std::cerr << "gatecrash: " << error << '\n';
+    return 1;
+  }
+  std::cout << "Best runs in " << book->file().string() << ":\n";
+  for (const auto& [run, problem] : book->all(game::courseDataHash)) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  level %2d  vehicle %d  %8.2f s  %zu gates  %s  version %s",
+                  run.level, run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
+                  run.version.c_str());
+    std::cout << line;
+    if (!problem.empty()) std::cout << "  (ignored: " << problem << ')';
+    std::cout << '\n';
   }
   return 0;
 }
@@ -156,6 +204,49 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   return window;
 }
 
+std::optional<game::Replay> readReplay(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) {
+    std::cerr << "gatecrash: cannot read the replay " << path << '\n';
+    return std::nullopt;
+  }
+  auto decoded = game::decodeReplay(bytes.str());
+  if (!decoded.value) {
+    std::cerr << "gatecrash: the replay " << path << " is " << decoded.problem << "; ignored\n";
+    return std::nullopt;
+  }
+  const auto& origin = decoded.value->origin;
+  if (origin.level < 1 || origin.level > game::progress::kLevelCount || origin.vehicle < 1 ||
+      origin.vehicle > game::progress::kVehicleCount) {
+    std::cerr << "gatecrash: the replay " << path
+              << " names no level or vehicle of this game; ignored\n";
+    return std::nullopt;
+  }
+  return std::move(decoded.value);
+}
+
+// What the replay reached, against what was recorded.
+int reportReplay(const std::string& path, const game::Replay& recorded,
+                 const game::Replay* played) {
+  const bool finished = played && played->steps > 0;
+  if (!finished) {
+    std::cout << "Replay " << path << ": the run did not reach the finish (recorded "
+              << recorded.steps * recorded.fixedStep << " s)\n";
+    return 1;
+  }
+  const bool same = played->steps == recorded.steps && played->finalPose == recorded.finalPose;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "Replay %s: level %d, vehicle %d: finished in %.2f s (recorded %.2f s)%s\n",
+                path.c_str(), recorded.origin.level, recorded.origin.vehicle,
+                played->steps * played->fixedStep, recorded.steps * recorded.fixedStep,
+                same ? ", the same run to the last bit" : ", and it differs from the recording");
+  std::cout << line;
+  return same ? 0 : 1;
+}
+
 // The game's store page for the rating prompt's "Rate now"; registerScenes has read the file.
 std::string gameStorePage() {
   try {
@@ -187,11 +278,27 @@ int printTree(const Options& o) {
 }
 
 int play(const Options& o) {
+  std::optional<game::Replay> replay;
+  if (o.command == Options::Command::Replay) {
+    replay = readReplay(o.replayPath);
+    if (!replay) return 1;
+    const std::string problem =
+        game::originProblem(replay->origin, game::courseDataHash(replay->origin.level));
+    if (!problem.empty()) {
+      std::cout << "The replay " << o.replayPath << " was " << problem
+                << "; it may play out differently and is not trusted as a record\n";
+    }
+  }
   const fs::path dir = saveDirectory(o);
-  auto lock = lockSave(dir);
-  if (!lock) return 1;
-  auto store = openSave(dir);
-  if (!store) return 1;
+  // A replay runs on a save of its own in memory: it pays nothing out and records nothing.
+  std::unique_ptr<engine::SaveDirectoryLock> lock;
+  std::unique_ptr<engine::SqliteStore> store;
+  if (!replay) {
+    lock = lockSave(dir);
+    if (!lock) return 1;
+    store = openSave(dir);
+    if (!store) return 1;
+  }
 
   engine::Runtime rt(std::move(store));
   rt.log().setPrefix("gatecrash: ");
@@ -222,14 +329,36 @@ int play(const Options& o) {
   }
   game::applyOptions(rt, options->options());
   if (!registerScenes(rt, options)) return 1;
+  game::ReplayDriver* replayDriver = nullptr;
+  Options chosen = o;
+  if (replay) {
+    rt.clock().setFixedStep(replay->fixedStep);
+    chosen.level = replay->origin.level;
+    chosen.vehicle = replay->origin.vehicle;
+    chosen.mode = 1;
+    chosen.scene.clear();
+    chosen.autopilot = false;
+    if (!chosen.frameDt) chosen.frameDt = replay->fixedStep;
+    replayDriver =
+        &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
+  } else {
+    std::string error;
+    auto book = game::RecordBook::open(
+        dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
+    if (book) {
+      rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
+    } else {
+      std::cerr << "gatecrash: runs will not be recorded: " << error << '\n';
+    }
+  }
 
-  const std::string scene = firstScene(o);
+  const std::string scene = firstScene(chosen);
   if (!rt.hasScene(scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
   }
-  if (!applyChoice(rt, o, scene)) return 2;
-  if (o.autopilot) {
+  if (!applyChoice(rt, chosen, scene)) return 2;
+  if (chosen.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
     rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>(autopilot));
@@ -263,13 +392,23 @@ int play(const Options& o) {
   rt.startScene(scene);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
-  const double dt = o.frameDt.value_or(1.0 / 60.0);
+  const double dt = chosen.frameDt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
+  std::optional<game::Replay> played;
+  // A replay that strays from its run stops a little after the recorded finish.
+  const double replayLimit =
+      replay ? (replay->startStep + replay->steps) * replay->fixedStep + 10.0 : 0.0;
   uint64_t drawnLoads = 0;
   while (!rt.quitRequested() && !gStop) {
     if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
+    if (replayDriver) {
+      if (!played && replayDriver->finished()) played = *replayDriver->played();
+      // Headless there is nothing to watch after the finish; a window shows the level's end.
+      if (played && (!window || rt.sceneName() != game::scene_names::GamePlay)) break;
+      if (rt.clock().time() > replayLimit) break;
+    }
     double step = dt;
-    if (!o.frameDt) {
+    if (!chosen.frameDt) {
       std::this_thread::sleep_until(last + std::chrono::duration<double>(dt));
       const auto now = std::chrono::steady_clock::now();
       step = std::chrono::duration<double>(now - last).count();
@@ -304,6 +443,7 @@ int play(const Options& o) {
     break;
   }
   rt.trace().emit("app.stop", stop);
+  if (replay) return reportReplay(o.replayPath, *replay, played ? &*played : nullptr);
   return 0;
 }
 
@@ -318,8 +458,11 @@ int run(const Options& o) {
     case Options::Command::Notifications:
       std::cout << platform::describePendingNotifications(saveDirectory(o));
       return 0;
+    case Options::Command::Records:
+      return listRecords(saveDirectory(o));
     case Options::Command::Tree:
       return printTree(o);
+    case Options::Command::Replay:
     case Options::Command::Play:
       return play(o);
   }

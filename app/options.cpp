@@ -1,10 +1,43 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
+
+#include "engine/text_file.hpp"
 
 namespace app {
+
+namespace {
+
+// A finite number from `lo` to `hi` (above `lo` when `above`), named in the message when not.
+CLI::Validator numberIn(double lo, double hi, bool above, const std::string& expected) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        double v = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [p, ec] = std::from_chars(text.data(), end, v);
+        const bool ok = ec == std::errc() && p == end && std::isfinite(v) && v <= hi &&
+                        (above ? v > lo : v >= lo);
+        return ok ? std::string()
+                  : "expected " + expected + ", got \"" + engine::printable(text) + "\"";
+      },
+      "");
+}
+
+// An empty name would quietly mean the default; say so instead.
+CLI::Validator nonEmpty(const std::string& expected) {
+  return CLI::Validator(
+      [=](std::string& text) {
+        return text.empty() ? "expected " + expected + ", got an empty name" : std::string();
+      },
+      "");
+}
+
+}  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
@@ -17,20 +50,27 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   double frameDt = 0.0;
   int level = 0, vehicle = 0, mode = 0;
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")
-                         ->check(CLI::PositiveNumber);
+                         ->check(numberIn(0.0, std::numeric_limits<double>::max(), true,
+                                          "a number of seconds above 0"));
   auto* dtOpt = cli.add_option("--frame-dt", frameDt,
                                "Run frames of a fixed step DT seconds (reproducible runs)")
-                    ->check(CLI::Range(0.0001, 1.0));
+                    ->check(numberIn(0.0001, 1.0, false, "a step from 0.0001 to 1 second"));
   cli.add_flag("--headless", o.headless, "Run without a window, sound or input devices");
-  cli.add_option("--scene", o.scene, "Start at the scene NAME instead of the first scene");
+  cli.add_option("--scene", o.scene, "Start at the scene NAME instead of the first scene")
+      ->check(nonEmpty("a scene name"));
   cli.add_option("--data-dir", o.dataDir,
-                 "Keep the save in DIR instead of the default save directory");
+                 "Keep the save in DIR instead of the default save directory")
+      ->check(nonEmpty("a directory"));
   cli.add_option("--config-dir", o.configDir,
-                 "Keep the options in DIR instead of the default configuration directory");
-  cli.add_option("--trace", o.tracePath, "Write the event trace to FILE as JSON lines");
+                 "Keep the options in DIR instead of the default configuration directory")
+      ->check(nonEmpty("a directory"));
+  cli.add_option("--trace", o.tracePath, "Write the event trace to FILE as JSON lines")
+      ->check(nonEmpty("a file"));
   cli.add_option("--script", o.scriptPath, "Play timed input from FILE (see the README)")
+      ->check(nonEmpty("a file"))
       ->check(CLI::ExistingFile);
-  cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE");
+  cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the last frame drawn to FILE")
+      ->check(nonEmpty("a file"));
   std::string windowSize;
   cli.add_option("--window-size", windowSize,
                  "Open the window WxH pixels (default: the size the options remember)")
@@ -63,8 +103,13 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                                   "handler of each button (the paths --script presses)");
   std::string treeScene;
   tree->add_option("SCENE", treeScene, "The scene to list, e.g. \"Main Menu\"")->required();
+  auto* records = cli.add_subcommand("records", "List the best run of each level and vehicle");
+  auto* replay = cli.add_subcommand(
+      "replay", "Play a recorded run again on the real physics (headless: print its time)");
+  replay->add_option("FILE", o.replayPath, "The replay file")->required();
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications, tree}) sub->fallthrough();
+  for (auto* sub : {progress, show, reset, notifications, tree, records, replay})
+    sub->fallthrough();
 
   try {
     cli.parse(argc, argv);
@@ -101,6 +146,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     o.command = Options::Command::Tree;
     o.scene = treeScene;
   }
+  if (records->parsed()) o.command = Options::Command::Records;
+  if (replay->parsed()) o.command = Options::Command::Replay;
   return o;
 }
 

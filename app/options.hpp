@@ -7,7 +7,7 @@
 namespace app {
 
 struct Options {
-  enum class Command { Play, ProgressShow, ProgressReset, Notifications, Tree };
+  enum class Command { Play, ProgressShow, ProgressReset, Notifications, Tree, Records, Replay };
   Command command = Command::Play;
   bool headless = false;
   std::optional<double> seconds;  // stop after this much game time (real seconds)
@@ -26,6 +26,7 @@ struct Options {
   std::optional<int> level;
   std::optional<int> vehicle;
   std::optional<int> mode;
+  std::string replayPath;  // the file `replay` plays
 };
 
 // Parses argv. Returns the options, or sets `exitCode` (0 after --help, 2 for a bad command

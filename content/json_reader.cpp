@@ -26,6 +26,11 @@ nlohmann::json JsonReader::parse(const std::string& text, const std::string& fil
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(file + ": not valid JSON at byte " + std::to_string(e.byte) +
                        ": expected a JSON document");
+  } catch (const nlohmann::json::exception&) {
+    // A number beyond a double, which the parser reports apart from syntax errors.
+    throw ContentError(
+        file +
+        ": holds a number too large to read: expected a JSON document of numbers within range");
   }
 }
 

@@ -48,7 +48,8 @@ std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key) {
 const std::set<std::string> kKnownKeys = {
     "name",  "timeLimit", "spawn",       "gates",         "endPoint", "finish",     "roads",
     "ramps", "failZones", "crashZones",  "balls",         "coins",    "breakBoxes", "balloonGates",
-    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic",  "road",       "setting"};
+    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic",  "medals",     "road",
+    "setting"};
 
 constexpr float kNarrowestRoad = 4.0f;
 constexpr float kWidestRoad = 30.0f;
@@ -85,6 +86,88 @@ SettingChoice readSetting(const JsonReader& r) {
   return choice;
 }
 
+// How many objects of each kind a course may hold: well beyond what a level needs, well short
+// of what would stall the physics or the frame.
+struct Limit {
+  const char* key;
+  size_t most;
+};
+constexpr Limit kLimits[] = {
+    {"gates", 32},      {"roads", 64},  {"ramps", 64},       {"failZones", 32},
+    {"crashZones", 32}, {"balls", 64},  {"coins", 256},      {"breakBoxes", 64},
+    {"props", 128},     {"barrels", 8}, {"nextTargets", 32}, {"freeModeBoxes", 64},
+    {"traffic", 8},
+};
+constexpr size_t kMostWaypoints = 32;
+// Solid bodies closer than this start inside each other, and the solver throws them apart.
+constexpr float kSolidSpacing = 1.0f;
+// Trucks are 6 m long: starting closer, two would overlap.
+constexpr float kTruckSpacing = 8.0f;
+// A signal's volume is 4 m across; closer waypoints would overlap theirs.
+constexpr float kWaypointSpacing = 5.0f;
+
+void checkCounts(const JsonReader& top) {
+  for (const Limit& limit : kLimits) {
+    if (top.has(limit.key) && top.at(limit.key).size() > limit.most) {
+      top.at(limit.key).fail("at most " + std::to_string(limit.most) + " entries");
+    }
+  }
+}
+
+struct Spot {
+  engine::Vec3 at;
+  std::string entry;  // "props[3].position", for the message
+};
+
+// Every pair of spots stands at least `spacing` apart; the error names both entries.
+void checkSpacing(const std::vector<Spot>& spots, float spacing, const std::string& file,
+                  const char* what) {
+  for (size_t i = 0; i < spots.size(); ++i) {
+    for (size_t j = i + 1; j < spots.size(); ++j) {
+      const float d = glm::distance(spots[j].at, spots[i].at);
+      if (d < spacing) {
+        char gap[32];
+        std::snprintf(gap, sizeof gap, "%.2f", d);
+        throw ContentError(file + ": " + spots[j].entry + ": expected " + what + " at least " +
+                           std::to_string(static_cast<int>(spacing)) + " m from every other, but " +
+                           spots[i].entry + " stands " + gap + " m away");
+      }
+    }
+  }
+}
+
+void checkSpacings(const LevelCourse& c) {
+  std::vector<Spot> solids;
+  auto add = [&](const std::vector<engine::Vec3>& points, const std::string& key) {
+    for (size_t i = 0; i < points.size(); ++i)
+      solids.push_back({points[i], key + "[" + std::to_string(i) + "]"});
+  };
+  add(c.balls, "balls");
+  add(c.breakBoxes, "breakBoxes");
+  add(c.freeModeBoxes, "freeModeBoxes");
+  for (size_t i = 0; i < c.props.size(); ++i)
+    solids.push_back({c.props[i].position, "props[" + std::to_string(i) + "].position"});
+  for (size_t i = 0; i < c.barrels.size(); ++i) {
+    for (size_t k = 0; k < c.barrels[i].barrels.size(); ++k) {
+      solids.push_back({c.barrels[i].barrels[k],
+                        "barrels[" + std::to_string(i) + "].barrels[" + std::to_string(k) + "]"});
+    }
+  }
+  checkSpacing(solids, kSolidSpacing, c.file, "a solid prop");
+
+  std::vector<Spot> trucks;
+  for (size_t i = 0; i < c.traffic.size(); ++i) {
+    const Traffic& t = c.traffic[i];
+    const std::string at = "traffic[" + std::to_string(i) + "]";
+    trucks.push_back({t.route[static_cast<size_t>(t.start)], at + ".start"});
+    std::vector<Spot> waypoints;
+    for (size_t k = 0; k < t.route.size(); ++k)
+      waypoints.push_back({t.route[k], at + ".route[" + std::to_string(k) + "]"});
+    checkSpacing(waypoints, kWaypointSpacing, c.file, "a waypoint");
+  }
+  checkSpacing(trucks, kTruckSpacing, c.file, "a truck's start");
+}
+
 }  // namespace
 
 LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
@@ -96,10 +179,20 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
       JsonReader(value, fileName, key).fail("no such entry (a misspelt name?)");
   }
 
+  checkCounts(top);
+
   LevelCourse c;
   c.file = fileName;
   c.name = top.has("name") ? top.at("name").string() : fileName;
   c.timeLimit = top.at("timeLimit").positive();
+
+  if (top.has("medals")) {
+    const JsonReader medals = top.at("medals");
+    c.medals = {medals.at("gold").positive(), medals.at("silver").positive(),
+                medals.at("bronze").positive()};
+    if (!(c.medals.gold < c.medals.silver && c.medals.silver < c.medals.bronze))
+      medals.fail("gold faster than silver, silver faster than bronze");
+  }
 
   const JsonReader spawn = top.at("spawn");
   c.spawn = {spawn.at("position").vec3(), optionalNumber(spawn, "yaw", 0.0f)};
@@ -155,6 +248,7 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     return b;
   });
   c.traffic = readList<Traffic>(top, "traffic", [](const JsonReader& r) {
+    if (r.at("route").size() > kMostWaypoints) r.at("route").fail("at most 32 waypoints");
     Traffic t{readPoints(r, "route")};
     if (t.route.size() < 3) r.at("route").fail("at least 3 waypoints");
     const float start = optionalNumber(r, "start", 0.0f);
@@ -170,6 +264,7 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
   });
   if (top.has("road")) c.road = readRoad(top.at("road"));
   if (top.has("setting")) c.setting = readSetting(top.at("setting"));
+  checkSpacings(c);
   return c;
 }
 

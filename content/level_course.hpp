@@ -63,6 +63,13 @@ struct Traffic {
   float speedLimit = 10.0f;  // a faster truck catches up with a slower one and waits behind it
 };
 
+// Finishing times in seconds that win each medal; gold is the fastest. All zero: no medals.
+struct MedalTimes {
+  float gold = 0.0f;
+  float silver = 0.0f;
+  float bronze = 0.0f;
+};
+
 // The road drawn through the spawn, the gates and the end point: drawn only, never driven on.
 struct RoadLook {
   float width = 10.0f;  // kerb to kerb
@@ -94,6 +101,7 @@ struct LevelCourse {
   std::vector<engine::Vec3> nextTargets;
   std::vector<engine::Vec3> freeModeBoxes;
   std::vector<Traffic> traffic;
+  MedalTimes medals;
   RoadLook road;
   SettingChoice setting;
 };

@@ -61,6 +61,8 @@ VehicleProfile readProfile(const JsonReader& r) {
   optional(r, "handbrakeShare", p.handbrakeShare, 0.0f, 1.0f);
   optional(r, "compressionDamping", p.compressionDamping, 0.0f, 10.0f);
   optional(r, "maxSuspensionForce", p.maxSuspensionForce, 1.0f, 1000.0f);
+  optional(r, "rightingDelay", p.rightingDelay, 0.0f, 60.0f);
+  optional(r, "rightingSpeed", p.rightingSpeed, 0.0f, 10.0f);
   if (r.has("drive")) p.drive = readDrive(r.at("drive"));
   return p;
 }

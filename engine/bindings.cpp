@@ -11,6 +11,7 @@ Place placeOf(Key key) {
     case Key::Brake:
     case Key::Handbrake:
     case Key::Reset:
+    case Key::Camera:
       return Place::Driving;
     case Key::Submit:
       return Place::Menus;
@@ -38,6 +39,8 @@ Bindings Bindings::defaults() {
   put(Key::Reset, "R", "", "Pad y");
   put(Key::Pause, "P", "", "Pad start");
   put(Key::Fullscreen, "F11", "", "");
+  // Not on the options' list: only the arena switches views.
+  put(Key::Camera, "C", "", "Pad rightshoulder");
   put(Key::Submit, "Return", "Keypad Enter", "Pad a");
   return b;
 }

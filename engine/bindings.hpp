@@ -44,7 +44,9 @@ class Bindings {
   bool operator==(const Bindings&) const = default;
 
  private:
-  std::array<std::array<std::string, kSlots>, size_t(Key::Count)> codes_{};
+  // The strings start empty without a braced initialiser, which crashes clang 14 (the fuzz
+  // build's compiler) as it evaluates `Bindings b;`.
+  std::array<std::array<std::string, kSlots>, size_t(Key::Count)> codes_;
 };
 
 // The game keys a player can rebind, in the order an options screen lists them, with the name

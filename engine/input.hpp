@@ -27,6 +27,7 @@ enum class Key : uint8_t {
   Pause,
   Fullscreen,
   Submit,  // presses the focused control (Enter; a gamepad's A)
+  Camera,  // the next camera view
   Count
 };
 

@@ -24,7 +24,9 @@ class Mesh {
  public:
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
-  std::vector<Vec4> colors;       // one per vertex, or empty for the material colour alone
+  // One per vertex, or empty for the material colour alone. What a colour has above 1 glows:
+  // the excess is added after lighting, so lamps stay bright in the shade.
+  std::vector<Vec4> colors;
   std::vector<Vec2> uvs;          // one per vertex where a texture is drawn, else empty
   std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the front face
 
@@ -68,6 +70,10 @@ class MeshRenderer : public Component {
  public:
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
   bool unlit = false;
+  // Casts a shadow from the sun when near the camera; flat things on the ground need not.
+  bool castShadows = true;
+  // Strength of the sun's highlight, for paint and glass.
+  float shine = 0.0f;
   // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.
   std::shared_ptr<const Texture> texture;
   GATECRASH_CLONEABLE(MeshRenderer)
@@ -92,6 +98,10 @@ struct RenderSettings {
   Color fogColor{0.78f, 0.87f, 0.95f, 1.0f};
   float fogStart = 120.0f;
   float fogEnd = 450.0f;
+  // The sun's shadows fall within this distance of a point this far ahead of the camera.
+  bool shadows = true;
+  float shadowRadius = 24.0f;
+  float shadowAhead = 12.0f;
 };
 
 }  // namespace engine

@@ -156,6 +156,51 @@ std::shared_ptr<Mesh> sphere(float radius, int rings, int segments, const Color&
   return finish(mesh);
 }
 
+std::shared_ptr<Mesh> arrow(float length, float shaftRadius, float headRadius, float headLength,
+                            int segments, const Color& color) {
+  auto mesh = std::make_shared<Mesh>();
+  Builder b(*mesh);
+  const int n = std::max(3, segments);
+  const float neck = std::max(0.0f, length - headLength);
+  const auto around = [&](int i) {
+    const float a = 2.0f * kPi * float(i % n) / float(n);
+    return Vec3(std::cos(a), std::sin(a), 0.0f);
+  };
+  // The cone's normals lean forward by its slope, so it shades as a cone, not a cylinder.
+  const float slope = headRadius / std::max(1e-4f, headLength);
+  for (int i = 0; i < n; ++i) {
+    const Vec3 d0 = around(i), d1 = around(i + 1);
+    const uint32_t a = b.vertex(d0 * shaftRadius, d0, color);
+    const uint32_t c = b.vertex(d1 * shaftRadius, d1, color);
+    const uint32_t e = b.vertex(d1 * shaftRadius + Vec3(0, 0, neck), d1, color);
+    const uint32_t f = b.vertex(d0 * shaftRadius + Vec3(0, 0, neck), d0, color);
+    b.tri(a, c, e);
+    b.tri(a, e, f);
+    const Vec3 n0 = glm::normalize(d0 + Vec3(0, 0, slope));
+    const Vec3 n1 = glm::normalize(d1 + Vec3(0, 0, slope));
+    const uint32_t g = b.vertex(d0 * headRadius + Vec3(0, 0, neck), n0, color);
+    const uint32_t h = b.vertex(d1 * headRadius + Vec3(0, 0, neck), n1, color);
+    const uint32_t tip = b.vertex({0, 0, length}, glm::normalize(n0 + n1), color);
+    b.tri(g, h, tip);
+  }
+  const Vec3 back{0, 0, -1};
+  const uint32_t tail = b.vertex({0, 0, 0}, back, color);
+  const uint32_t rim = static_cast<uint32_t>(mesh->vertices.size());
+  for (int i = 0; i < n; ++i) b.vertex(around(i) * shaftRadius, back, color);
+  for (int i = 0; i < n; ++i) b.tri(tail, rim + uint32_t(i), rim + uint32_t((i + 1) % n), back);
+  // The underside of the head: a ring from the shaft out to the head's edge.
+  const uint32_t inner = static_cast<uint32_t>(mesh->vertices.size());
+  for (int i = 0; i < n; ++i) b.vertex(around(i) * shaftRadius + Vec3(0, 0, neck), back, color);
+  const uint32_t outer = static_cast<uint32_t>(mesh->vertices.size());
+  for (int i = 0; i < n; ++i) b.vertex(around(i) * headRadius + Vec3(0, 0, neck), back, color);
+  for (int i = 0; i < n; ++i) {
+    const uint32_t j = uint32_t((i + 1) % n);
+    b.tri(inner + uint32_t(i), outer + uint32_t(i), outer + j, back);
+    b.tri(inner + uint32_t(i), outer + j, inner + j, back);
+  }
+  return finish(mesh);
+}
+
 std::shared_ptr<Mesh> gateArch(float width, float height, float thickness, const Color& color) {
   auto mesh = std::make_shared<Mesh>();
   Builder b(*mesh);

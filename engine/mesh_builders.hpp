@@ -25,6 +25,10 @@ std::shared_ptr<Mesh> cylinder(float radius, float height, int segments = 24,
 // A sphere centred on the origin.
 std::shared_ptr<Mesh> sphere(float radius, int rings = 12, int segments = 24,
                              const Color& color = kWhite);
+// A round arrow along +Z from its tail at z = 0 to its tip at z = `length`: a shaft and a
+// cone head, the same from every side.
+std::shared_ptr<Mesh> arrow(float length, float shaftRadius, float headRadius, float headLength,
+                            int segments = 16, const Color& color = kWhite);
 // Two posts and a beam across, facing along Z: the opening is `width` wide and `height` high.
 std::shared_ptr<Mesh> gateArch(float width, float height, float thickness,
                                const Color& color = kWhite);

@@ -13,18 +13,26 @@ static const char* typeName(const PrefValue& v) {
   }
 }
 
+const PrefValue* PreferenceStore::find(std::string_view key) const {
+  for (const PrefWrite& w : pending_) {
+    if (w.key == key) return &w.value;
+  }
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
 template <class T>
 const T* PreferenceStore::lookup(std::string_view key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return nullptr;
-  if (const T* v = std::get_if<T>(&it->second)) return v;
+  const PrefValue* found = find(key);
+  if (!found) return nullptr;
+  if (const T* v = std::get_if<T>(found)) return v;
   if (!mismatchLogged_.contains(key)) {
     mismatchLogged_.emplace(key);
     if (onWarning) {
       const char* wanted = std::is_same_v<T, int32_t> ? "int"
                            : std::is_same_v<T, float> ? "float"
                                                       : "string";
-      onWarning("save: key \"" + std::string(key) + "\" holds a " + typeName(it->second) +
+      onWarning("save: key \"" + std::string(key) + "\" holds a " + typeName(*found) +
                 ", read as a " + wanted + "; using the default until the game writes it");
     }
   }
@@ -57,15 +65,50 @@ void PreferenceStore::setString(std::string_view key, std::string value) {
 }
 
 void PreferenceStore::write(std::string_view key, PrefValue value) {
-  persist(key, value);
-  auto it = values_.find(key);
-  if (it == values_.end()) {
-    it = values_.emplace(std::string(key), std::move(value)).first;
-  } else {
-    it->second = std::move(value);
+  if (!batching_) {
+    land({{std::string(key), std::move(value)}});
+    return;
   }
-  if (auto m = mismatchLogged_.find(key); m != mismatchLogged_.end()) mismatchLogged_.erase(m);
-  if (onWrite) onWrite(key, it->second);
+  for (PrefWrite& w : pending_) {
+    if (w.key == key) {
+      w.value = std::move(value);
+      return;
+    }
+  }
+  pending_.push_back({std::string(key), std::move(value)});
+}
+
+void PreferenceStore::batch(const std::function<void()>& writes) {
+  if (batching_) {
+    writes();
+    return;
+  }
+  batching_ = true;
+  try {
+    writes();
+  } catch (...) {
+    batching_ = false;
+    pending_.clear();
+    throw;
+  }
+  batching_ = false;
+  std::vector<PrefWrite> done;
+  done.swap(pending_);
+  if (!done.empty()) land(std::move(done));
+}
+
+void PreferenceStore::land(std::vector<PrefWrite> writes) {
+  persist(writes);
+  for (PrefWrite& w : writes) {
+    auto it = values_.find(w.key);
+    if (it == values_.end()) {
+      it = values_.emplace(w.key, std::move(w.value)).first;
+    } else {
+      it->second = std::move(w.value);
+    }
+    if (auto m = mismatchLogged_.find(w.key); m != mismatchLogged_.end()) mismatchLogged_.erase(m);
+    if (onWrite) onWrite(it->first, it->second);
+  }
 }
 
 }  // namespace engine

@@ -11,10 +11,16 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 using PrefValue = std::variant<int32_t, float, std::string>;
+
+struct PrefWrite {
+  std::string key;
+  PrefValue value;
+};
 
 class PreferenceStore {
  public:
@@ -27,7 +33,13 @@ class PreferenceStore {
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string value);
 
-  bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+  // Runs `writes` and makes every key it sets durable together, in one transaction, when it
+  // returns: after a crash either all of them are stored or none. Reads inside see the
+  // batch's own writes; observers hear of each key once the batch has landed. A batch inside
+  // a batch joins it. When `writes` throws, nothing it set is kept.
+  void batch(const std::function<void()>& writes);
+
+  bool has(std::string_view key) const { return find(key) != nullptr; }
   const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
 
   // Observers: every write, and every read that met a value of another type.
@@ -35,24 +47,28 @@ class PreferenceStore {
   std::function<void(std::string_view text)> onWarning;
 
  protected:
-  // Makes one write durable; called before the write returns.
-  virtual void persist(std::string_view key, const PrefValue& value) = 0;
+  // Makes the writes durable in one transaction; called before they are seen as written.
+  virtual void persist(const std::vector<PrefWrite>& writes) = 0;
   // Fills the map when the backend opens (no persistence, no observers).
   void load(std::string key, PrefValue value) { values_[std::move(key)] = std::move(value); }
 
  private:
   template <class T>
   const T* lookup(std::string_view key) const;
+  const PrefValue* find(std::string_view key) const;
   void write(std::string_view key, PrefValue value);
+  void land(std::vector<PrefWrite> writes);
 
   std::map<std::string, PrefValue, std::less<>> values_;
   mutable std::set<std::string, std::less<>> mismatchLogged_;
+  bool batching_ = false;
+  std::vector<PrefWrite> pending_;
 };
 
 // Keeps values in memory only: for tests and runs without a save.
 class MemoryStore : public PreferenceStore {
  protected:
-  void persist(std::string_view, const PrefValue&) override {}
+  void persist(const std::vector<PrefWrite>&) override {}
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ nlohmann::json toJson(const PrefValue& v) {
 Runtime::Runtime(std::unique_ptr<PreferenceStore> store)
     : audio_(trace_, std::make_unique<RecordingAudioBackend>()) {
   trace_.setClock([this] { return std::make_pair(clock_.frameCount(), clock_.time()); });
+  trace_.onFileError = [this](const std::string& text) { log_.warn(text); };
   setStore(store ? std::move(store) : std::make_unique<MemoryStore>());
 }
 

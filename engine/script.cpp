@@ -1,6 +1,7 @@
 #include "engine/script.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -13,15 +14,16 @@ namespace engine {
 namespace {
 
 const std::map<std::string, Key, std::less<>> kKeys = {
-    {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
-    {"right", Key::Right}, {"brake", Key::Brake}, {"handbrake", Key::Handbrake},
-    {"back", Key::Back},   {"reset", Key::Reset}, {"pause", Key::Pause},
-    {"enter", Key::Submit}};
+    {"up", Key::Up},        {"down", Key::Down},    {"left", Key::Left},
+    {"right", Key::Right},  {"brake", Key::Brake},  {"handbrake", Key::Handbrake},
+    {"back", Key::Back},    {"reset", Key::Reset},  {"pause", Key::Pause},
+    {"enter", Key::Submit}, {"camera", Key::Camera}};
 
+// A finite number: "nan" and "inf" parse, but mean nothing as a wait, an axis or a drag.
 bool parseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
+  return ec == std::errc() && p == end && std::isfinite(out);
 }
 
 }  // namespace
@@ -99,8 +101,10 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       argc(3, "drag PATH DX DY");
       c.op = ScriptCommand::Op::Drag;
       c.path = w[1];
-      if (!parseFloat(w[2], c.a) || !parseFloat(w[3], c.b))
-        fail("expected two numbers after the drag's path");
+      constexpr float kMaxDrag = 10000.0f;
+      if (!parseFloat(w[2], c.a) || !parseFloat(w[3], c.b) || std::abs(c.a) > kMaxDrag ||
+          std::abs(c.b) > kMaxDrag)
+        fail("expected two numbers from -10000 to 10000 after the drag's path");
     } else if (op == "quit") {
       argc(0, "quit");
       c.op = ScriptCommand::Op::Quit;
@@ -108,7 +112,7 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       fail(
           "expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag or "
           "quit (found \"" +
-          op + "\")");
+          printable(op) + "\")");
     }
     out.push_back(std::move(c));
   }

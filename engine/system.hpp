@@ -17,6 +17,7 @@ enum class SystemSlot : uint8_t {
   Gameplay,  // the game's own systems, such as a driver that plays by itself
   Device,    // window, keyboard and controller events: a controller in use takes over from
              // the script and the game's driver
+  Effects,   // particles, moved on before the scene is drawn
   Render,    // the 3D scene
   Ui,        // the UI: pointer input after the window's events, drawing over the scene
   Platform,  // the platform's services

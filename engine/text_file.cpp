@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -65,6 +66,25 @@ TextFile readTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
       return refused(path, TextFile::Problem::TooLarge, tooLarge);
     }
     out.text.append(chunk, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string printable(std::string_view text, std::size_t maxChars) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == maxChars) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+    out += hex;
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -17,5 +18,9 @@ struct TextFile {
 };
 
 TextFile readTextFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// `text` as it may be shown in a one-line message: bytes that are not printable ASCII become
+// \xHH, and anything past `maxChars` is cut to "...".
+std::string printable(std::string_view text, std::size_t maxChars = 40);
 
 }  // namespace engine

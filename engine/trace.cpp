@@ -1,5 +1,7 @@
 #include "engine/trace.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace engine {
@@ -8,6 +10,7 @@ bool Trace::writeTo(const std::string& path) {
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
   if (!*file) return false;
   file_ = std::move(file);
+  path_ = path;
   return true;
 }
 
@@ -21,6 +24,14 @@ void Trace::emit(std::string_view kind, nlohmann::json data) {
     for (auto& [k, v] : event.data.items()) line[k] = v;
     *file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file_->flush();
+    if (!*file_) {
+      const int error = errno;
+      file_.reset();
+      if (onFileError) {
+        onFileError("cannot write the trace to " + path_ + " (" + std::strerror(error) +
+                    "); the game goes on without it");
+      }
+    }
   }
   if (recording_) events_.push_back(std::move(event));
 }

@@ -27,8 +27,10 @@ class Trace {
   // Time stamp source, set by the runtime.
   void setClock(std::function<std::pair<uint64_t, double>()> now) { now_ = std::move(now); }
   // Also write every event to `path` as one JSON object per line. Returns false if the file
-  // cannot be opened.
+  // cannot be opened. A write that fails later (a full disk) stops the writing and is
+  // reported once through `onFileError`; the run goes on.
   bool writeTo(const std::string& path);
+  std::function<void(const std::string& text)> onFileError;
   // Keep events in memory (on by default; long unattended runs may turn it off).
   void setRecording(bool on) { recording_ = on; }
 
@@ -47,6 +49,7 @@ class Trace {
   std::function<std::pair<uint64_t, double>()> now_;
   std::vector<TraceEvent> events_;
   std::unique_ptr<std::ofstream> file_;
+  std::string path_;
   bool recording_ = true;
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "engine/physics/physics.hpp"
+#include "engine/widgets.hpp"
 #include "gameplay/level_controller.hpp"
 #include "progress/game_names.hpp"
 
@@ -13,9 +15,10 @@ namespace game {
 namespace {
 constexpr double kStuckAfter = 2.5;
 constexpr double kReverseFor = 1.5;
-constexpr double kFlippedAfter = 2.0;
 constexpr float kStuckSpeed = 1.0f;
 constexpr double kResultWait = 1.0;
+// A press that did not move the game on is tried again after this long, as a player would.
+constexpr double kRetryAfter = 1.0;
 // Less progress than this over the watch period means the vehicle is caught on something.
 constexpr double kWatchPeriod = 6.0;
 constexpr float kWatchDistance = 3.0f;
@@ -32,12 +35,37 @@ const engine::SceneObject* finishOf(const engine::SceneObject& endPoint) {
   if (const auto* own = taggedChild(endPoint, tags::Finish)) return own;
   return endPoint.parent() ? taggedChild(*endPoint.parent(), tags::Finish) : nullptr;
 }
+
+void liveButtons(const engine::SceneObject& o, std::vector<const engine::Button*>& out) {
+  if (!o.activeInHierarchy() || o.destroying()) return;
+  if (const auto* b = o.get<engine::Button>(); b && b->isLive() && b->interactable)
+    out.push_back(b);
+  for (const auto& child : o.children()) liveButtons(*child, out);
+}
+
+// The answer of the dialog in front that puts the question off, as Escape would take it (the
+// rate dialog's "Later", an ad's close once it can be closed); else its last answer. Nothing
+// while no dialog is up or it offers no answer yet.
+const engine::Button* notNowAnswer(const engine::Runtime& rt) {
+  const engine::SceneObject* dialog = rt.modal();
+  if (!dialog) return nullptr;
+  std::vector<const engine::Button*> answers;
+  liveButtons(*dialog, answers);
+  if (answers.empty()) return nullptr;
+  for (const engine::Button* b : answers) {
+    if (std::find(b->shortcuts.begin(), b->shortcuts.end(), engine::Key::Back) !=
+        b->shortcuts.end())
+      return b;
+  }
+  return answers.back();
+}
 }  // namespace
 
 void Autopilot::onSceneLoaded(engine::Runtime& rt) {
-  slowSince_ = reverseUntil_ = flippedSince_ = watchSince_ = -1.0;
+  slowSince_ = reverseUntil_ = watchSince_ = -1.0;
   nearEnd_ = false;
   answered_ = false;
+  nextAttempt_ = 0.0;
   sceneStart_ = rt.clock().realtime();
   rt.input().setAnalog(0.0f, 0.0f, 0.0f);
 }
@@ -87,16 +115,8 @@ void Autopilot::drive(engine::Runtime& rt) {
   const float angle = glm::degrees(std::atan2(local.x, local.z));
   float steer = std::clamp(angle / settings_.fullLockAngle, -1.0f, 1.0f);
 
-  // Upside down, on its side or caught on something: the player's reset button lifts it clear.
-  if (car->up().y < 0.3f) {
-    if (flippedSince_ < 0.0) flippedSince_ = now;
-    if (now - flippedSince_ > kFlippedAfter) {
-      rt.press(settings_.resetButton);
-      flippedSince_ = -1.0;
-    }
-  } else {
-    flippedSince_ = -1.0;
-  }
+  // Caught on something: the player's reset button lifts it clear. A vehicle on its side or
+  // roof is set back on its wheels by its controller.
   if (watchSince_ < 0.0 || now - watchSince_ > kWatchPeriod) {
     if (watchSince_ >= 0.0 && glm::length(car->position() - watchedAt_) < kWatchDistance) {
       rt.press(settings_.resetButton);
@@ -138,11 +158,26 @@ void Autopilot::drive(engine::Runtime& rt) {
   rt.input().setAnalog(steer, throttle, brake);
 }
 
+// A dialog over the result screen (the rate dialog) is answered as a player who does not
+// want to rate answers it; then Next, or Restart where Next is hidden. One press per attempt.
 void Autopilot::answerResult(engine::Runtime& rt) {
   rt.input().setAnalog(0.0f, 0.0f, 0.0f);
   if (!settings_.pressResultButtons || answered_) return;
-  if (rt.clock().realtime() - sceneStart_ < kResultWait) return;
-  answered_ = rt.press(settings_.nextButton) || rt.press(settings_.restartButton);
+  const double now = rt.clock().realtime();
+  if (now - sceneStart_ < kResultWait || now < nextAttempt_) return;
+  nextAttempt_ = now + kRetryAfter;
+  // Under an ad or a loading panel there is nothing to press yet.
+  if (rt.modal()) {
+    if (const engine::Button* answer = notNowAnswer(rt)) rt.press(answer->object().path());
+    return;
+  }
+  for (const std::string& path : {settings_.nextButton, settings_.restartButton}) {
+    const engine::SceneObject* o = rt.find(path);
+    const auto* button = o ? o->get<engine::Button>() : nullptr;
+    if (!button || !button->isLive()) continue;
+    answered_ = rt.press(path);
+    return;
+  }
 }
 
 }  // namespace game

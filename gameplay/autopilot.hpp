@@ -1,7 +1,8 @@
 #pragma once
 // Autopilot: drives the chosen vehicle of the running level toward the gate that is shown,
 // then the end point and the finish, through the same driving input a player gives. It can
-// also press the result screen's Next (or Restart after a lost level) to keep playing.
+// also keep playing on the result screen: it puts off a dialog there (the rate dialog, "Later")
+// and presses Next (or Restart after a lost level), one press per attempt.
 
 #include <string>
 
@@ -34,12 +35,12 @@ class Autopilot : public engine::System {
   AutopilotSettings settings_;
   double slowSince_ = -1.0;
   double reverseUntil_ = -1.0;
-  double flippedSince_ = -1.0;
   double sceneStart_ = 0.0;
   double watchSince_ = -1.0;
   engine::Vec3 watchedAt_{0.0f};
   bool nearEnd_ = false;
   bool answered_ = false;
+  double nextAttempt_ = 0.0;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/runtime.hpp"
 #include "gameplay/level_controller.hpp"
 #include "gameplay/level_ending.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -13,7 +14,7 @@ constexpr float kGateBonus = 30.0f;
 }
 
 void LookAtCheckPoint::onStart() {
-  runtime().setTimeScale(1.0f);
+  if (!HudCameraScript::pausedHere()) runtime().setTimeScale(1.0f);
   levelPrefs = progress::get(runtime().prefs(), progress::Level);
 }
 
@@ -26,7 +27,9 @@ void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
   other.setActive(false);
   runtime().log().info("is triggerd");
   ++count;
+  if (auto* recorder = RunRecorder::instance.get()) recorder->gatePassed(count);
   HudCameraScript* hud = HudCameraScript::instance.get();
+  traceGate(other, hud);
   if (!hud) return;
   hud->mytime += kGateBonus;
   if (levelPrefs < 1 || levelPrefs > static_cast<int32_t>(hud->levels.size())) return;
@@ -38,6 +41,21 @@ void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
   } else if (count < gates) {
     if (const auto& next = record.checkPoints[count]) next->setActive(true);
   }
+}
+
+// Where the vehicle stood as it entered which gate, so a gate missed at speed can be told from a
+// vehicle that left the course.
+void LookAtCheckPoint::traceGate(const engine::SceneObject& gate, const HudCameraScript* hud) {
+  int32_t index = count - 1;
+  if (hud && levelPrefs >= 1 && levelPrefs <= static_cast<int32_t>(hud->levels.size())) {
+    const auto& gates = hud->levels[levelPrefs - 1].checkPoints;
+    for (size_t i = 0; i < gates.size(); ++i) {
+      if (gates[i].get() == &gate) index = static_cast<int32_t>(i);
+    }
+  }
+  const engine::Vec3 at = object().position();
+  runtime().trace().emit(
+      "gate.entered", {{"gate", gate.name()}, {"index", index}, {"position", {at.x, at.y, at.z}}});
 }
 
 void LookAtCheckPoint::onGameOverZone() {

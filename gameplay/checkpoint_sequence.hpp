@@ -8,6 +8,8 @@
 
 namespace game {
 
+class HudCameraScript;
+
 class LookAtCheckPoint : public engine::Behaviour {
  public:
   bool check = false;
@@ -21,6 +23,7 @@ class LookAtCheckPoint : public engine::Behaviour {
 
  private:
   void onCheckPoint(engine::SceneObject& other);
+  void traceGate(const engine::SceneObject& gate, const HudCameraScript* hud);
   void onGameOverZone();
 
   int32_t levelPrefs = 0;

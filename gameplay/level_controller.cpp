@@ -7,6 +7,7 @@
 #include "engine/runtime.hpp"
 #include "gameplay/launch_choice.hpp"
 #include "gameplay/level_ending.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
@@ -157,10 +158,12 @@ void HudCameraScript::scoreadd() {
 void HudCameraScript::ResetCar1() {
   if (!target) return;
   target->setPosition(object().position() + engine::Vec3(0.0f, kResetLift, 0.0f));
+  if (auto* recorder = RunRecorder::instance.get()) recorder->noteReset(target->position());
 }
 
 void HudCameraScript::LevelComplete() {
   show(controls, false);
+  if (auto* recorder = RunRecorder::instance.get()) recorder->levelCompleted();
   endLevel(runtime(), progress::kLevelComplete, kLevelEarning,
            static_cast<int32_t>(std::trunc(mytime)));
 }

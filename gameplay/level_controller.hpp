@@ -66,6 +66,9 @@ class HudCameraScript : public engine::Behaviour {
   // The level record of the level being played, or nullptr when none was set up.
   const LevelInfo* currentLevel() const;
   int32_t score() const { return gscore; }
+  // True while the running level is paused by its own pause control. Start steps that clear
+  // a pause carried over from the previous scene leave such a pause alone.
+  static bool pausedHere() { return instance && instance->isPause; }
 
  private:
   void LStart();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level_course.hpp"
 #include "engine/object.hpp"
 
 namespace game {
@@ -17,6 +18,7 @@ struct LevelInfo {
   // Its parent is the level's group of scene objects.
   engine::Ref<engine::SceneObject> EndPoint;
   float levelTime = 0.0f;
+  content::MedalTimes medals;
 };
 
 }  // namespace game

@@ -1,9 +1,13 @@
 #include "gameplay/result_screen.hpp"
 
+#include <cstdio>
+
 #include "content/content_error.hpp"
 #include "content/links.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/level_ending.hpp"
+#include "gameplay/record_book.hpp"
 #include "platform/services.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
@@ -48,8 +52,7 @@ void FinalGameOver::onCreate() {
 void FinalGameOver::onStart() {
   auto& prefs = runtime().prefs();
   runtime().audio().setPaused(false);
-  totalEarning =
-      progress::add(prefs, progress::TotalEarning, progress::get(prefs, progress::Earning));
+  totalEarning = payOutcome(prefs);
   std::string time = " ";
   time += std::to_string(progress::get(prefs, progress::Time));
   time += " Sec";
@@ -87,6 +90,25 @@ void FinalGameOver::onLevelComplete() {
     progress::add(prefs, progress::UnlockedLevel, 1);
   if (level % kRateEvery == 0 && progress::get(prefs, progress::RateUs) == 0) show(dialog, true);
   show(levelComplete, true);
+  showTimeTrial();
+}
+
+void FinalGameOver::showTimeTrial() {
+  const auto* book = runtime().system<RecordBook>();
+  const auto& run = book ? book->lastRun() : std::nullopt;
+  if (!run || run->seconds <= 0.0) return;
+  auto seconds = [](double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return std::string(text);
+  };
+  setText(runTimeTxt, "Time " + seconds(run->seconds));
+  setText(bestTimeTxt, "Best " + (run->best ? seconds(*run->best) : std::string("-")));
+  show(newBest, run->newBest);
+  const char* medal = medalName(run->medal);
+  setText(medalTxt, *medal ? std::string(medal) + " medal" : "No medal");
+  show(timeTrial, true);
+  show(raceGhost, run->best.has_value());
 }
 
 void FinalGameOver::Next() {
@@ -103,6 +125,11 @@ void FinalGameOver::Restart() {
   playclickSound();
   show(loading, true);
   runtime().after(kSceneWait, *this, [this] { Wait(); });
+}
+
+// The record book already holds the new best, so the next run races its ghost.
+void FinalGameOver::RaceTheGhost() {
+  Restart();
 }
 
 void FinalGameOver::mainMenu() {

@@ -24,12 +24,21 @@ class FinalGameOver : public engine::Behaviour {
   engine::AudioClip click;
   engine::Ref<engine::SceneObject> next;
   int32_t totalEarning = 0;
+  // The time trial's lines: this run's time, the best time, "New best!" and the medal, and
+  // the button that restarts against the best run's ghost.
+  engine::Ref<engine::SceneObject> timeTrial;
+  engine::Ref<engine::SceneObject> runTimeTxt;
+  engine::Ref<engine::SceneObject> bestTimeTxt;
+  engine::Ref<engine::SceneObject> newBest;
+  engine::Ref<engine::SceneObject> medalTxt;
+  engine::Ref<engine::SceneObject> raceGhost;
 
   void onCreate() override;
   void onStart() override;
 
   void Next();
   void Restart();
+  void RaceTheGhost();
   void mainMenu();
   void rateusnow();
   void rateuslater();
@@ -40,6 +49,7 @@ class FinalGameOver : public engine::Behaviour {
 
  private:
   void onLevelComplete();
+  void showTimeTrial();
   void Wait();
   void Wait1();
   void Wait2();

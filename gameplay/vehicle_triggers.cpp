@@ -4,6 +4,7 @@
 #include "engine/runtime.hpp"
 #include "gameplay/balloon_holder.hpp"
 #include "gameplay/level_controller.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -26,9 +27,11 @@ void setKinematic(engine::SceneObject& o, bool kinematic) {
 }  // namespace
 
 void checkp::onStart() {
-  runtime().audio().setPaused(false);
   setKinematic(object(), false);
-  runtime().setTimeScale(1.0f);
+  if (!HudCameraScript::pausedHere()) {
+    runtime().audio().setPaused(false);
+    runtime().setTimeScale(1.0f);
+  }
   levelPrefs = progress::get(runtime().prefs(), progress::Level);
 }
 
@@ -53,6 +56,7 @@ void checkp::onCheckPoint(engine::SceneObject& other) {
 
 void checkp::onFinish() {
   carr = &object();
+  if (auto* recorder = RunRecorder::instance.get()) recorder->finishReached();
   if (auto* hud = HudCameraScript::instance.get()) show(hud->controls, false);
   show(endparticle, true);
   runtime().after(kFreezeDelay, *this, [this] { waittorig(); });

@@ -100,16 +100,21 @@ void Levelselection::nextButtonFunction() {
     show(lockDialog, true);
     return;
   }
+  launch(scene_names::GamePlay);
+}
+
+void Levelselection::arena() {
+  playClickSound();
+  launch(scene_names::FreeMode);
+}
+
+void Levelselection::launch(const char* scene) {
   if (AdsManager::Instance) {
     AdsManager::Instance->HideBanner();
     AdsManager::Instance->ShowFacebook_Applovin();
   }
   show(loading, true);
-  runtime().after(kLaunchWait, *this, [this] { Wait(); });
-}
-
-void Levelselection::Wait() {
-  runtime().loadSceneAsync(scene_names::GamePlay);
+  runtime().after(kLaunchWait, *this, [this, scene] { runtime().loadSceneAsync(scene); });
 }
 
 void Levelselection::OkButtonClick() {

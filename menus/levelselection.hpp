@@ -44,6 +44,8 @@ class Levelselection : public engine::Behaviour {
 
   void levelSelect();
   void freemode();
+  // The arena: the "FreeMode" scene, after the same launch as a level's.
+  void arena();
   void BackButton();
   void LoadLevel(const std::string& levelName);
   void selectlevel();
@@ -65,7 +67,7 @@ class Levelselection : public engine::Behaviour {
   void unlockLevels(int32_t num);
   void chooseMode(int32_t mode);
   void showLockDialogIfLocked();
-  void Wait();
+  void launch(const char* scene);
 
   int32_t unlockLevelNum = 0;
 };

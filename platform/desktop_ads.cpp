@@ -153,6 +153,7 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
   };
   engine::Button& close = ui.button(o, "Close", "Wait", {676, 16, 108, 44}, finish);
   close.interactable = false;
+  close.shortcuts = {engine::Key::Back};
   engine::Ref<engine::Button> closeRef(close);
   const bool headless = context_->headless();
   ui.afterRealtime(context_->settings().interstitialCloseDelay, [closeRef, headless, finish] {
@@ -217,7 +218,8 @@ void DesktopAdService::openRewarded(DesktopAdNetwork& network,
                     {{"type", "rewarded"}, {"network", name}, {"completed", watched}});
     if (completed) completed(watched);
   };
-  ui.button(o, "Close", "Close", {676, 16, 108, 44}, [finish] { finish(false); });
+  ui.button(o, "Close", "Close", {676, 16, 108, 44}, [finish] { finish(false); }).shortcuts = {
+      engine::Key::Back};
 
   engine::Ref<engine::Label> label(countdown);
   auto left = std::make_shared<int>(seconds);

@@ -106,7 +106,7 @@ engine::SceneObject& DesktopGameServices::openView(const std::string& name,
     context_->overlays.close(*self);
     context_->trace("platform.view.closed", {{"view", name}});
   };
-  ui.button(o, "Close", "Close", {676, 16, 108, 44}, close);
+  ui.button(o, "Close", "Close", {676, 16, 108, 44}, close).shortcuts = {engine::Key::Back};
   if (context_->headless()) ui.afterRealtime(context_->settings().headlessDialogSeconds, close);
   if (!loggedIn_) ui.label(o, "NotSignedIn", "Not signed in", {0, 80, 800, 30}, 20.0f);
   return o;

@@ -9,6 +9,8 @@
 // A full-window overlay (interstitial, rewarded video, service views, the rating dialog) is
 // the runtime's modal() object while shown: presses on the game's buttons underneath,
 // scripted through Runtime::press or from the pointer, are refused and traced as covered.
+// Escape (the back key) closes an ad or a service view once it can be closed, and puts the
+// rating question off ("Later").
 
 #include <cstdint>
 #include <filesystem>

@@ -79,7 +79,9 @@ void DesktopRatingPrompt::showIfDue() {
   ui.label(c, "Text", "Would you rate it on the store?", {0, 72, 460, 32}, 22.0f).color = {
       0.2f, 0.2f, 0.25f, 1.0f};
   ui.button(c, "RateNow", "Rate now", {20, 180, 130, 52}, [this] { answered("rate"); });
-  ui.button(c, "Later", "Later", {165, 180, 130, 52}, [this] { answered("later"); });
+  // Escape puts the question off; it never declines for good.
+  ui.button(c, "Later", "Later", {165, 180, 130, 52}, [this] { answered("later"); }).shortcuts = {
+      engine::Key::Back};
   ui.button(c, "Never", "Never", {310, 180, 130, 52}, [this] { answered("never"); });
   dialog_ = &o;
   if (context_->headless()) {

@@ -37,6 +37,9 @@ inline constexpr const char* Signal = "signal";
 inline constexpr const char* Truck = "Truck";
 inline constexpr const char* Hardle = "Hardle";
 
+// The arena's collectable stars.
+inline constexpr const char* Star = "star";
+
 }  // namespace game::tags
 
 namespace game::scene_names {

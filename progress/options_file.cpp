@@ -58,12 +58,18 @@ void read(const json& j, const char* field, T& out, std::vector<std::string>& pr
     problems.push_back(field);
     return;
   }
-  const T value = v.get<T>();
-  if (value < lo || value > hi) {
-    problems.push_back(field);
-    return;
+  if constexpr (std::is_same_v<T, bool>) {
+    out = v.get<bool>();
+  } else {
+    // Checked as a double first: 1e20 read straight into an int or 1e300 into a float is
+    // undefined, not merely out of range.
+    const double value = v.get<double>();
+    if (!(value >= static_cast<double>(lo) && value <= static_cast<double>(hi))) {
+      problems.push_back(field);
+      return;
+    }
+    out = static_cast<T>(value);
   }
-  out = value;
 }
 
 }  // namespace

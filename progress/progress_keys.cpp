@@ -32,9 +32,11 @@ std::vector<KeyInfo> allKeys() {
   for (IntKey k : {ModeSelect, Vehicle, Texture, Level, TotalEarning}) addInt(k);
   for (IntKey k : VehicleUnlocked) addInt(k);
   for (IntKey k : {UnlockedLevel, UnlockLevelAdd}) addInt(k);
+  addInt(GhostOn);
   keys.push_back({LevelSelectionOpened.name, "string", "\"\""});
   for (IntKey k : {Earning, Time}) addInt(k);
   keys.push_back({GameOver.name, "string", "\"\""});
+  addInt(OutcomePaid);
   for (IntKey k : {ShowRateDialog, AlreadyRated, RateUs, Score, Control, NextTarget}) addInt(k);
   keys.push_back({RemaningTime.name, "float", floatText(RemaningTime.fallback)});
   return keys;
@@ -44,15 +46,22 @@ std::string describe(const engine::PreferenceStore& s, const KeyInfo& key) {
   auto it = s.values().find(key.name);
   if (it == s.values().end()) return key.fallback + " (default)";
   const engine::PrefValue& v = it->second;
-  const bool typeMatches = (key.type == "int" && v.index() == 0) || (key.type == "float" && v.index() == 1) ||
+  const bool typeMatches = (key.type == "int" && v.index() == 0) ||
+                           (key.type == "float" && v.index() == 1) ||
                            (key.type == "string" && v.index() == 2);
   std::string stored;
   switch (v.index()) {
-    case 0: stored = std::to_string(std::get<int32_t>(v)); break;
-    case 1: stored = floatText(std::get<float>(v)); break;
-    default: stored = "\"" + std::get<std::string>(v) + "\"";
+    case 0:
+      stored = std::to_string(std::get<int32_t>(v));
+      break;
+    case 1:
+      stored = floatText(std::get<float>(v));
+      break;
+    default:
+      stored = "\"" + std::get<std::string>(v) + "\"";
   }
-  if (!typeMatches) return key.fallback + " (default; the save holds " + stored + " of another type)";
+  if (!typeMatches)
+    return key.fallback + " (default; the save holds " + stored + " of another type)";
   return stored;
 }
 

@@ -2,13 +2,13 @@
 // The progress keys: everything the game remembers between runs and hands from one scene to
 // the next, each with its one type and default. No other code spells a key name.
 
-#include "engine/preference_store.hpp"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/preference_store.hpp"
 
 namespace game::progress {
 
@@ -29,8 +29,12 @@ inline constexpr IntKey Level{"Level", 0};            // 1..10
 
 // Economy.
 inline constexpr IntKey TotalEarning{"TotalEarning", 0};
-inline constexpr std::array<IntKey, 6> VehicleUnlocked{{{"Vehicle1", 0}, {"Vehicle2", 0}, {"Vehicle3", 0},
-                                                        {"Vehicle4", 0}, {"Vehicle5", 0}, {"Vehicle6", 0}}};
+inline constexpr std::array<IntKey, 6> VehicleUnlocked{{{"Vehicle1", 0},
+                                                        {"Vehicle2", 0},
+                                                        {"Vehicle3", 0},
+                                                        {"Vehicle4", 0},
+                                                        {"Vehicle5", 0},
+                                                        {"Vehicle6", 0}}};
 
 // Level progress.
 inline constexpr IntKey UnlockedLevel{"UnlockedLevel", 0};
@@ -41,6 +45,11 @@ inline constexpr StringKey LevelSelectionOpened{"1", ""};
 inline constexpr IntKey Earning{"Earning", 0};
 inline constexpr IntKey Time{"Time", 0};
 inline constexpr StringKey GameOver{"GameOver", ""};
+// 1 once "Earning" has been added to "TotalEarning", 0 while it waits to be: the ending writes 0
+// with the outcome and the payout writes 1 with the new total, so a kill between the two can
+// neither lose the coins nor pay them twice. Absent reads as paid: a save from before this key
+// had every outcome paid as its result screen opened.
+inline constexpr IntKey OutcomePaid{"OutcomePaid", 1};
 
 // Rating.
 inline constexpr IntKey ShowRateDialog{"ShowRateDialog", 1};
@@ -52,6 +61,8 @@ inline constexpr IntKey Score{"Score", 0};
 inline constexpr IntKey Control{"Control", 0};
 inline constexpr IntKey NextTarget{"NextTarget", 0};
 inline constexpr FloatKey RemaningTime{"RemaningTime", 0.0f};
+// 1: the best run drives beside the player as a ghost; 0: no ghost.
+inline constexpr IntKey GhostOn{"GhostOn", 1};
 
 // Values of GameOver.
 inline constexpr std::string_view kLevelComplete = "LevelComplete";
@@ -67,13 +78,21 @@ inline const IntKey* vehicleUnlockKey(int number) {
   return number >= 1 && number <= kVehicleCount ? &VehicleUnlocked[number - 1] : nullptr;
 }
 
-inline int32_t get(const engine::PreferenceStore& s, IntKey k) { return s.getInt(k.name, k.fallback); }
-inline float get(const engine::PreferenceStore& s, FloatKey k) { return s.getFloat(k.name, k.fallback); }
+inline int32_t get(const engine::PreferenceStore& s, IntKey k) {
+  return s.getInt(k.name, k.fallback);
+}
+inline float get(const engine::PreferenceStore& s, FloatKey k) {
+  return s.getFloat(k.name, k.fallback);
+}
 inline std::string get(const engine::PreferenceStore& s, StringKey k) {
   return s.getString(k.name, std::string(k.fallback));
 }
-inline void set(engine::PreferenceStore& s, IntKey k, int32_t v) { s.setInt(k.name, v); }
-inline void set(engine::PreferenceStore& s, FloatKey k, float v) { s.setFloat(k.name, v); }
+inline void set(engine::PreferenceStore& s, IntKey k, int32_t v) {
+  s.setInt(k.name, v);
+}
+inline void set(engine::PreferenceStore& s, FloatKey k, float v) {
+  s.setFloat(k.name, v);
+}
 inline void set(engine::PreferenceStore& s, StringKey k, std::string_view v) {
   s.setString(k.name, std::string(v));
 }

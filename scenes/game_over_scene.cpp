@@ -17,7 +17,8 @@ using ui::widget;
 
 SceneObject& outcomePanel(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
                           const std::string& title, const engine::Color& color) {
-  auto& panel = widget<engine::Panel>(rt, name, &canvas, {200, 40, 400, 110});
+  // Below the banner's strip at the top.
+  auto& panel = widget<engine::Panel>(rt, name, &canvas, {200, 58, 400, 110});
   panel.color = color;
   auto& label = widget<engine::Label>(rt, "Title", &panel.object(), {0, 10, 400, 50});
   label.text = title;
@@ -50,16 +51,37 @@ void buildGameOver(engine::Runtime& rt) {
       outcomePanel(rt, "LevelComplete", canvas, "Level Complete!", {0.1f, 0.5f, 0.2f, 0.95f});
   engine::Button& next = button(rt, "Next", complete, {130, 64, 140, 40}, "Next");
 
-  auto& statsPanel = widget<engine::Panel>(rt, "Stats", &canvas, {200, 165, 400, 150});
+  auto& statsPanel = widget<engine::Panel>(rt, "Stats", &canvas, {200, 178, 400, 150});
   statsPanel.color = {0.0f, 0.0f, 0.0f, 0.4f};
   SceneObject& stats = statsPanel.object();
   engine::Label& earning = stat(rt, stats, "Earning", "Earning", 10);
   engine::Label& time = stat(rt, stats, "Time", "Time left", 56);
   engine::Label& total = stat(rt, stats, "Total", "Coins", 102);
 
+  auto& trialPanel = widget<engine::Panel>(rt, "TimeTrial", &canvas, {610, 165, 180, 150});
+  trialPanel.color = {0.0f, 0.0f, 0.0f, 0.4f};
+  SceneObject& trial = trialPanel.object();
+  auto trialLine = [&](const std::string& name, float y,
+                       const std::string& text) -> engine::Label& {
+    auto& label = widget<engine::Label>(rt, name, &trial, {10, y, 160, 32});
+    label.text = text;
+    return label;
+  };
+  engine::Label& runTime = trialLine("RunTime", 6, "");
+  engine::Label& bestTime = trialLine("BestTime", 40, "");
+  engine::Label& newBest = trialLine("NewBest", 74, "New best!");
+  newBest.color = {1.0f, 0.85f, 0.2f, 1.0f};
+  newBest.object().setActive(false);
+  engine::Label& medal = trialLine("Medal", 108, "");
+  trial.setActive(false);
+
   SceneObject& buttons = rt.createObject("Buttons", &canvas);
-  engine::Button& restart = button(rt, "Restart", buttons, {200, 340, 190, 56}, "Restart");
-  engine::Button& menu = button(rt, "MainMenu", buttons, {410, 340, 190, 56}, "Main Menu");
+  engine::Button& raceGhost =
+      button(rt, "RaceTheGhost", buttons, {10, 346, 180, 56}, "Race the ghost");
+  raceGhost.fontSize = 20.0f;
+  raceGhost.object().setActive(false);
+  engine::Button& restart = button(rt, "Restart", buttons, {200, 346, 190, 56}, "Restart");
+  engine::Button& menu = button(rt, "MainMenu", buttons, {410, 346, 190, 56}, "Main Menu");
 
   auto& dialogPanel = widget<engine::Panel>(rt, "RateDialog", &canvas, {220, 120, 360, 220});
   dialogPanel.color = {0.1f, 0.1f, 0.18f, 0.97f};
@@ -94,12 +116,22 @@ void buildGameOver(engine::Runtime& rt) {
   screen.CrashClip = {"crash"};
   screen.click = {"click"};
   screen.next = next.object();
+  screen.timeTrial = trial;
+  screen.runTimeTxt = runTime.object();
+  screen.bestTimeTxt = bestTime.object();
+  screen.newBest = newBest.object();
+  screen.medalTxt = medal.object();
+  screen.raceGhost = raceGhost.object();
 
   ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
   ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");
+  ui::onPress(raceGhost, screen, &FinalGameOver::RaceTheGhost, "FinalGameOver.RaceTheGhost");
   ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
   ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
   ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");
+  // Enter presses the control in focus: Next, or Restart where Next is hidden, and a dialog's
+  // first answer. Escape takes the main menu, and in the rate dialog its last answer.
+  menu.shortcuts = {engine::Key::Back};
   later.shortcuts = {engine::Key::Back};
 }
 

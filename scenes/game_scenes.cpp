@@ -6,8 +6,11 @@
 #include "content/level_course.hpp"
 #include "content/links.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "engine/widgets.hpp"
+#include "gameplay/level_medals.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -25,6 +28,29 @@ std::vector<engine::VehicleProfile> vehicleProfiles(const std::string& dir) {
   }
   return profiles;
 }
+
+// The best medal of each level on its button in the level selection, above the number.
+void addLevelMedals(engine::Runtime& rt, engine::SceneObject& canvas,
+                    const std::vector<content::LevelCourse>& levels) {
+  // The scene is still being built, so its objects are found from the canvas.
+  const auto find = [&canvas](const std::string& path) {
+    return canvas.find(std::string_view(path).substr(std::string_view("Canvas/").size()));
+  };
+  engine::SceneObject* panel = find(scenes::kLevelSelectionPanel);
+  if (!panel) return;
+  auto& medals = panel->add<LevelMedals>();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    engine::SceneObject* button = find(scenes::levelButtonPath(static_cast<int>(i + 1)));
+    if (!button) continue;
+    auto& label = rt.createObject("Medal", button).add<engine::Label>();
+    const engine::Rect r = button->get<engine::Button>()->rect;
+    label.rect = {0.0f, 4.0f, r.w, 24.0f};
+    label.fontSize = 18.0f;
+    label.object().setActive(false);
+    medals.medalLabels.emplace_back(label);
+    medals.medalTimes.push_back(levels[i].medals);
+  }
+}
 }  // namespace
 
 void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> options) {
@@ -37,11 +63,13 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::GamePlay, [levels, vehicles, options](engine::Runtime& r) {
     scenes::buildGamePlay(r, *levels, *vehicles, options);
   });
+  rt.registerScene(scene_names::FreeMode,
+                   [vehicles](engine::Runtime& r) { scenes::buildFreeMode(r, *vehicles); });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
-  rt.registerScene(scene_names::MainMenu, [vehicles, links, options](engine::Runtime& r) {
-    scenes::buildMainMenu(r, *vehicles, *links, options);
+  rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
+    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
   });
 }
 

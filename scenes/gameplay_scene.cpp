@@ -1,12 +1,17 @@
 #include "scenes/gameplay_scene.hpp"
 
 #include "engine/audio.hpp"
+#include "engine/mesh_builders.hpp"
+#include "engine/particles.hpp"
+#include "engine/physics/wheel_visuals.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/checkpoint_sequence.hpp"
 #include "gameplay/countdown_timer.hpp"
+#include "gameplay/driving_buttons.hpp"
 #include "gameplay/level_controller.hpp"
 #include "gameplay/modal_panel.hpp"
 #include "gameplay/prop_points.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
@@ -14,9 +19,11 @@
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
 #include "vehicle/chase_camera.hpp"
+#include "vehicle/crash_sparks.hpp"
 #include "vehicle/direction_arrow.hpp"
 #include "vehicle/engine_sound.hpp"
 #include "vehicle/mesh_damage.hpp"
+#include "vehicle/wheel_dust.hpp"
 
 namespace game::scenes {
 
@@ -28,6 +35,8 @@ using engine::Vec3;
 constexpr float kGroundSize = 3000.0f;
 constexpr float kGroundCentreZ = 1100.0f;
 constexpr float kGroundCell = 500.0f;
+// The top of the HUD: below the banner's strip (50 reference pixels) with a margin.
+constexpr float kBelowBanner = 56.0f;
 
 using ui::button;
 using ui::widget;
@@ -54,6 +63,8 @@ struct Hud {
   SceneObject* loading = nullptr;
   SceneObject* counter = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* split = nullptr;
+  SceneObject* splitPanel = nullptr;
   engine::Label* score = nullptr;
   engine::Label* go = nullptr;
   SceneObject* clockBg = nullptr;
@@ -69,34 +80,49 @@ struct Hud {
 Hud buildHud(engine::Runtime& rt) {
   Hud h;
   h.root = &rt.createObject("HUD");
-  // Both read-outs sit at the right, clear of the banner at the top centre.
-  auto& clockBg = widget<engine::Panel>(rt, "ClockBg", h.root, {650, 56, 140, 40});
+  // Everything at the top sits below the banner strip, which an ad may fill edge to edge.
+  auto& scoreBg = widget<engine::Panel>(rt, "ScoreBg", h.root, {650, kBelowBanner, 140, 44});
+  scoreBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.scoreBg = &scoreBg.object();
+  auto& caption = widget<engine::Label>(rt, "Caption", &scoreBg.object(), {6, 0, 62, 44});
+  caption.text = "Score";
+  caption.fontSize = 16.0f;
+  caption.align = engine::Align::Left;
+  caption.color = {0.85f, 0.88f, 0.95f, 1.0f};
+  h.score = &widget<engine::Label>(rt, "Score", &scoreBg.object(), {62, 0, 74, 44});
+  h.score->text = "0";
+  h.score->align = engine::Align::Right;
+  auto& clockBg = widget<engine::Panel>(rt, "ClockBg", h.root, {650, kBelowBanner + 50, 140, 40});
   clockBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   h.clockBg = &clockBg.object();
   h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
   h.clock->text = "0Sec";
-  auto& scoreBg = widget<engine::Panel>(rt, "ScoreBg", h.root, {650, 8, 140, 40});
-  scoreBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  h.scoreBg = &scoreBg.object();
-  h.score = &widget<engine::Label>(rt, "Score", &scoreBg.object(), {0, 0, 140, 40});
-  h.score->text = "0";
+  auto& splitBg = widget<engine::Panel>(rt, "SplitBg", h.root, {505, kBelowBanner + 50, 140, 40});
+  splitBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.split = &widget<engine::Label>(rt, "Split", &splitBg.object(), {0, 0, 140, 40});
+  h.splitPanel = &splitBg.object();
+  h.splitPanel->setActive(false);
 
-  auto& counter = widget<engine::Panel>(rt, "Counter", h.root, {320, 170, 160, 120});
+  // The countdown sits high, clear of the vehicle at the middle of the view.
+  auto& counter = widget<engine::Panel>(rt, "Counter", h.root, {340, kBelowBanner, 120, 96});
   counter.color = {0.0f, 0.0f, 0.0f, 0.5f};
   h.counter = &counter.object();
-  h.go = &widget<engine::Label>(rt, "Go", h.counter, {0, 0, 160, 120});
+  h.go = &widget<engine::Label>(rt, "Go", h.counter, {0, 0, 120, 96});
   h.go->text = "3";
-  h.go->fontSize = 64.0f;
+  h.go->fontSize = 56.0f;
 
   h.controls = &rt.createObject("Controls", h.root);
-  holdButton(rt, "Left", *h.controls, {20, 360, 100, 100}, "<", engine::Key::Left);
-  holdButton(rt, "Right", *h.controls, {135, 360, 100, 100}, ">", engine::Key::Right);
-  holdButton(rt, "Brake", *h.controls, {560, 360, 100, 100}, "Brake", engine::Key::Down);
-  holdButton(rt, "Gas", *h.controls, {680, 330, 100, 130}, "Gas", engine::Key::Up);
-  h.reset = &button(rt, "Reset", *h.controls, {20, 64, 90, 40}, "Reset");
+  // The buttons are the "Control" setting's to show; the panel alone lets keys drive.
+  SceneObject& buttons = rt.createObject("Buttons", h.controls);
+  holdButton(rt, "Left", buttons, {20, 360, 100, 100}, "<", engine::Key::Left);
+  holdButton(rt, "Right", buttons, {135, 360, 100, 100}, ">", engine::Key::Right);
+  holdButton(rt, "Brake", buttons, {560, 360, 100, 100}, "Brake", engine::Key::Down);
+  holdButton(rt, "Gas", buttons, {680, 330, 100, 130}, "Gas", engine::Key::Up);
+  h.controls->add<DrivingButtons>().buttons = buttons;
+  h.reset = &button(rt, "Reset", *h.controls, {20, kBelowBanner + 52, 90, 40}, "Reset");
   h.controls->setActive(false);
 
-  h.pauseButton = &button(rt, "PauseButton", *h.root, {20, 8, 90, 44}, "Pause");
+  h.pauseButton = &button(rt, "PauseButton", *h.root, {20, kBelowBanner, 90, 44}, "Pause");
 
   auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 70, 300, 345});
   pause.color = {0.05f, 0.08f, 0.15f, 0.92f};
@@ -140,12 +166,70 @@ std::shared_ptr<engine::Mesh> flatGrid(float size, int cells) {
   return mesh;
 }
 
-SceneObject& hiddenEffect(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                          const Vec3& at, const engine::Color& color, float size) {
+// A hidden effect object: shown, it sets its particles off, and once they have played out it
+// hides itself again, so the next showing plays it again.
+engine::ParticleEmitter& hiddenEffect(engine::Runtime& rt, const std::string& name,
+                                      SceneObject& parent, const Vec3& at) {
   SceneObject& o = rt.createObject(name, &parent);
   o.setLocalPosition(at);
-  addMesh(o, sphereMesh(size), color);
+  auto& e = o.add<engine::ParticleEmitter>();
+  e.hideWhenDone = true;
   o.setActive(false);
+  return e;
+}
+
+// Sparks off a ball struck by the bumper, thrown forward and up.
+SceneObject& ballSparks(engine::Runtime& rt, const std::string& name, SceneObject& car,
+                        const Vec3& at, const engine::Color& color) {
+  auto& e = hiddenEffect(rt, name, car, at);
+  e.burst = 48;
+  e.direction = {0.0f, 1.0f, 0.8f};
+  e.spread = 60.0f;
+  e.speed = 6.5f;
+  e.lifetime = 0.8f;
+  e.gravity = 1.2f;
+  e.radius = 0.3f;
+  e.size = 0.22f;
+  e.endSize = 0.06f;
+  e.palette = {color, engine::Color(1.0f, 1.0f, 0.85f, 1.0f)};
+  return e.object();
+}
+
+// Bright bits and dark debris flung from a prop the vehicle crashed into.
+SceneObject& crashDebris(engine::Runtime& rt, const std::string& name, SceneObject& car,
+                         const Vec3& at, const engine::Color& body) {
+  auto& e = hiddenEffect(rt, name, car, at);
+  e.burst = 56;
+  e.direction = {0.0f, 1.0f, 0.7f};
+  e.spread = 70.0f;
+  e.speed = 7.5f;
+  e.lifetime = 0.9f;
+  e.gravity = 1.4f;
+  e.drag = 0.3f;
+  e.radius = 0.3f;
+  e.size = 0.24f;
+  e.endSize = 0.1f;
+  e.palette = {engine::Color(1.0f, 0.85f, 0.3f, 1.0f), engine::Color(1.0f, 0.55f, 0.1f, 1.0f), body,
+               engine::Color(0.25f, 0.22f, 0.2f, 1.0f)};
+  return e.object();
+}
+
+// Dust from under one wheel, streaming while the wheel dust behaviour asks for it.
+SceneObject& dustStream(engine::Runtime& rt, const std::string& name, SceneObject& car) {
+  SceneObject& o = rt.createObject(name, &car);
+  auto& e = o.add<engine::ParticleEmitter>();
+  e.burst = 0;
+  e.emitting = false;
+  e.direction = {0.0f, 1.0f, -0.6f};
+  e.spread = 40.0f;
+  e.speed = 1.6f;
+  e.speedSpread = 0.6f;
+  e.radius = 0.25f;
+  e.lifetime = 0.8f;
+  e.gravity = -0.05f;
+  e.drag = 1.5f;
+  e.size = 0.3f;
+  e.endSize = 1.2f;
   return o;
 }
 
@@ -168,28 +252,52 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   view.add<engine::Camera>().depth = 1;
   view.setActive(false);
 
-  SceneObject& bodyMesh = rt.createObject("Body", &car);
-  bodyMesh.setLocalPosition({0.0f, -profile.chassisSize.y * 0.5f - 0.3f, 0.0f});
-  addMesh(bodyMesh, carMesh(profile), profile.color);
+  const VehicleModel model = addVehicleModel(rt, car, profile, size_t(number - 1));
+  auto& wheels = car.add<engine::WheelVisuals>();
+  for (SceneObject* w : model.wheels) wheels.wheels.emplace_back(w);
   auto& damage = car.add<MeshDamage>();
-  damage.optionalMeshList = {bodyMesh.get<engine::MeshFilter>()};
+  damage.optionalMeshList = {model.body->get<engine::MeshFilter>()};
   damage.hardCrashSound = soundSource(car, "crash");
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");
 
-  const float top = profile.chassisSize.y * 0.5f + 0.9f;
+  const float top = profile.chassisSize.y * 0.5f + 0.3f;
+  // Where the bumper strikes, raised a little so the chase camera sees it over the bonnet.
+  const Vec3 nose{0.0f, profile.chassisSize.y * 0.5f, profile.chassisSize.z * 0.5f + 0.2f};
   auto& handler = car.add<checkp>();
   for (int i = 0; i < 3; ++i) {
-    const engine::Color c = i == 0   ? rgb(1.0f, 0.3f, 0.1f)
-                            : i == 1 ? rgb(1.0f, 0.9f, 0.2f)
-                                     : rgb(0.3f, 0.8f, 1.0f);
-    handler.particls.emplace_back(
-        hiddenEffect(rt, "Spark" + std::to_string(i + 1), car, {0.0f, top, 1.2f}, c, 0.25f));
+    const engine::Color c = i == 0   ? rgb(1.0f, 0.35f, 0.1f)
+                            : i == 1 ? rgb(1.0f, 0.85f, 0.2f)
+                                     : rgb(0.35f, 0.8f, 1.0f);
+    handler.particls.emplace_back(ballSparks(rt, "Spark" + std::to_string(i + 1), car, nose, c));
   }
-  handler.coinparticle =
-      hiddenEffect(rt, "CoinBurst", car, {0.0f, top, 0.0f}, rgb(1.0f, 0.85f, 0.1f), 0.35f);
-  handler.endparticle =
-      hiddenEffect(rt, "Confetti", car, {0.0f, top + 0.5f, 0.0f}, rgb(0.9f, 0.2f, 0.9f), 0.5f);
+  auto& coins = hiddenEffect(rt, "CoinBurst", car, {0.0f, top, 0.0f});
+  coins.burst = 40;
+  coins.spread = 55.0f;
+  coins.speed = 4.0f;
+  coins.lifetime = 0.6f;
+  coins.lifetimeSpread = 0.2f;
+  coins.gravity = 0.4f;
+  coins.drag = 1.5f;
+  coins.size = 0.2f;
+  coins.palette = {rgb(1.0f, 0.85f, 0.15f), rgb(1.0f, 0.95f, 0.55f), rgb(1.6f, 1.4f, 0.6f)};
+  handler.coinparticle = coins.object();
+  // The finish: a fountain of confetti for as long as it is shown.
+  auto& confetti = hiddenEffect(rt, "Confetti", car, {0.0f, top + 0.5f, 0.0f});
+  confetti.hideWhenDone = false;
+  confetti.burst = 120;
+  confetti.rate = 70.0f;
+  confetti.spread = 35.0f;
+  confetti.speed = 9.0f;
+  confetti.lifetime = 2.2f;
+  confetti.gravity = 0.5f;
+  confetti.drag = 1.2f;
+  confetti.radius = 0.4f;
+  confetti.size = 0.2f;
+  confetti.endSize = 0.16f;
+  confetti.palette = {rgb(1.0f, 0.2f, 0.3f), rgb(1.0f, 0.85f, 0.1f), rgb(0.2f, 0.8f, 0.3f),
+                      rgb(0.25f, 0.5f, 1.0f), rgb(0.9f, 0.3f, 0.9f)};
+  handler.endparticle = confetti.object();
   handler.ballhit = soundSource(car, "thud");
   handler.checkpoint = soundSource(car, "chime");
   handler.mainCamera = mainCamera;
@@ -197,11 +305,15 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   car.add<LookAtCheckPoint>();
 
   auto& points = car.add<GetPoints>();
-  points.foot =
-      hiddenEffect(rt, "FootballHit", car, {-0.6f, top, 0.8f}, rgb(1.0f, 1.0f, 1.0f), 0.3f);
-  points.tri = hiddenEffect(rt, "PropHit", car, {0.6f, top, 0.8f}, rgb(0.3f, 1.0f, 0.3f), 0.3f);
-  points.vlc = hiddenEffect(rt, "ConeHit", car, {0.0f, top, 0.8f}, rgb(1.0f, 0.5f, 0.0f), 0.3f);
+  points.foot = crashDebris(rt, "FootballHit", car, nose, rgb(0.95f, 0.95f, 0.95f));
+  points.tri = crashDebris(rt, "PropHit", car, nose, rgb(0.6f, 0.42f, 0.22f));
+  points.vlc = crashDebris(rt, "ConeHit", car, nose, rgb(1.0f, 0.5f, 0.05f));
   points.prefab = marker;
+
+  car.add<CrashSparks>().effect = crashDebris(rt, "CrashSparks", car, nose, rgb(0.5f, 0.5f, 0.52f));
+  auto& dust = car.add<WheelDust>();
+  dust.emitters = {nullptr, nullptr, dustStream(rt, "DustLeft", car),
+                   dustStream(rt, "DustRight", car)};
   car.setActive(false);
   return car;
 }
@@ -214,6 +326,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
+  ground.add<LooseGround>().dust = {0.72f, 0.66f, 0.5f, 0.32f};
   // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it. Each
   // level draws its own ground in its setting.
   ground.add<engine::MeshCollider>().mesh =
@@ -227,23 +340,18 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   // Farther back and higher than the component's defaults, so the road ahead shows over the car.
   chase.distance = 7.5f;
   chase.height = 3.0f;
-  // A flat pointer tipped up toward the chase camera behind it, so it reads at a glance.
+  // A round arrow, the same from every side, tipped up toward the chase camera behind it so
+  // that it reads at a glance even while it points straight ahead.
   SceneObject& arrow = rt.createObject("Arrow", &camera);
   arrow.setLocalPosition({0.0f, 0.6f, 3.0f});
   arrow.add<FollowTarget>();
   SceneObject& plate = rt.createObject("Plate", &arrow);
-  plate.setLocalRotation(engine::fromEuler(-55.0f, 0.0f, 0.0f));
-  const engine::Color yellow = rgb(1.0f, 0.85f, 0.1f);
-  SceneObject& shaft = rt.createObject("Shaft", &plate);
-  addMesh(shaft, boxMesh({0.07f, 0.03f, 0.4f}), yellow);
-  const Vec3 tip{0.0f, 0.0f, 0.22f};
-  for (float yaw : {40.0f, -40.0f}) {
-    SceneObject& barb = rt.createObject("Barb", &plate);
-    const engine::Quat turn = engine::fromEuler(0.0f, yaw, 0.0f);
-    barb.setLocalRotation(turn);
-    barb.setLocalPosition(tip - turn * Vec3(0.0f, 0.0f, 0.1f));
-    addMesh(barb, boxMesh({0.07f, 0.03f, 0.22f}), yellow);
-  }
+  plate.setLocalRotation(engine::fromEuler(-40.0f, 0.0f, 0.0f));
+  SceneObject& solid = rt.createObject("Solid", &plate);
+  solid.setLocalPosition({0.0f, 0.0f, -0.22f});
+  addMesh(solid, engine::meshes::arrow(0.46f, 0.035f, 0.09f, 0.18f), rgb(1.0f, 0.82f, 0.1f));
+  solid.get<engine::MeshRenderer>()->shine = 0.5f;
+  solid.get<engine::MeshRenderer>()->castShadows = false;
 
   // A hit on a target leaves a copy of this marker where the target stood.
   SceneObject& marker = rt.createObject("TargetMarker");
@@ -268,6 +376,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
     at.setRotation(engine::fromEuler(0.0f, levels[i].spawn.yaw, 0.0f));
     LevelInfo info = buildCourse(rt, levels[i], number);
     info.startPoint = at;
+    info.medals = levels[i].medals;
     records.push_back(std::move(info));
   }
 
@@ -290,6 +399,25 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.GoText = hud.go;
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
+
+  // The best run's ghost: a see-through model per vehicle, with nothing to collide with.
+  SceneObject& ghost = rt.createObject("Ghost");
+  for (size_t v = 0; v < vehicles.size(); ++v) {
+    SceneObject& holder = rt.createObject("Body" + std::to_string(v + 1), &ghost);
+    const VehicleModel model = addVehicleModel(rt, holder, vehicles[v], v);
+    std::vector<SceneObject*> parts(model.wheels.begin(), model.wheels.end());
+    parts.push_back(model.body);
+    for (SceneObject* part : parts) {
+      auto* look = part->get<engine::MeshRenderer>();
+      look->color.a = 0.35f;
+      look->castShadows = false;
+    }
+  }
+  ghost.setActive(false);
+  auto& recorder = controllerObject.add<RunRecorder>();
+  recorder.ghost = ghost;
+  recorder.splitText = hud.split;
+  recorder.splitPanel = hud.splitPanel;
 
   using H = HudCameraScript;
   ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");

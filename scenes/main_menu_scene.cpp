@@ -82,7 +82,7 @@ Dialog dialog(engine::Runtime& rt, const std::string& name, SceneObject& canvas,
   veil.rounding = 0.0f;
   widget<engine::Panel>(rt, "Card", &veil.object(), card).color = kCard;
   label(rt, "Text", veil.object(), {card.x + 20, card.y + 16, card.w - 40, card.h - 100}, text);
-  veil.object().add<ModalPanel>();
+  veil.object().add<game::ModalPanel>();
   veil.object().setActive(false);
   return {&veil.object(), card};
 }
@@ -159,7 +159,8 @@ Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehiclePr
     SceneObject& car = rt.createObject("Car" + std::to_string(i + 1), g.group);
     car.setLocalPosition({0.0f, 0.3f, 0.0f});
     car.setLocalRotation(engine::fromEuler(0.0f, 30.0f, 0.0f));
-    addMesh(car, carMesh(vehicles[i]), vehicles[i].color);
+    // The car's origin is on the table top.
+    addVehicleModel(rt, car, vehicles[i], i, {0.0f, -groundBelowChassis(vehicles[i]), 0.0f});
     car.setActive(i == 0);
     g.cars.emplace_back(car);
   }
@@ -219,7 +220,7 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
   loading.rounding = 0.0f;
   label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
-  loading.object().add<ModalPanel>();
+  loading.object().add<game::ModalPanel>();
   loading.object().setActive(false);
   d.loading = &loading.object();
   return d;
@@ -305,8 +306,19 @@ GarageUi buildGaragePanel(engine::Runtime& rt, SceneObject& panel,
 
 void buildModePanel(engine::Runtime& rt, SceneObject& panel) {
   label(rt, "Title", panel, {200, 70, 400, 60}, "Choose a mode", 40.0f);
-  button(rt, "LevelMode", panel, {150, 170, 230, 120}, "Level Mode").fontSize = 32.0f;
-  button(rt, "FreeMode", panel, {420, 170, 230, 120}, "Free Mode").fontSize = 32.0f;
+  // Free mode drives the level courses without their crates; the arena is a place of its own.
+  const struct {
+    const char* name;
+    float x;
+    const char* text;
+    const char* note;
+  } modes[] = {{"LevelMode", 40, "Level Mode", "Race the clock"},
+               {"FreeMode", 285, "Free Mode", "Courses, no crates"},
+               {"Arena", 530, "Arena", "Open ground, stars"}};
+  for (const auto& m : modes) {
+    button(rt, m.name, panel, {m.x, 170, 230, 120}, m.text).fontSize = 32.0f;
+    label(rt, std::string(m.name) + "Note", panel, {m.x, 296, 230, 36}, m.note, 20.0f);
+  }
   SceneObject& bottom = bar<Multires>(rt, "BottomBar", panel, {0, 410, 800, 70}, kBar);
   auto& back = button(rt, "Back", bottom, {10, 8, 140, 54}, "Back");
   back.color = kQuiet;
@@ -392,8 +404,8 @@ std::string levelButtonPath(int n) {
          std::to_string(n);
 }
 
-void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
-                   const content::Links& links, std::shared_ptr<OptionsFile> options) {
+SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                           const content::Links& links, std::shared_ptr<OptionsFile> options) {
   const MenuWorld world = buildMenuWorld(rt, vehicles.front());
   const Garage3D garage = buildTurntable(rt, vehicles);
   const Cameras cameras = buildCameras(rt, world, *garage.pivot);
@@ -521,6 +533,7 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   onPress(buttonAt(canvas, kLevelModeButton), levels, &LS::levelSelect,
           "Levelselection.levelSelect");
   onPress(buttonAt(canvas, kFreeModeButton), levels, &LS::freemode, "Levelselection.freemode");
+  onPress(buttonAt(canvas, kArenaButton), levels, &LS::arena, "Levelselection.arena");
   onPress(buttonAt(canvas, kModeBackButton), levels, &LS::BackButton, "Levelselection.BackButton");
   onPress(buttonAt(canvas, kModeCrossPromoButton), levels, &LS::bannerModead,
           "Levelselection.bannerModead");
@@ -543,6 +556,7 @@ void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   for (const char* path :
        {kUnlockNoButton, kInsufficientOkButton, kFreeCoinsCloseButton, kLockOkButton})
     buttonAt(canvas, path).shortcuts = {Key::Back};
+  return canvas;
 }
 
 }  // namespace game::scenes

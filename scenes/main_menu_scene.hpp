@@ -51,6 +51,7 @@ inline constexpr const char* kFreeCoinsCloseButton = "Canvas/FreeCoins/Close";
 inline constexpr const char* kModeSelectPanel = "Canvas/ModeSelect";
 inline constexpr const char* kLevelModeButton = "Canvas/ModeSelect/LevelMode";
 inline constexpr const char* kFreeModeButton = "Canvas/ModeSelect/FreeMode";
+inline constexpr const char* kArenaButton = "Canvas/ModeSelect/Arena";
 inline constexpr const char* kModeBackButton = "Canvas/ModeSelect/BottomBar/Back";
 inline constexpr const char* kModeCrossPromoButton = "Canvas/ModeSelect/BottomBar/CrossPromo";
 
@@ -69,7 +70,10 @@ std::string levelButtonPath(int n);
 // Coins to unlock each vehicle, in garage order; the first is free.
 inline constexpr std::array<int32_t, 6> kVehiclePrices = {0, 300, 600, 1000, 1500, 2200};
 
-void buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
-                   const content::Links& links, std::shared_ptr<OptionsFile> options = nullptr);
+// Returns the canvas, for what other builders add to it.
+engine::SceneObject& buildMainMenu(engine::Runtime& rt,
+                                   const std::vector<engine::VehicleProfile>& vehicles,
+                                   const content::Links& links,
+                                   std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game::scenes

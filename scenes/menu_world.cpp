@@ -97,8 +97,8 @@ SceneObject& buildCar(engine::Runtime& rt, SceneObject& world, const engine::Veh
   auto& hull = car.add<engine::BoxCollider>();
   hull.size = p.chassisSize;
   hull.center = {0.0f, p.chassisSize.y * 0.5f + 0.3f, 0.0f};
-  SceneObject& body = rt.createObject("Body", &car);
-  addMesh(body, carMesh(p), p.color);
+  // The car's origin is on the ground; the roster's first vehicle is the one shown.
+  addVehicleModel(rt, car, p, 0, {0.0f, -groundBelowChassis(p), 0.0f});
   auto& driver = car.add<WayPointsCSharp>();
   driver.targetPoints = route;
   driver.speedLimit = 9.0f;

@@ -1,6 +1,10 @@
 #include "scenes/shapes.hpp"
 
+#include <algorithm>
+
 #include "engine/mesh_builders.hpp"
+#include "engine/physics/driving_model.hpp"
+#include "engine/vehicle_mesh.hpp"
 
 namespace game::scenes {
 
@@ -37,14 +41,70 @@ std::shared_ptr<engine::Mesh> groundMesh(float size) {
   return engine::meshes::ground(options);
 }
 
-std::shared_ptr<engine::Mesh> carMesh(const engine::VehicleProfile& profile) {
-  engine::meshes::CarBodyOptions options;
-  options.length = profile.chassisSize.z;
-  options.width = profile.chassisSize.x;
-  options.height = profile.chassisSize.y + 0.6f;
-  options.segments = 28;
-  options.slices = 20;
-  return engine::meshes::carBody(options);
+namespace {
+
+using engine::meshes::BodyKind;
+
+// The roster's six vehicles in the order of content/vehicles.json.
+struct Look {
+  BodyKind body;
+  float tyreWidth;
+  engine::Color rim;
+};
+constexpr std::array<Look, 6> kLooks = {{
+    {BodyKind::Roadster, 0.24f, {0.82f, 0.84f, 0.88f, 1.0f}},
+    {BodyKind::Hauler, 0.34f, {0.35f, 0.36f, 0.4f, 1.0f}},
+    {BodyKind::Buggy, 0.36f, {0.95f, 0.75f, 0.15f, 1.0f}},
+    {BodyKind::Muscle, 0.3f, {0.85f, 0.86f, 0.9f, 1.0f}},
+    {BodyKind::Rally, 0.25f, {0.95f, 0.95f, 0.97f, 1.0f}},
+    {BodyKind::Monster, 0.56f, {0.3f, 0.3f, 0.32f, 1.0f}},
+}};
+
+}  // namespace
+
+float groundBelowChassis(const engine::VehicleProfile& profile) {
+  return engine::restingWheel(profile, 0).y - profile.wheelRadius;
+}
+
+VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
+                             const engine::VehicleProfile& p, size_t index,
+                             const engine::Vec3& chassis) {
+  const Look& look = kLooks[index % kLooks.size()];
+  const float ground = groundBelowChassis(p);
+  engine::meshes::VehicleBodyOptions body;
+  body.kind = look.body;
+  body.length = p.chassisSize.z;
+  body.width = p.chassisSize.x;
+  // The roof a little over the chassis box, the underside a little under its bottom.
+  body.height = p.chassisSize.y * 0.5f + 0.3f - ground;
+  body.clearance = std::max(0.12f, (-p.chassisSize.y * 0.5f - ground) * 0.8f);
+  body.frontAxle = p.wheelBase * 0.5f;
+  body.rearAxle = -p.wheelBase * 0.5f;
+  body.wheelRadius = p.wheelRadius;
+  body.wheelCenter = engine::restingWheel(p, 0).y - ground;
+  body.segments = 36;
+  body.slices = 22;
+  body.paint = p.color;
+
+  VehicleModel model;
+  model.body = &rt.createObject("Body", &vehicle);
+  model.body->setLocalPosition(chassis + engine::Vec3(0.0f, ground, 0.0f));
+  addMesh(*model.body, engine::meshes::vehicleBody(body), rgb(1.0f, 1.0f, 1.0f));
+  model.body->get<engine::MeshRenderer>()->shine = 0.35f;
+
+  engine::meshes::WheelOptions wheel;
+  wheel.radius = p.wheelRadius;
+  wheel.width = look.tyreWidth;
+  wheel.rim = look.rim;
+  const std::shared_ptr<const engine::Mesh> mesh = engine::meshes::wheel(wheel);
+  static constexpr std::array<const char*, 4> kNames = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  for (int i = 0; i < 4; ++i) {
+    engine::SceneObject& w = rt.createObject(kNames[size_t(i)], &vehicle);
+    w.setLocalPosition(chassis + engine::restingWheel(p, i));
+    addMesh(w, mesh, rgb(1.0f, 1.0f, 1.0f));
+    model.wheels[size_t(i)] = &w;
+  }
+  return model;
 }
 
 engine::BoxCollider& addTrigger(engine::SceneObject& o, const engine::Vec3& size,

@@ -2,6 +2,7 @@
 // Small helpers the scene builders share: shaped scene objects with a mesh, a colour and,
 // where asked, a collider.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,21 @@ std::shared_ptr<engine::Mesh> sphereMesh(float radius);
 std::shared_ptr<engine::Mesh> cylinderMesh(float radius, float height);
 std::shared_ptr<engine::Mesh> gateMesh(float width, float height);
 std::shared_ptr<engine::Mesh> groundMesh(float size);
-std::shared_ptr<engine::Mesh> carMesh(const engine::VehicleProfile& profile);
+
+// A vehicle as it is seen: its body, one mesh that dents, and four wheels, each its own object.
+struct VehicleModel {
+  engine::SceneObject* body = nullptr;
+  // Front left, front right, rear left, rear right.
+  std::array<engine::SceneObject*, 4> wheels{};
+};
+// The model of roster entry `index` (its kind of body goes by its place in the roster) as
+// children of `vehicle`, with the chassis centre at `chassis` in the vehicle's frame and the
+// wheels where they rest on flat ground.
+VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
+                             const engine::VehicleProfile& profile, size_t index,
+                             const engine::Vec3& chassis = engine::Vec3(0.0f));
+// Where the ground is below the chassis centre of a vehicle at rest.
+float groundBelowChassis(const engine::VehicleProfile& profile);
 
 // A trigger box of `size` centred `center` above the object's origin.
 engine::BoxCollider& addTrigger(engine::SceneObject& o, const engine::Vec3& size,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -210,19 +211,28 @@ void dentVertices(engine::Mesh& mesh, const DentPlacement& placement, const Dent
   const auto inRange = [&](const Box& box) {
     return scaledBoxDistanceSqr(box, scale, originInMesh) < range;
   };
-  Box total = blockBox(vertices, 0, 1);
+  // Seeded by the first box measured after its dent, so a vertex pushed inward does not
+  // hold the bounds at its old place.
+  std::optional<Box> total;
+  const auto add = [&total](const Box& box) {
+    if (total) {
+      include(*total, box);
+    } else {
+      total = box;
+    }
+  };
   for (size_t begin = 0; begin < n; begin += kBlock) {
     const size_t end = std::min(n, begin + kBlock);
     const Box box = blockBox(vertices, begin, end);
     if (!inRange(box)) {
-      include(total, box);
+      add(box);
       continue;
     }
     for (size_t partBegin = begin; partBegin < end; partBegin += kPart) {
       const size_t partEnd = std::min(end, partBegin + kPart);
       const Box part = blockBox(vertices, partBegin, partEnd);
       if (!inRange(part)) {
-        include(total, part);
+        add(part);
         continue;
       }
       bool moved = false;
@@ -235,10 +245,10 @@ void dentVertices(engine::Mesh& mesh, const DentPlacement& placement, const Dent
           moved = true;
         }
       }
-      include(total, moved ? blockBox(vertices, partBegin, partEnd) : part);
+      add(moved ? blockBox(vertices, partBegin, partEnd) : part);
     }
   }
-  mesh.setBounds(toBounds(total));
+  mesh.setBounds(toBounds(*total));
   mesh.markChanged();
 }
 

@@ -11,7 +11,8 @@ namespace game {
 void MouseOrbitScript::onStart() {
   const engine::Vec3 angles = object().eulerAngles();
   x = angles.y;
-  y = angles.x;
+  // Pitch reads as -180..180, so a camera tipped up a little starts there, not at the limit.
+  y = engine::deltaAngle(0.0f, angles.x);
   if (auto* trigger = runtime().findObjectOfType<engine::EventTrigger>()) {
     trigger->onDrag.push_back(engine::bind(*this, &MouseOrbitScript::OnDrag));
     trigger->onEndDrag.push_back(engine::bind(*this, &MouseOrbitScript::OnEndDrag));

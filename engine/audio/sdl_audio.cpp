@@ -30,11 +30,15 @@ const Mixer::Voice* Mixer::find(VoiceId voice) const {
 
 VoiceId Mixer::start(const std::string& clip, float volume, float pitch, bool loop) {
   const VoiceId id = nextId_++;
+  startAs(id, clip, volume, pitch, loop);
+  return id;
+}
+
+void Mixer::startAs(VoiceId id, const std::string& clip, float volume, float pitch, bool loop) {
   auto it = clips_.find(clip);
   // An unknown clip still gets a voice id, which simply never plays.
-  if (it == clips_.end() || it->second.empty()) return id;
+  if (it == clips_.end() || it->second.empty()) return;
   voices_.push_back({id, &it->second, 0.0, std::max(0.0f, volume), std::max(0.01f, pitch), loop});
-  return id;
 }
 
 void Mixer::stop(VoiceId voice) {
@@ -103,7 +107,7 @@ bool noSoundCard() {
   return line.find("no soundcards") != std::string::npos;
 }
 
-uint32_t openDevice(SDL_AudioSpec& have, SDL_AudioCallback cb, void* user) {
+uint32_t openSdlDevice(SDL_AudioSpec& have, SDL_AudioCallback cb, void* user) {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
@@ -118,35 +122,92 @@ uint32_t openDevice(SDL_AudioSpec& have, SDL_AudioCallback cb, void* user) {
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(const ClipLibrary& clips,
                                                        std::string& error) {
-  const bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
-  if (!chosen && noSoundCard()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-  // SDL opens a device paused: the mixer is made for the rate it got before sound starts.
-  SDL_AudioSpec have{};
-  bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (up) backend->device_ = openDevice(have, &SdlAudioBackend::callback, backend.get());
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(clips));
+  backend->openDevice();
   if (backend->device_ == 0) {
-    if (up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (up) backend->device_ = openDevice(have, &SdlAudioBackend::callback, backend.get());
-  }
-  if (backend->device_ == 0) {
-    error = std::string("no audio device could be opened: ") + SDL_GetError();
-    if (up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    error = backend->error_;
     return nullptr;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  backend->driver_ = driver ? driver : "unknown";
-  backend->mixer_ = std::make_unique<Mixer>(have.freq, clips);
-  SDL_PauseAudioDevice(backend->device_, 0);
   return backend;
 }
 
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::openInBackground(const ClipLibrary& clips) {
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(clips));
+  backend->opener_ = std::thread([b = backend.get()] {
+    b->openDevice();
+    // SDL keeps per-thread state (its error text) that only its own threads free at exit.
+    SDL_TLSCleanup();
+  });
+  return backend;
+}
+
+void SdlAudioBackend::openDevice() {
+  const bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+  if (!chosen && noSoundCard()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  // SDL opens a device paused: the mixer is made for the rate it got before sound starts.
+  SDL_AudioSpec have{};
+  uint32_t device = 0;
+  bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (up) device = openSdlDevice(have, &SdlAudioBackend::callback, this);
+  if (device == 0) {
+    if (up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (up) device = openSdlDevice(have, &SdlAudioBackend::callback, this);
+  }
+  std::unique_ptr<Mixer> mixer;
+  std::string error, driver;
+  if (device == 0) {
+    error = std::string("no audio device could be opened: ") + SDL_GetError();
+    if (up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver = name ? name : "unknown";
+    mixer = std::make_unique<Mixer>(have.freq, clips_);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (device != 0) {
+      SDL_LockAudioDevice(device);
+      for (const Pending& p : pending_) mixer->startAs(p.id, p.clip, p.volume, p.pitch, p.loop);
+      mixer->setPaused(paused_);
+      mixer_ = std::move(mixer);
+      SDL_UnlockAudioDevice(device);
+    }
+    pending_.clear();
+    device_ = device;
+    driver_ = driver;
+    error_ = error;
+    open_ = true;
+  }
+  done_.notify_all();
+  if (device != 0) SDL_PauseAudioDevice(device, 0);
+}
+
 SdlAudioBackend::~SdlAudioBackend() {
+  if (opener_.joinable()) opener_.join();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioBackend::opened(std::string& error) const {
+  std::lock_guard lock(mutex_);
+  error = error_;
+  return open_;
+}
+
+std::string SdlAudioBackend::driver() const {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return open_; });
+  return driver_;
+}
+
+SdlAudioBackend::Pending* SdlAudioBackend::pending(VoiceId voice) {
+  for (Pending& p : pending_) {
+    if (p.id == voice) return &p;
+  }
+  return nullptr;
 }
 
 void SdlAudioBackend::callback(void* self, uint8_t* stream, int bytes) {
@@ -158,20 +219,36 @@ void SdlAudioBackend::callback(void* self, uint8_t* stream, int bytes) {
   backend->mixer_->mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
 
+// Until the device is open, calls are kept; after, they go to the mixer under the device's
+// lock. With no device at all they go nowhere.
 VoiceId SdlAudioBackend::start(const std::string& clip, float volume, float pitch, bool loop) {
-  SDL_LockAudioDevice(device_);
-  const VoiceId id = mixer_->start(clip, volume, pitch, loop);
-  SDL_UnlockAudioDevice(device_);
+  std::lock_guard lock(mutex_);
+  const VoiceId id = nextId_++;
+  if (!open_) {
+    pending_.push_back({id, clip, volume, pitch, loop});
+  } else if (mixer_) {
+    SDL_LockAudioDevice(device_);
+    mixer_->startAs(id, clip, volume, pitch, loop);
+    SDL_UnlockAudioDevice(device_);
+  }
   return id;
 }
 
 void SdlAudioBackend::stop(VoiceId voice) {
-  SDL_LockAudioDevice(device_);
-  mixer_->stop(voice);
-  SDL_UnlockAudioDevice(device_);
+  std::lock_guard lock(mutex_);
+  if (!open_) {
+    std::erase_if(pending_, [voice](const Pending& p) { return p.id == voice; });
+  } else if (mixer_) {
+    SDL_LockAudioDevice(device_);
+    mixer_->stop(voice);
+    SDL_UnlockAudioDevice(device_);
+  }
 }
 
 bool SdlAudioBackend::playing(VoiceId voice) const {
+  std::lock_guard lock(mutex_);
+  if (!open_) return const_cast<SdlAudioBackend*>(this)->pending(voice) != nullptr;
+  if (!mixer_) return false;
   SDL_LockAudioDevice(device_);
   const bool on = mixer_->playing(voice);
   SDL_UnlockAudioDevice(device_);
@@ -179,21 +256,35 @@ bool SdlAudioBackend::playing(VoiceId voice) const {
 }
 
 void SdlAudioBackend::setPitch(VoiceId voice, float pitch) {
-  SDL_LockAudioDevice(device_);
-  mixer_->setPitch(voice, pitch);
-  SDL_UnlockAudioDevice(device_);
+  std::lock_guard lock(mutex_);
+  if (!open_) {
+    if (Pending* p = pending(voice)) p->pitch = pitch;
+  } else if (mixer_) {
+    SDL_LockAudioDevice(device_);
+    mixer_->setPitch(voice, pitch);
+    SDL_UnlockAudioDevice(device_);
+  }
 }
 
 void SdlAudioBackend::setVolume(VoiceId voice, float volume) {
-  SDL_LockAudioDevice(device_);
-  mixer_->setVolume(voice, volume);
-  SDL_UnlockAudioDevice(device_);
+  std::lock_guard lock(mutex_);
+  if (!open_) {
+    if (Pending* p = pending(voice)) p->volume = volume;
+  } else if (mixer_) {
+    SDL_LockAudioDevice(device_);
+    mixer_->setVolume(voice, volume);
+    SDL_UnlockAudioDevice(device_);
+  }
 }
 
 void SdlAudioBackend::setPaused(bool paused) {
-  SDL_LockAudioDevice(device_);
-  mixer_->setPaused(paused);
-  SDL_UnlockAudioDevice(device_);
+  std::lock_guard lock(mutex_);
+  paused_ = paused;
+  if (open_ && mixer_) {
+    SDL_LockAudioDevice(device_);
+    mixer_->setPaused(paused);
+    SDL_UnlockAudioDevice(device_);
+  }
 }
 
 }  // namespace engine

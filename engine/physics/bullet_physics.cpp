@@ -168,12 +168,13 @@ void BulletPhysics::World::substep(float h) {
   queueEntries(contacts, contactKeys, false);
 }
 
-void BulletPhysics::World::step(double dt) {
+void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
   prepare(true);
   const int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-6)));
   const auto h = static_cast<float>(dt / n);
   driveVehicles(h);
   for (int i = 0; i < n; ++i) substep(h);
+  rightVehicles(righted);
   writeBackBodies();
   writeBackVehicles();
   settleStaticTriggers();
@@ -183,9 +184,11 @@ void BulletPhysics::World::step(double dt) {
 BulletPhysics::BulletPhysics() : world_(std::make_unique<World>()) {}
 BulletPhysics::~BulletPhysics() = default;
 
-void BulletPhysics::onFixedStep(Runtime&, double dt) {
+void BulletPhysics::onFixedStep(Runtime& runtime, double dt) {
   if (dt <= 0.0) return;
-  world_->step(dt);
+  std::vector<SceneObject*> righted;
+  world_->step(dt, righted);
+  for (SceneObject* o : righted) runtime.trace().emit("vehicle.righted", {{"path", o->path()}});
 }
 
 std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction,

@@ -14,8 +14,11 @@ namespace {
 
 // The least change of speed within one substep that counts as a solver fault, m/s.
 constexpr btScalar kLaunchGuard = 100.0f;
-// The suspension starts this far above the chassis bottom, inside the body.
-constexpr float kWheelMount = 0.25f;
+
+// A righted vehicle is put down this far above where its wheels would touch the ground.
+constexpr float kRightingClearance = 0.1f;
+// How far below a righted vehicle the ground is looked for.
+constexpr float kGroundSearch = 20.0f;
 
 bool sameTuning(const VehicleProfile& a, const VehicleProfile& b) {
   return a.mass == b.mass && a.suspensionStiffness == b.suspensionStiffness &&
@@ -31,11 +34,13 @@ bool sameTuning(const VehicleProfile& a, const VehicleProfile& b) {
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
                               btVehicleRaycasterResult& result) {
+  hits_.push_back(nullptr);
   ClosestSolid cb(from, to, &chassis_);
   world_.rayTest(from, to, cb);
   if (!cb.hasHit()) return nullptr;
   const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
   if (!body || !body->hasContactResponse()) return nullptr;
+  hits_.back() = cb.m_collisionObject;
   result.m_hitPointInWorld = cb.m_hitPointWorld;
   result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
   result.m_distFraction = cb.m_closestHitFraction;
@@ -44,6 +49,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
 
 void HeldVehicle::updateAction(btCollisionWorld* world, btScalar step) {
   if (getRigidBody()->isKinematicObject()) return;
+  raycaster_->clearHits();
   btRaycastVehicle::updateAction(world, step);
 }
 
@@ -209,14 +215,10 @@ void BulletPhysics::World::buildVehicle(VehicleRec& v) {
   tuning.m_maxSuspensionForce = suspension.maxForce;
   v.vehicle = std::make_unique<HeldVehicle>(tuning, b.body.get(), v.raycaster.get());
   v.vehicle->setCoordinateSystem(0, 1, 2);
-  const float mountY = -p.chassisSize.y * 0.5f + std::min(kWheelMount, p.chassisSize.y * 0.5f);
-  const float x = p.trackWidth * 0.5f;
-  const float z = p.wheelBase * 0.5f;
-  const Vec3 mounts[4] = {{-x, mountY, z}, {x, mountY, z}, {-x, mountY, -z}, {x, mountY, -z}};
   for (int i = 0; i < 4; ++i) {
     btWheelInfo& wheel =
-        v.vehicle->addWheel(toBt(mounts[i] - b.com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                            p.suspensionTravel, p.wheelRadius, tuning, i < 2);
+        v.vehicle->addWheel(toBt(wheelMount(p, i) - b.com), btVector3(0, -1, 0),
+                            btVector3(-1, 0, 0), p.suspensionTravel, p.wheelRadius, tuning, i < 2);
     wheel.m_rollInfluence = p.rollInfluence;
   }
   v.vehicle->resetSuspension();
@@ -258,6 +260,10 @@ void BulletPhysics::World::afterSubstep(float h) {
       body.setLinearVelocity(v.body->velocityBefore);
       body.setAngularVelocity(v.body->spinBefore);
     }
+    const btVector3 bodyUp = body.getWorldTransform().getBasis().getColumn(1);
+    v.lyingFor =
+        timeLyingOver(v.built, v.lyingFor, toVec(bodyUp), body.getLinearVelocity().length(),
+                      body.getAngularVelocity().length(), h);
     bool grounded = false;
     for (int i = 0; i < v.vehicle->getNumWheels(); ++i)
       grounded |= v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
@@ -267,6 +273,42 @@ void BulletPhysics::World::afterSubstep(float h) {
       const btVector3 yaw = up * spin.dot(up);
       body.setAngularVelocity(yaw + (spin - yaw) * std::exp(-v.built.airDamping * h));
     }
+  }
+}
+
+// A vehicle that has lain over long enough stands up where it lay, on the ground below it,
+// facing the way it faced, at rest.
+void BulletPhysics::World::rightVehicles(std::vector<SceneObject*>& righted) {
+  for (auto& vp : vehicles) {
+    VehicleRec& v = *vp;
+    if (!v.vehicle) continue;
+    if (v.body->kinematic) v.lyingFor = 0.0f;
+    if (v.lyingFor <= 0.0f || v.lyingFor < v.built.rightingDelay) continue;
+    v.lyingFor = 0.0f;
+    btRigidBody& body = *v.body->body;
+    const btTransform was =
+        body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-v.body->com));
+    const btVector3 from = was.getOrigin();
+    const btVector3 to = from - btVector3(0, kGroundSearch, 0);
+    ClosestSolid ground(from, to, &body);
+    world.rayTest(from, to, ground);
+    const VehicleProfile& p = v.built;
+    const float wheelsBelow = p.suspensionTravel + p.wheelRadius - wheelMount(p, 0).y;
+    btVector3 at = from;
+    at.setY(ground.hasHit() ? ground.m_hitPointWorld.y() + wheelsBelow + kRightingClearance
+                            : from.y() + wheelsBelow);
+    const Quat upright = uprightRotation(toQuat(was.getRotation()));
+    const btTransform t =
+        toBt(toVec(at), upright) * btTransform(btQuaternion::getIdentity(), toBt(v.body->com));
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.activate(true);
+    world.updateSingleAabb(&body);
+    for (ColliderRec* c : v.body->triggers) placeHostedTrigger(*c);
+    v.vehicle->resetSuspension();
+    righted.push_back(v.object);
   }
 }
 
@@ -283,6 +325,7 @@ void BulletPhysics::World::writeBackVehicles() {
     const Vec3 scale = v.object->lossyScale();
     for (int i = 0; i < 4; ++i) {
       const bool grounded = v.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+      const btCollisionObject* under = v.vehicle->groundOf(i);
       // This also clears the wheel's contact flag, so the flag is read first.
       v.vehicle->updateWheelTransform(i, false);
       const btWheelInfo& wheel = v.vehicle->getWheelInfo(i);
@@ -295,6 +338,7 @@ void BulletPhysics::World::writeBackVehicles() {
       pose.localRotation = toQuat(local.getRotation());
       pose.radius = wheel.m_wheelsRadius;
       pose.grounded = grounded;
+      pose.ground = grounded && under ? sideOf(under, -1).object : nullptr;
     }
     v.vc->syncWheels(v.wheels);
   }

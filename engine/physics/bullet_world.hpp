@@ -130,6 +130,7 @@ struct BulletPhysics::World {
     std::unique_ptr<bullet::WheelRaycaster> raycaster;
     std::unique_ptr<bullet::HeldVehicle> vehicle;
     std::vector<WheelPose> wheels;
+    float lyingFor = 0.0f;  // seconds on its side or roof, nearly still
   };
 
   struct Side {
@@ -197,7 +198,8 @@ struct BulletPhysics::World {
   void pruneExpired();
   void prepare(bool stepping);
   void substep(float h);
-  void step(double dt);
+  // Steps the world by `dt`; `righted` gets the vehicles set back on their wheels.
+  void step(double dt, std::vector<SceneObject*>& righted);
 
   // Placements and shapes into the world, poses out (bullet_sync.cpp).
   static btTransform objectTransform(const SceneObject& o);
@@ -241,6 +243,7 @@ struct BulletPhysics::World {
   void buildVehicle(VehicleRec& v);
   void driveVehicles(float h);
   void afterSubstep(float h);
+  void rightVehicles(std::vector<SceneObject*>& righted);
   void writeBackVehicles();
 };
 

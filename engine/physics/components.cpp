@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
-Physics* physicsOf(const Component& c) { return c.runtime().system<Physics>(); }
+Physics* physicsOf(const Component& c) {
+  return c.runtime().system<Physics>();
+}
 }  // namespace
 
 void Rigidbody::onEnable() {
@@ -63,6 +65,8 @@ void VehicleController::onDisable() {
 DrivingInput VehicleController::currentInput() const {
   if (!isLive()) return {};
   if (inputGate && !inputGate->activeInHierarchy()) return {};
+  // Under a dialog or a full-window ad the player drives nothing, as on a touch screen.
+  if (!runtime().reachable(inputGate ? *inputGate : object())) return {};
   return runtime().input().driving();
 }
 

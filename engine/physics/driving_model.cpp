@@ -67,6 +67,22 @@ WheelCommands driveWheels(const VehicleProfile& p, const DrivingInput& input, bo
   return out;
 }
 
+Vec3 wheelMount(const VehicleProfile& p, int index) {
+  // The suspension starts this far above the chassis bottom, inside the body.
+  constexpr float kWheelMount = 0.25f;
+  const float y = -p.chassisSize.y * 0.5f + std::min(kWheelMount, p.chassisSize.y * 0.5f);
+  const float x = p.trackWidth * 0.5f * (index % 2 == 0 ? -1.0f : 1.0f);
+  const float z = p.wheelBase * 0.5f * (index < 2 ? 1.0f : -1.0f);
+  return {x, y, z};
+}
+
+Vec3 restingWheel(const VehicleProfile& p, int index) {
+  // Four springs of stiffness * mass per metre carry the weight.
+  const float sag = 9.81f / (4.0f * std::max(1e-3f, p.suspensionStiffness));
+  const float extension = p.suspensionTravel - std::clamp(sag, 0.0f, p.suspensionTravel);
+  return wheelMount(p, index) - Vec3(0.0f, extension, 0.0f);
+}
+
 SuspensionTuning suspensionTuning(const VehicleProfile& p) {
   SuspensionTuning t;
   t.stiffness = p.suspensionStiffness;
@@ -90,6 +106,28 @@ float tyreShare(float forwardImpulse, float sideImpulse, float limit) {
   const float demand = x * x + y * y;
   if (!(demand > limit * limit)) return 1.0f;
   return limit > 0.0f ? limit / std::sqrt(demand) : 0.0f;
+}
+
+bool lyingOver(const Vec3& up) {
+  return up.y < 0.5f;
+}
+
+float timeLyingOver(const VehicleProfile& p, float before, const Vec3& up, float speed, float spin,
+                    float h) {
+  if (p.rightingDelay <= 0.0f || !lyingOver(up)) return 0.0f;
+  if (speed > p.rightingSpeed || spin > p.rightingSpeed) return 0.0f;
+  return before + h;
+}
+
+Quat uprightRotation(const Quat& rotation) {
+  const Vec3 forward = rotation * kForward;
+  Vec3 heading(forward.x, 0.0f, forward.z);
+  if (glm::dot(heading, heading) < 0.01f) {
+    // Nose down, the roof faces the way it was going; tail down, the way it came from.
+    const Vec3 up = rotation * kUp;
+    heading = Vec3(up.x, 0.0f, up.z) * (forward.y < 0.0f ? 1.0f : -1.0f);
+  }
+  return lookRotation(heading, kUp);
 }
 
 }  // namespace engine

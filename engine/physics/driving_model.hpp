@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/input.hpp"
+#include "engine/math.hpp"
 #include "engine/physics/vehicle_profile.hpp"
 
 namespace engine {
@@ -39,6 +40,13 @@ struct SuspensionTuning {
 
 SuspensionTuning suspensionTuning(const VehicleProfile& profile);
 
+// Where wheel `index` (front left, front right, rear left, rear right) hangs from the chassis,
+// relative to the vehicle's object: its suspension's top.
+Vec3 wheelMount(const VehicleProfile& profile, int index);
+// Where its centre is while the vehicle stands on flat ground, its weight on the springs; for
+// drawing the wheels before the vehicle is first simulated, and fitting a body round them.
+Vec3 restingWheel(const VehicleProfile& profile, int index);
+
 // The impulse that stops a braked wheel rolling: `velocity` is the contact's speed along the
 // wheel's forward direction over the ground, `denominator` the speed change one unit of impulse
 // makes there. Shared over the `wheelsOnGround` wheels, and at most `brake` either way.
@@ -48,5 +56,18 @@ float rollingImpulse(float velocity, float denominator, float brake, int wheelsO
 // less while it skids. Forward demand counts half, so cornering and driving share one
 // friction ellipse.
 float tyreShare(float forwardImpulse, float sideImpulse, float limit);
+
+// Lying over: on its side or roof, its up axis less than 30 degrees above the horizon.
+bool lyingOver(const Vec3& up);
+
+// How long the vehicle has lain over and nearly still after a substep of `substep` seconds,
+// given `before`; 0 while it stands or moves. It is due to be righted once this reaches the
+// profile's rightingDelay.
+float timeLyingOver(const VehicleProfile& profile, float before, const Vec3& up, float speed,
+                    float spin, float substep);
+
+// Upright with the heading of `rotation`: its nose's direction over the ground, or for a
+// vehicle standing on its nose or tail, the direction its roof faces then.
+Quat uprightRotation(const Quat& rotation);
 
 }  // namespace engine

@@ -133,6 +133,8 @@ struct WheelPose {
   Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float radius = 0.4f;
   bool grounded = false;
+  // What the tyre stands on while grounded: the object that owns the collider under it.
+  Ref<SceneObject> ground;
 };
 
 // Drives the vehicle on its object's rigid body from the driving input. Disabled: no input
@@ -143,7 +145,8 @@ class VehicleController : public Component {
  public:
   VehicleProfile profile;
   // When set, driving input counts only while this object is active in the hierarchy (the
-  // on-screen driving controls panel).
+  // on-screen driving controls panel). Nothing counts while a modal panel or overlay covers
+  // it (or, with no gate, while one is up at all).
   Ref<SceneObject> inputGate;
 
   void onEnable() override;

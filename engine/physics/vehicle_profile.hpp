@@ -54,6 +54,10 @@ struct VehicleProfile {
   float compressionDamping = 0.8f;
   // Per unit of mass: the most one spring pushes, enough to carry a landing from a jump.
   float maxSuspensionForce = 80.0f;
+  // A vehicle lying on its side or roof, slower than rightingSpeed, for rightingDelay seconds
+  // is set back on its wheels with its heading kept; a delay of 0 leaves it lying.
+  float rightingDelay = 2.0f;  // s
+  float rightingSpeed = 1.0f;  // m/s, and rad/s of spin
 };
 
 }  // namespace engine

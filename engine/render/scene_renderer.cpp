@@ -4,17 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <stdexcept>
-#include <string>
+
+#include "engine/particles.hpp"
+#include "engine/ui/gl_program.hpp"
 
 namespace engine {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 12;  // position, normal, colour, texture coordinates
+constexpr int kFloatsPerVertex = 12;   // position, normal, colour, texture coordinates
+constexpr int kFloatsPerParticle = 8;  // position, size, colour
 constexpr uint64_t kEvictAfterFrames = 300;
+// How far along the sun the shadow map reaches either side of the ground ahead of the camera.
+constexpr float kShadowDepth = 60.0f;
 
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -24,69 +29,98 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  vUv = aUv;
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
+uniform mat4 uShadowMatrix;
 uniform vec4 uColor;
 uniform bool uUnlit;
-uniform bool uTextured;
-uniform sampler2D uTexture;
+uniform float uShine;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uEye;
-out vec4 fragColor;
+out vec3 vLit;
+out vec3 vSun;
+out vec3 vShadow;
+out float vAlpha;
+out float vFog;
+out vec2 vUv;
 void main() {
-  vec4 base = vColor * uColor;
-  if (uTextured) base *= texture(uTexture, vUv);
-  vec3 color = base.rgb;
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vUv = aUv;
+  vec3 glow = max(aColor.rgb - 1.0, 0.0);
+  vec4 base = min(aColor, 1.0) * uColor;
+  vec3 lit = base.rgb;
+  vec3 sun = vec3(0.0);
   if (!uUnlit) {
-    float len = length(vNormal);
-    vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    vec3 n = uNormalMatrix * aNormal;
+    float len = length(n);
+    n = len > 1e-5 ? n / len : vec3(0.0, 1.0, 0.0);
     vec3 toSun = -uSunDir;
     float diffuse = max(dot(n, toSun), 0.0);
     // Sky light from above, a little bounce from below.
-    vec3 ambient = uAmbient * mix(0.75, 1.15, n.y * 0.5 + 0.5);
-    vec3 view = normalize(uEye - vWorld);
-    float shine = pow(max(dot(n, normalize(toSun + view)), 0.0), 40.0) * 0.25 * step(0.0, diffuse);
-    color = base.rgb * (ambient + uSunColor * diffuse) + uSunColor * shine;
+    lit = base.rgb * uAmbient * mix(0.75, 1.15, n.y * 0.5 + 0.5);
+    sun = base.rgb * uSunColor * diffuse;
+    if (uShine > 0.0 && diffuse > 0.0) {
+      vec3 view = normalize(uEye - world.xyz);
+      sun += uSunColor * uShine * pow(max(dot(n, normalize(toSun + view)), 0.0), 40.0);
+    }
   }
-  float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-  fragColor = vec4(mix(color, uFogColor, fog), base.a);
+  vLit = lit + glow;
+  vSun = sun;
+  vShadow = (uShadowMatrix * world).xyz;
+  vAlpha = base.a;
+  gl_Position = uViewProj * world;
+  // Fog by depth in the view, which is linear over a triangle however large: a level's
+  // ground and roads are a few long triangles.
+  vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3);
+}
+)";
+
+// Outside the shadow map's square the branch is skipped; near its edge the shadow fades out.
+// Light is linear in the colour, so a texture multiplies the lit colour as it would the base.
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vLit;
+in vec3 vSun;
+in vec3 vShadow;
+in float vAlpha;
+in float vFog;
+in vec2 vUv;
+uniform sampler2DShadow uShadowMap;
+uniform bool uShadows;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  float light = 1.0;
+  vec2 edge = abs(vShadow.xy - 0.5);
+  float inside = 0.5 - max(edge.x, edge.y);
+  if (uShadows && inside > 0.0) {
+    float shade = 1.0 - texture(uShadowMap, vShadow);
+    light = 1.0 - 0.72 * shade * min(inside * 12.0, 1.0);
+  }
+  vec4 surface = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  vec3 color = (vLit + vSun * light) * surface.rgb;
+  fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), vAlpha * surface.a);
 }
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uEye;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// No powers per pixel: the gradient eases with a square, the sun's glow is s^12 by products.
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
@@ -94,58 +128,105 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vDir);
   float up = dir.y;
-  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.6))
+  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, up * (2.0 - up))
                          : mix(uHorizon, uFogColor, clamp(-up * 8.0, 0.0, 1.0));
-  float sun = max(dot(dir, -uSunDir), 0.0);
-  color += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  float s = max(dot(dir, -uSunDir), 0.0);
+  float s4 = s * s;
+  s4 *= s4;
+  color += uSunColor * (smoothstep(0.9986, 0.9993, s) * 1.5 + s4 * s4 * s4 * 0.18);
   fragColor = vec4(color, 1.0);
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 2048> log{};
-    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("shader does not compile: ") + log.data());
-  }
-  return shader;
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0));
 }
+)";
 
-GLuint link(const char* vertex, const char* fragment) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 2048> log{};
-    glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
-    glDeleteProgram(program);
-    throw std::runtime_error(std::string("shaders do not link: ") + log.data());
-  }
-  return program;
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 aPosSize;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform float uPixelsPerMetre;
+out vec4 vColor;
+void main() {
+  gl_Position = uViewProj * vec4(aPosSize.xyz, 1.0);
+  gl_PointSize = clamp(aPosSize.w * uPixelsPerMetre / max(gl_Position.w, 0.1), 1.0, 64.0);
+  vColor = aColor;
 }
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  vec2 d = gl_PointCoord * 2.0 - 1.0;
+  float r = dot(d, d);
+  if (r > 1.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+}
+)";
+
+const char* const kFullScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edges by contrast against the four diagonal neighbours; most pixels (flat ground, sky) stop
+// after those five reads. An edge is blended along its direction from up to four more reads.
+const char* const kSmoothFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  vec3 m = texelFetch(uScene, at, 0).rgb;
+  float lm = luma(m);
+  float nw = luma(texelFetch(uScene, at + ivec2(-1, 1), 0).rgb);
+  float ne = luma(texelFetch(uScene, at + ivec2(1, 1), 0).rgb);
+  float sw = luma(texelFetch(uScene, at + ivec2(-1, -1), 0).rgb);
+  float se = luma(texelFetch(uScene, at + ivec2(1, -1), 0).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.06, hi * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                  texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
+                             texture(uScene, vUv + dir * 0.5).rgb);
+  float lb = luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
 
 GLint at(GLuint program, const char* name) {
   return glGetUniformLocation(program, name);
 }
 
-void setVec3(GLuint p, const char* name, const Vec3& v) {
-  glUniform3fv(at(p, name), 1, glm::value_ptr(v));
+void setVec3(GLint location, const Vec3& v) {
+  glUniform3fv(location, 1, glm::value_ptr(v));
 }
 
 // The six planes of the view volume, pointing inward, from a combined view-projection.
@@ -166,6 +247,12 @@ bool sphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float radiu
   return true;
 }
 
+// The game's frame is left-handed, so front faces wind clockwise on screen; a mirrored object
+// turns that round.
+void frontFaceFor(const Mat4& model) {
+  glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+}
+
 }  // namespace
 
 Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
@@ -178,18 +265,188 @@ Mat4 projectionMatrix(float fovDegrees, float aspect, float nearClip, float farC
                                std::max(farClip, nearClip + 1e-3f));
 }
 
-SceneRenderer::SceneRenderer() {
-  meshProgram_ = link(kMeshVertex, kMeshFragment);
-  skyProgram_ = link(kSkyVertex, kSkyFragment);
-  glGenVertexArrays(1, &skyVao_);
+SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
+  if (antialiasing == Antialiasing::Auto) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                          renderer.find("softpipe") != std::string::npos ||
+                          renderer.find("SWR") != std::string::npos;
+    antialiasing = software ? Antialiasing::Smoothing : Antialiasing::Multisample;
+  }
+  antialiasing_ = antialiasing;
+  mesh_.id = linkProgram(kMeshVertex, kMeshFragment);
+  const GLuint m = mesh_.id;
+  mesh_.model = at(m, "uModel");
+  mesh_.viewProj = at(m, "uViewProj");
+  mesh_.normalMatrix = at(m, "uNormalMatrix");
+  mesh_.shadowMatrix = at(m, "uShadowMatrix");
+  mesh_.color = at(m, "uColor");
+  mesh_.unlit = at(m, "uUnlit");
+  mesh_.shine = at(m, "uShine");
+  mesh_.sunDir = at(m, "uSunDir");
+  mesh_.sunColor = at(m, "uSunColor");
+  mesh_.ambient = at(m, "uAmbient");
+  mesh_.fogColor = at(m, "uFogColor");
+  mesh_.fog = at(m, "uFog");
+  mesh_.eye = at(m, "uEye");
+  mesh_.shadowMap = at(m, "uShadowMap");
+  mesh_.shadows = at(m, "uShadows");
+  mesh_.texture = at(m, "uTexture");
+  mesh_.textured = at(m, "uTextured");
+
+  sky_.id = linkProgram(kSkyVertex, kSkyFragment);
+  sky_.invViewProj = at(sky_.id, "uInvViewProj");
+  sky_.eye = at(sky_.id, "uEye");
+  sky_.top = at(sky_.id, "uTop");
+  sky_.horizon = at(sky_.id, "uHorizon");
+  sky_.fogColor = at(sky_.id, "uFogColor");
+  sky_.sunDir = at(sky_.id, "uSunDir");
+  sky_.sunColor = at(sky_.id, "uSunColor");
+
+  shadow_.id = linkProgram(kShadowVertex, kShadowFragment);
+  shadow_.model = at(shadow_.id, "uModel");
+  shadow_.lightViewProj = at(shadow_.id, "uLightViewProj");
+
+  particle_.id = linkProgram(kParticleVertex, kParticleFragment);
+  particle_.viewProj = at(particle_.id, "uViewProj");
+  particle_.pixelsPerMetre = at(particle_.id, "uPixelsPerMetre");
+
+  smooth_.id = linkProgram(kFullScreenVertex, kSmoothFragment);
+  smooth_.texel = at(smooth_.id, "uTexel");
+  glUseProgram(smooth_.id);
+  glUniform1i(at(smooth_.id, "uScene"), 0);
+  glUseProgram(0);
+
+  glGenVertexArrays(1, &emptyVao_);
+
+  // Depth compared in the lookup, so a linear filter blends four comparisons at the price of
+  // one call; outside the map everything is lit.
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    glDeleteFramebuffers(1, &shadowFbo_);
+    shadowFbo_ = 0;
+  }
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const GLsizei stride = kFloatsPerParticle * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
 }
 
 SceneRenderer::~SceneRenderer() {
+  releaseTarget();
   for (auto& [mesh, gpu] : meshes_) release(gpu);
   for (auto& [texture, gpu] : textures_) glDeleteTextures(1, &gpu.id);
-  glDeleteVertexArrays(1, &skyVao_);
-  glDeleteProgram(meshProgram_);
-  glDeleteProgram(skyProgram_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  for (GLuint p : {mesh_.id, sky_.id, shadow_.id, particle_.id, smooth_.id}) glDeleteProgram(p);
+}
+
+void SceneRenderer::releaseTarget() {
+  if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+  if (antialiasing_ == Antialiasing::Smoothing) {
+    if (target_.color) glDeleteTextures(1, &target_.color);
+  } else if (target_.color) {
+    glDeleteRenderbuffers(1, &target_.color);
+  }
+  if (target_.depth) glDeleteRenderbuffers(1, &target_.depth);
+  target_ = {};
+}
+
+// Binds the framebuffer the scene is drawn into, made (again) for this size when needed.
+bool SceneRenderer::prepareTarget(int width, int height) {
+  if (antialiasing_ == Antialiasing::Off || antialiasing_ == Antialiasing::Auto) return false;
+  if (target_.fbo && target_.width == width && target_.height == height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    return true;
+  }
+  releaseTarget();
+  target_.width = width;
+  target_.height = height;
+  glGenFramebuffers(1, &target_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+  glGenRenderbuffers(1, &target_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+  if (antialiasing_ == Antialiasing::Smoothing) {
+    glGenTextures(1, &target_.color);
+    glBindTexture(GL_TEXTURE_2D, target_.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.color, 0);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  } else {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, width, height);
+    glGenRenderbuffers(1, &target_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    releaseTarget();
+    antialiasing_ = Antialiasing::Off;  // the picture still shows, with hard edges
+    return false;
+  }
+  return true;
+}
+
+// Takes the scene from the framebuffer it was drawn into to the window's.
+void SceneRenderer::finishTarget() {
+  const int w = target_.width, h = target_.height;
+  if (antialiasing_ == Antialiasing::Multisample) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(smooth_.id);
+  glUniform2f(smooth_.texel, 1.0f / float(w), 1.0f / float(h));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, target_.color);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void SceneRenderer::release(GpuMesh& gpu) {
@@ -264,21 +521,20 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data(),
                GL_DYNAMIC_DRAW);
   // Indices past the vertex array would read outside the buffer: such triangles are dropped.
-  std::vector<uint32_t> indices;
-  indices.reserve(mesh.indices.size());
+  indexStaging_.clear();
   for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-    if (a < n && b < n && c < n) indices.insert(indices.end(), {a, b, c});
+    if (a < n && b < n && c < n) indexStaging_.insert(indexStaging_.end(), {a, b, c});
   }
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  gpu.count = GLsizei(indices.size());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexStaging_.size() * sizeof(uint32_t)),
+               indexStaging_.data(), GL_STATIC_DRAW);
+  gpu.count = GLsizei(indexStaging_.size());
   gpu.version = mesh.version();
   ++stats_.uploads;
   return gpu;
 }
 
-uint32_t SceneRenderer::upload(const Texture& texture) {
+GLuint SceneRenderer::upload(const Texture& texture) {
   GpuTexture& gpu = textures_[&texture];
   gpu.lastFrame = frame_;
   if (gpu.id != 0 && gpu.version == texture.version()) return gpu.id;
@@ -286,8 +542,8 @@ uint32_t SceneRenderer::upload(const Texture& texture) {
   const Bitmap& image = texture.image();
   glBindTexture(GL_TEXTURE_2D, gpu.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -309,7 +565,7 @@ const Camera* SceneRenderer::pickCamera(const Runtime& rt) const {
   return best;
 }
 
-void SceneRenderer::collect(const SceneObject& o, std::vector<Draw>& out, const Vec3& eye) {
+void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
   if (!o.activeInHierarchy() || o.destroying()) return;
   const MeshRenderer* renderer = o.get<MeshRenderer>();
   const MeshFilter* filter = o.get<MeshFilter>();
@@ -322,15 +578,156 @@ void SceneRenderer::collect(const SceneObject& o, std::vector<Draw>& out, const 
     const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1.0f));
     const float maxScale = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const float radius = glm::length(mesh->bounds().size()) * 0.5f * maxScale;
+    const Draw draw{mesh, renderer, model, glm::distance(center, eye)};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
     if (noBounds || sphereVisible(planes_, center, radius)) {
-      out.push_back({mesh, renderer, model, glm::distance(center, eye)});
+      draws_.push_back(draw);
     } else {
       ++stats_.culled;
     }
+    if (shadowHalf_ > 0.0f && renderer->castShadows && !renderer->unlit &&
+        renderer->color.a >= 0.999f) {
+      const Vec3 inLight = Vec3(lightView_ * Vec4(center, 1.0f));
+      const float reach = shadowHalf_ + radius;
+      if (std::abs(inLight.x) < reach && std::abs(inLight.y) < reach) casters_.push_back(draw);
+    }
   }
-  for (const auto& child : o.children()) collect(*child, out, eye);
+  for (const auto& child : o.children()) collect(*child, eye);
+}
+
+// An orthographic view along the sun over a square round the ground ahead of the camera, its
+// centre snapped to whole texels so that edges do not crawl as the camera moves.
+Mat4 SceneRenderer::fitShadow(const RenderSettings& rs, const Camera& camera, const Vec3& sunDir) {
+  const SceneObject& co = camera.object();
+  Vec3 ahead = co.forward();
+  ahead.y = 0.0f;
+  ahead = normalizeOrZero(ahead);
+  const Vec3 focus = co.position() + ahead * rs.shadowAhead;
+  const Quat toSun = lookRotation(sunDir, std::abs(sunDir.y) > 0.99f ? kForward : kUp);
+  const Mat4 turn = glm::mat4_cast(glm::conjugate(toSun));
+  Vec3 centre = Vec3(turn * Vec4(focus, 1.0f));
+  const float half = std::max(1.0f, rs.shadowRadius);
+  const float texel = 2.0f * half / float(kShadowMapSize);
+  centre.x = std::floor(centre.x / texel) * texel;
+  centre.y = std::floor(centre.y / texel) * texel;
+  lightView_ = glm::translate(Mat4(1.0f), -centre) * turn;
+  shadowHalf_ = half;
+  return glm::orthoLH_NO(-half, half, -half, half, -kShadowDepth, kShadowDepth) * lightView_;
+}
+
+void SceneRenderer::drawShadowMap() {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Back faces only, and pushed a little further: lit faces never shade themselves.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  for (const Draw& d : casters_) {
+    GpuMesh& gpu = upload(*d.mesh);
+    if (gpu.count == 0) continue;
+    glBindVertexArray(gpu.vao);
+    frontFaceFor(d.model);
+    glUniformMatrix4fv(shadow_.model, 1, GL_FALSE, glm::value_ptr(d.model));
+    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowCasters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawMeshes(const RenderSettings& rs, const Frame& f, const Draw* begin,
+                               const Draw* end) {
+  glUseProgram(mesh_.id);
+  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  const Mat4 shadowMatrix = bias * f.lightViewProj;
+  glUniformMatrix4fv(mesh_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniform1i(mesh_.shadows, f.shadows ? 1 : 0);
+  glUniform1i(mesh_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(mesh_.texture, 0);
+  setVec3(mesh_.sunDir, f.sunDir);
+  setVec3(mesh_.sunColor, Vec3(rs.sunColor));
+  setVec3(mesh_.ambient, Vec3(rs.ambient));
+  setVec3(mesh_.fogColor, Vec3(rs.fogColor));
+  glUniform2f(mesh_.fog, rs.fogStart, rs.fogEnd);
+  setVec3(mesh_.eye, f.eye);
+  for (const Draw* it = begin; it != end; ++it) {
+    const Draw& d = *it;
+    GpuMesh& gpu = upload(*d.mesh);
+    if (gpu.count == 0) continue;
+    glBindVertexArray(gpu.vao);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    frontFaceFor(d.model);
+    glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(mesh_.color, 1, glm::value_ptr(d.renderer->color));
+    glUniform1i(mesh_.unlit, d.renderer->unlit ? 1 : 0);
+    glUniform1f(mesh_.shine, d.renderer->shine);
+    const Texture* texture = d.renderer->texture.get();
+    glUniform1i(mesh_.textured, texture ? 1 : 0);
+    if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
+    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawn;
+    stats_.triangles += gpu.count / 3;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::drawSky(const RenderSettings& rs, const Frame& f) {
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id);
+  glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
+  setVec3(sky_.eye, f.eye);
+  setVec3(sky_.top, Vec3(rs.skyTop));
+  setVec3(sky_.horizon, Vec3(rs.skyHorizon));
+  setVec3(sky_.fogColor, Vec3(rs.fogColor));
+  setVec3(sky_.sunDir, f.sunDir);
+  setVec3(sky_.sunColor, Vec3(rs.sunColor));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::drawParticles(Runtime& rt, const Frame& f, float pixelsPerMetre) {
+  const auto* system = rt.system<ParticleSystem>();
+  if (!system || system->pool().size() == 0) return;
+  const ParticlePool& pool = system->pool();
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  // Sized once for the whole pool; each frame only writes what is alive.
+  if (particleCapacity_ < pool.capacity()) {
+    particleCapacity_ = pool.capacity();
+    particleStaging_.resize(particleCapacity_ * kFloatsPerParticle);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleStaging_.size() * sizeof(float)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  size_t n = 0;
+  for (const Particle& p : pool) {
+    const Color c = p.currentColor();
+    float* d = &particleStaging_[n * kFloatsPerParticle];
+    d[0] = p.position.x, d[1] = p.position.y, d[2] = p.position.z, d[3] = p.currentSize();
+    d[4] = c.r, d[5] = c.g, d[6] = c.b, d[7] = c.a;
+    ++n;
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * kFloatsPerParticle * sizeof(float)),
+                  particleStaging_.data());
+  glUseProgram(particle_.id);
+  glUniformMatrix4fv(particle_.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniform1f(particle_.pixelsPerMetre, pixelsPerMetre);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glBindVertexArray(particleVao_);
+  glDrawArrays(GL_POINTS, 0, GLsizei(n));
+  glDisable(GL_PROGRAM_POINT_SIZE);
+  stats_.particles = int(n);
 }
 
 void SceneRenderer::onSceneLoaded(Runtime&) {
@@ -339,107 +736,83 @@ void SceneRenderer::onSceneLoaded(Runtime&) {
 
 void SceneRenderer::onDraw(Runtime& rt) {
   ++frame_;
-  stats_.drawn = stats_.culled = stats_.triangles = 0;
+  stats_.drawn = stats_.culled = stats_.triangles = stats_.shadowCasters = stats_.particles = 0;
   const RenderSettings& rs = rt.renderSettings();
   const int width = std::max(1, rt.screen().width), height = std::max(1, rt.screen().height);
-  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const Camera* camera = drawing_ ? pickCamera(rt) : nullptr;
   camera_ = const_cast<Camera*>(camera);
   stats_.hadCamera = camera != nullptr;
-  if (!camera) return;
+  if (!camera) {
+    glViewport(0, 0, width, height);
+    glClearColor(rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
 
+  Frame f;
   const SceneObject& co = camera->object();
-  const Vec3 eye = co.position();
+  f.eye = co.position();
   const float aspect = float(width) / float(height);
-  const Mat4 viewProj =
-      projectionMatrix(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
-      viewMatrix(eye, co.rotation());
-  const Vec3 sunDir = normalizeOrZero(rs.sunDirection);
-
-  // Sky behind everything.
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(at(skyProgram_, "uInvViewProj"), 1, GL_FALSE,
-                     glm::value_ptr(glm::inverse(viewProj)));
-  setVec3(skyProgram_, "uEye", eye);
-  setVec3(skyProgram_, "uTop", Vec3(rs.skyTop));
-  setVec3(skyProgram_, "uHorizon", Vec3(rs.skyHorizon));
-  setVec3(skyProgram_, "uFogColor", Vec3(rs.fogColor));
-  setVec3(skyProgram_, "uSunDir", sunDir);
-  setVec3(skyProgram_, "uSunColor", Vec3(rs.sunColor));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  f.viewProj = projectionMatrix(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
+               viewMatrix(f.eye, co.rotation());
+  f.sunDir = normalizeOrZero(rs.sunDirection);
+  if (f.sunDir == Vec3(0.0f)) f.sunDir = -kUp;
 
   draws_.clear();
-  planes_ = frustumPlanes(viewProj);
-  for (const auto& root : rt.roots()) collect(*root, draws_, eye);
-  // Opaque meshes front to back (cheaper on a software rasteriser), then see-through ones back
-  // to front over them.
+  casters_.clear();
+  planes_ = frustumPlanes(f.viewProj);
+  shadowHalf_ = 0.0f;
+  if (rs.shadows && shadowFbo_) f.lightViewProj = fitShadow(rs, *camera, f.sunDir);
+  for (const auto& root : rt.roots()) collect(*root, f.eye);
+  f.shadows = !casters_.empty();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  if (f.shadows) {
+    glUseProgram(shadow_.id);
+    glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    drawShadowMap();
+  }
+
+  // The sky covers every pixel nothing else does, so only depth needs clearing.
+  const bool offscreen = prepareTarget(width, height);
+  glViewport(0, 0, width, height);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Opaque meshes front to back (hidden pixels are then never shaded), see-through ones back
+  // to front after the sky.
   const auto opaqueEnd = std::partition(
       draws_.begin(), draws_.end(), [](const Draw& d) { return d.renderer->color.a >= 0.999f; });
   std::sort(draws_.begin(), opaqueEnd,
             [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
   std::sort(opaqueEnd, draws_.end(),
             [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+  const Draw* first = draws_.data();
+  const Draw* split = first + (opaqueEnd - draws_.begin());
+  drawMeshes(rs, f, first, split);
+  drawSky(rs, f);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(at(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  setVec3(meshProgram_, "uSunDir", sunDir);
-  setVec3(meshProgram_, "uSunColor", Vec3(rs.sunColor));
-  setVec3(meshProgram_, "uAmbient", Vec3(rs.ambient));
-  setVec3(meshProgram_, "uFogColor", Vec3(rs.fogColor));
-  glUniform2f(at(meshProgram_, "uFog"), rs.fogStart, rs.fogEnd);
-  setVec3(meshProgram_, "uEye", eye);
-  const GLint uModel = at(meshProgram_, "uModel");
-  const GLint uNormal = at(meshProgram_, "uNormalMatrix");
-  const GLint uColor = at(meshProgram_, "uColor");
-  const GLint uUnlit = at(meshProgram_, "uUnlit");
-  const GLint uTextured = at(meshProgram_, "uTextured");
-  glUniform1i(at(meshProgram_, "uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  for (auto it = draws_.begin(); it != draws_.end(); ++it) {
-    if (it == opaqueEnd) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    GpuMesh& gpu = upload(*it->mesh);
-    if (gpu.count == 0) continue;
-    glBindVertexArray(gpu.vao);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(it->model)));
-    // The game's frame is left-handed, so front faces wind clockwise on screen; a mirrored
-    // object turns that round.
-    glFrontFace(glm::determinant(glm::mat3(it->model)) < 0.0f ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it->model));
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(uColor, 1, glm::value_ptr(it->renderer->color));
-    glUniform1i(uUnlit, it->renderer->unlit ? 1 : 0);
-    const Texture* texture = it->renderer->texture.get();
-    glUniform1i(uTextured, texture ? 1 : 0);
-    if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
-    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawn;
-    stats_.triangles += gpu.count / 3;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (split != first + draws_.size()) {
+    glEnable(GL_CULL_FACE);
+    drawMeshes(rs, f, split, first + draws_.size());
   }
+  const float halfFov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
+  const float pixelsPerMetre = float(height) / (2.0f * std::tan(halfFov));
+  drawParticles(rt, f, pixelsPerMetre);
+  if (offscreen) finishTarget();
+
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   if (frame_ % 120 == 0 && frame_ > kEvictAfterFrames) evictUnused(frame_ - kEvictAfterFrames);
 }

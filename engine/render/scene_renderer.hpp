@@ -1,9 +1,13 @@
 #pragma once
-// Draws the scene with OpenGL 3.3: a sky gradient with the sun, then every live mesh (a live
-// MeshRenderer with a MeshFilter on the same object, its colours times its texture if it has
-// one), lit by the sun and the ambient light and faded into distance fog, seen from the live
-// camera with the highest depth. Meshes and textures are uploaded once and again whenever
-// their version changes. Needs a current GL context.
+// Draws the scene with OpenGL 3.3, shaded the way a software rasteriser affords: light and fog
+// are worked out per vertex, so a pixel costs a blend and, near the camera, one shadow lookup.
+// A frame: the sun's shadow map of the meshes near the camera, then every live mesh (a live
+// MeshRenderer with a MeshFilter on the same object, its lit colours times its texture if it
+// has one) front to back, the sky behind them on the far plane (only where nothing else was
+// drawn), see-through meshes back to front, and the particles. Meshes and textures are
+// uploaded once and again whenever their version changes; the highest-depth live camera
+// looks. Edges are smoothed after the scene is drawn (see
+// Antialiasing); the UI draws over the finished picture. Needs a current GL context.
 
 #include <array>
 #include <cstdint>
@@ -14,17 +18,30 @@
 
 namespace engine {
 
+// Multisampling costs a software rasteriser several times the frame; there a pass over the
+// finished picture that blends across the edges it finds costs a few milliseconds instead.
+enum class Antialiasing {
+  Auto,  // multisampling on a GPU, edge smoothing on a software renderer
+  Off,
+  Smoothing,    // edges found by contrast and blended along, after the scene is drawn
+  Multisample,  // four samples a pixel
+};
+
 struct RenderStats {
-  int drawn = 0;      // meshes drawn last frame
-  int culled = 0;     // meshes outside the view
-  int triangles = 0;  // triangles drawn last frame
-  int uploads = 0;    // mesh uploads since the start
+  int drawn = 0;          // meshes drawn last frame
+  int culled = 0;         // meshes outside the view
+  int triangles = 0;      // triangles drawn last frame
+  int shadowCasters = 0;  // meshes drawn into the shadow map last frame
+  int particles = 0;      // particles drawn last frame
+  int uploads = 0;        // mesh uploads since the start
   bool hadCamera = false;
 };
 
 class SceneRenderer : public System {
  public:
-  SceneRenderer();
+  static constexpr int kShadowMapSize = 1024;
+
+  explicit SceneRenderer(Antialiasing antialiasing = Antialiasing::Auto);
   ~SceneRenderer() override;
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -37,6 +54,8 @@ class SceneRenderer : public System {
   void setDrawing(bool on) { drawing_ = on; }
   // The camera that drew the last frame, or nullptr.
   const Camera* camera() const { return camera_.get(); }
+  // What Auto chose, or what was asked for; Off when the GPU could not give it.
+  Antialiasing antialiasing() const { return antialiasing_; }
 
  private:
   struct GpuMesh {
@@ -51,6 +70,40 @@ class SceneRenderer : public System {
     Mat4 model;
     float distance;
   };
+  // Uniform locations, looked up once.
+  struct MeshProgram {
+    uint32_t id = 0;
+    int model, viewProj, normalMatrix, shadowMatrix, color, unlit, shine, sunDir, sunColor, ambient,
+        fogColor, fog, eye, shadowMap, shadows, texture, textured;
+  };
+  struct SkyProgram {
+    uint32_t id = 0;
+    int invViewProj, eye, top, horizon, fogColor, sunDir, sunColor;
+  };
+  struct ShadowProgram {
+    uint32_t id = 0;
+    int model, lightViewProj;
+  };
+  struct ParticleProgram {
+    uint32_t id = 0;
+    int viewProj, pixelsPerMetre;
+  };
+  struct SmoothProgram {
+    uint32_t id = 0;
+    int texel;
+  };
+  // Where the scene is drawn before it reaches the window, when edges are smoothed.
+  struct Target {
+    uint32_t fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  struct Frame {
+    Mat4 viewProj;
+    Vec3 eye;
+    Vec3 sunDir;
+    Mat4 lightViewProj{1.0f};
+    bool shadows = false;
+  };
 
   struct GpuTexture {
     uint32_t id = 0;
@@ -62,17 +115,39 @@ class SceneRenderer : public System {
   uint32_t upload(const Texture& texture);
   void release(GpuMesh& gpu);
   void evictUnused(uint64_t olderThan);
-  void collect(const SceneObject& o, std::vector<Draw>& out, const Vec3& eye);
+  void collect(const SceneObject& o, const Vec3& eye);
   const Camera* pickCamera(const Runtime& rt) const;
+  Mat4 fitShadow(const RenderSettings& rs, const Camera& camera, const Vec3& sunDir);
+  void drawShadowMap();
+  void drawMeshes(const RenderSettings& rs, const Frame& f, const Draw* begin, const Draw* end);
+  void drawSky(const RenderSettings& rs, const Frame& f);
+  void drawParticles(Runtime& rt, const Frame& f, float pixelsPerMetre);
+  bool prepareTarget(int width, int height);
+  void releaseTarget();
+  void finishTarget();
 
-  uint32_t meshProgram_ = 0;
-  uint32_t skyProgram_ = 0;
-  uint32_t skyVao_ = 0;
+  MeshProgram mesh_;
+  SkyProgram sky_;
+  ShadowProgram shadow_;
+  ParticleProgram particle_;
+  SmoothProgram smooth_;
+  Target target_;
+  Antialiasing antialiasing_ = Antialiasing::Off;
+  uint32_t emptyVao_ = 0;
+  uint32_t shadowFbo_ = 0, shadowMap_ = 0;
+  uint32_t particleVao_ = 0, particleVbo_ = 0;
+  size_t particleCapacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<Draw> draws_;
+  std::vector<Draw> casters_;
   std::array<Vec4, 6> planes_{};
+  // The shadow map's square, in the light's view: its centre and half its side.
+  Mat4 lightView_{1.0f};
+  float shadowHalf_ = 0.0f;
   std::vector<float> staging_;
+  std::vector<uint32_t> indexStaging_;
+  std::vector<float> particleStaging_;
   RenderStats stats_;
   Ref<Camera> camera_;
   uint64_t frame_ = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/audio/sdl_audio.hpp"
 #include "engine/input/device_input.hpp"
+#include "engine/particles.hpp"
 #include "engine/render/leak_check.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -51,7 +52,11 @@ class WindowEvents : public System {
   WindowEvents(std::shared_ptr<Display> display, UiSystem& ui, std::shared_ptr<KeySources> keys)
       : display_(std::move(display)), ui_(ui), keys_(std::move(keys)) {}
 
+  // The sound device being opened for the runtime; its outcome is logged once it is known.
+  void watchSound(const SdlAudioBackend* sound) { sound_ = sound; }
+
   void onInput(Runtime& rt) override {
+    reportSound(rt);
     Screen& screen = rt.screen();
     // A behaviour may have asked for full screen (or out of it) since the last frame.
     if (screen.fullscreen != display_->fullscreen) display_->setFullscreen(screen.fullscreen);
@@ -142,10 +147,24 @@ class WindowEvents : public System {
     devices_.handle(e, *keys_, rt.input());
   }
 
+  void reportSound(Runtime& rt) {
+    if (!sound_) return;
+    // Another backend may have been put in since; then this one is gone.
+    if (&rt.audio().backend() != sound_) {
+      sound_ = nullptr;
+      return;
+    }
+    std::string error;
+    if (!sound_->opened(error)) return;
+    if (!error.empty()) rt.log().info("sound is off: " + error);
+    sound_ = nullptr;
+  }
+
   std::shared_ptr<Display> display_;
   UiSystem& ui_;
   std::shared_ptr<KeySources> keys_;
   DeviceInput devices_;
+  const SdlAudioBackend* sound_ = nullptr;
   bool screensaverOff_ = false;
 };
 
@@ -307,7 +326,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   std::unique_ptr<Holding<SceneRenderer>> renderer;
   std::unique_ptr<Holding<UiSystem>> ui;
   try {
-    renderer = std::make_unique<Holding<SceneRenderer>>(display, keys);
+    renderer = std::make_unique<Holding<SceneRenderer>>(display, keys, options.antialiasing);
     ui = std::make_unique<Holding<UiSystem>>(display, keys, keys.get());
   } catch (const std::exception& e) {
     error = e.what();
@@ -318,20 +337,19 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->display_ = display;
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
-  // Input first; drawing in this order: the scene, then the UI over it.
-  rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  // Input first; drawing in this order: particles moved, the scene, then the UI over it.
+  auto& events = rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  if (!rt.system<ParticleSystem>()) {
+    rt.addSystem(SystemSlot::Effects, std::make_unique<ParticleSystem>());
+  }
   rt.addSystem<SceneRenderer>(SystemSlot::Render, std::move(renderer));
   rt.addSystem<UiSystem>(SystemSlot::Ui, std::move(ui));
 
   if (options.sound) {
-    std::string audioError;
-    if (auto audio = SdlAudioBackend::open(rt.audio().clips(), audioError)) {
-      window->audioDriver_ = audio->driver();
-      audio->setPaused(rt.audio().paused());
-      rt.audio().setBackend(std::move(audio));
-    } else {
-      rt.log().info("sound is off: " + audioError);
-    }
+    auto audio = SdlAudioBackend::openInBackground(rt.audio().clips());
+    audio->setPaused(rt.audio().paused());
+    events.watchSound(audio.get());
+    rt.audio().setBackend(std::move(audio));
   }
   display->drawableSize(rt.screen().width, rt.screen().height);
   rt.screen().fullscreen = display->fullscreen;

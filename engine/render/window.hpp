@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/scene_renderer.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
 
-class SceneRenderer;
 class UiSystem;
 struct Display;
 
@@ -27,8 +27,10 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  Antialiasing antialiasing = Antialiasing::Auto;
   // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card),
-  // made of the clips registered with the runtime's audio by then.
+  // made of the clips registered with the runtime's audio by then and opened while the first
+  // frames are drawn.
   bool sound = true;
 };
 
@@ -65,8 +67,6 @@ class Window {
   int height() const;
   // The OpenGL renderer string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string glRenderer() const;
-  // The SDL audio driver in use, or empty when the runtime kept its own backend.
-  const std::string& audioDriver() const { return audioDriver_; }
 
   // The systems this window added to the runtime; valid while that runtime lives.
   SceneRenderer& renderer() const { return *renderer_; }
@@ -79,7 +79,6 @@ class Window {
   std::shared_ptr<Display> display_;
   SceneRenderer* renderer_ = nullptr;
   UiSystem* ui_ = nullptr;
-  std::string audioDriver_;
 };
 
 // Opens the window and adds its systems to `runtime`. Returns null and a one-line reason in

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/store/sqlite_store.hpp"
+#include "engine/store/save_files.hpp"
 
 namespace engine {
 
@@ -22,6 +22,12 @@ bool SqlRow::isNull(int column) const {
 
 std::string SqlRow::text(int column) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+  if (!p) return {};
+  return std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, column)));
+}
+
+std::string SqlRow::blob(int column) const {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, column));
   if (!p) return {};
   return std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, column)));
 }
@@ -54,6 +60,9 @@ bool SqlStatement::run(const std::vector<SqlValue>& params,
     } else if (std::holds_alternative<std::string>(v)) {
       const auto& s = std::get<std::string>(v);
       rc = sqlite3_bind_text(st_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    } else if (std::holds_alternative<SqlBlob>(v)) {
+      const auto& b = std::get<SqlBlob>(v).bytes;
+      rc = sqlite3_bind_blob(st_, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     } else {
       rc = sqlite3_bind_null(st_, index);
     }
@@ -85,7 +94,7 @@ bool healthy(sqlite3* db) {
   return ok;
 }
 
-sqlite3* openChecked(const fs::path& file, int flags, bool durable, std::string& error) {
+sqlite3* openChecked(const std::string& file, int flags, bool durable, std::string& error) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : "out of memory";
@@ -112,21 +121,25 @@ sqlite3* openChecked(const fs::path& file, int flags, bool durable, std::string&
 
 Database::Opened Database::open(const fs::path& file) {
   Opened result;
+  settleInterruptedMoves(file);
   std::string error;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  sqlite3* db = openChecked(file, flags, true, error);
+  sqlite3* db = openChecked(file.string(), flags, true, error);
   if (!db) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
       result.error = "cannot create " + file.string() + ": " + error;
       return result;
     }
-    result.movedAside = SqliteStore::moveAside(file, "unreadable");
-    if (result.movedAside.empty()) {
-      result.error = file.string() + " cannot be read (" + error + ") and could not be moved aside";
+    const MovedAside moved = moveSaveAside(file, "unreadable");
+    if (moved.folder.empty()) {
+      result.error = file.string() + " cannot be read (" + error +
+                     ") and could not be moved aside" +
+                     (moved.error.empty() ? "" : ": " + moved.error);
       return result;
     }
-    db = openChecked(file, flags, true, error);
+    result.movedAside = moved.folder;
+    db = openChecked(file.string(), flags, true, error);
     if (!db) {
       result.error = "cannot create " + file.string() + ": " + error;
       return result;
@@ -138,8 +151,14 @@ Database::Opened Database::open(const fs::path& file) {
 
 Database::Opened Database::openReadOnly(const fs::path& file) {
   Opened result;
+  // Opening a FIFO for reading would wait for a writer; a folder or a device is no database.
+  if (std::error_code ec; !fs::is_regular_file(file, ec)) {
+    result.error = "cannot read " + file.string() + ": not a regular file";
+    return result;
+  }
   std::string error;
-  sqlite3* db = openChecked(file, SQLITE_OPEN_READONLY, false, error);
+  sqlite3* db =
+      openChecked(readOnlyUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, error);
   if (!db) {
     result.error = "cannot read " + file.string() + ": " + error;
     return result;

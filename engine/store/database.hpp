@@ -18,7 +18,12 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+// Bytes stored as a BLOB rather than as text.
+struct SqlBlob {
+  std::string bytes;
+};
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, SqlBlob>;
 
 // One result row; columns count from 0.
 class SqlRow {
@@ -27,6 +32,7 @@ class SqlRow {
   int64_t integer(int column) const;
   double real(int column) const;
   std::string text(int column) const;
+  std::string blob(int column) const;
   bool isNull(int column) const;
 
  private:
@@ -62,7 +68,7 @@ class Database {
   struct Opened {
     std::unique_ptr<Database> db;      // null when the file could not be opened at all
     std::string error;                 // why, when db is null
-    std::filesystem::path movedAside;  // where an unreadable file was moved, if one was
+    std::filesystem::path movedAside;  // the folder an unreadable file was moved to, if one was
   };
 
   // Opens (or creates) the database at `file` with durable commits (WAL, synchronous=FULL).

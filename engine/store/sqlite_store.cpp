@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
+
+#include "engine/store/save_files.hpp"
 
 namespace engine {
 
@@ -17,17 +19,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 bool exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool healthy(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  const bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+                  sqlite3_step(st) == SQLITE_ROW &&
+                  std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+  sqlite3_finalize(st);
+  return ok;
 }
 
 // Reads every stored value; false when the file is not a save we can read.
@@ -68,103 +70,155 @@ bool readAll(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out,
   return rc == SQLITE_DONE;
 }
 
-// Opens and checks the file; null (with the database closed) when it is not a readable save.
-sqlite3* openChecked(const fs::path& file, std::string& error) {
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+struct Loaded {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    error = db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_stmt* upsert = nullptr;
+  std::vector<std::pair<std::string, PrefValue>> values;
+  std::vector<std::string> warnings;
+
+  void close() {
+    sqlite3_finalize(upsert);
     sqlite3_close(db);
-    return nullptr;
+    upsert = nullptr;
+    db = nullptr;
   }
-  sqlite3_busy_timeout(db, 2000);
-  const bool ok =
-      exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=FULL") &&
-      exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value)");
-  if (!ok) {
-    error = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return nullptr;
-  }
+};
+
+// Counts the schema's objects, and whether one of them is the prefs table.
+bool readSchema(sqlite3* db, int& objects, bool& hasPrefs) {
   sqlite3_stmt* st = nullptr;
-  bool healthy = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-                 sqlite3_step(st) == SQLITE_ROW &&
-                 std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
-  sqlite3_finalize(st);
-  if (!healthy) {
-    error = "integrity check failed";
-    sqlite3_close(db);
-    return nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT type = 'table' AND name = 'prefs' FROM sqlite_schema", -1, &st,
+                         nullptr) != SQLITE_OK) {
+    return false;
   }
-  return db;
+  objects = 0;
+  hasPrefs = false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++objects;
+    hasPrefs = hasPrefs || sqlite3_column_int(st, 0) != 0;
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+// Opens the save and reads it whole; false (with nothing left open) when it is not a save the
+// game can read and write: a damaged file, a database of something else, or a prefs table that
+// is a view or lacks its key. Nothing in the file changes until it has passed every check.
+bool loadSave(const fs::path& file, Loaded& out, std::string& error) {
+  out = {};
+  auto refuse = [&](std::string why) {
+    error = std::move(why);
+    out.close();
+    return false;
+  };
+  if (sqlite3_open_v2(file.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    return refuse(out.db ? sqlite3_errmsg(out.db) : "out of memory");
+  }
+  sqlite3_busy_timeout(out.db, 2000);
+  if (!healthy(out.db)) return refuse("integrity check failed");
+  int objects = 0;
+  bool hasPrefs = false;
+  if (!readSchema(out.db, objects, hasPrefs)) return refuse(sqlite3_errmsg(out.db));
+  // Only an empty database is a fresh save; one that holds other things is not ours to change.
+  if (!hasPrefs && objects > 0) return refuse("it holds no prefs table");
+  auto makeDurable = [&] {
+    return exec(out.db, "PRAGMA journal_mode=WAL") && exec(out.db, "PRAGMA synchronous=FULL");
+  };
+  if (!hasPrefs && (!makeDurable() ||
+                    !exec(out.db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value)"))) {
+    return refuse(sqlite3_errmsg(out.db));
+  }
+  if (!readAll(out.db, out.values, out.warnings) ||
+      sqlite3_prepare_v2(out.db, kUpsert, -1, &out.upsert, nullptr) != SQLITE_OK ||
+      (hasPrefs && !makeDurable())) {
+    return refuse(sqlite3_errmsg(out.db));
+  }
+  return true;
 }
 
 }  // namespace
 
-fs::path SqliteStore::moveAside(const fs::path& file, const std::string& label) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
-  fs::path target = file;
-  target += "." + label + "-" + stamp();
-  for (int n = 2; fs::exists(target, ec); ++n) {
-    target = file;
-    target += "." + label + "-" + stamp() + "-" + std::to_string(n);
-  }
-  fs::rename(file, target, ec);
-  if (ec) return {};
-  for (const char* suffix : {"-wal", "-shm"}) {
-    fs::path side = file;
-    side += suffix;
-    if (!fs::exists(side, ec)) continue;
-    fs::path sideTarget = target;
-    sideTarget += suffix;
-    fs::rename(side, sideTarget, ec);
-  }
-  return target;
-}
-
 SqliteStore::Opened SqliteStore::open(const fs::path& file) {
   Opened result;
+  settleInterruptedMoves(file);
   std::string error;
-  std::vector<std::pair<std::string, PrefValue>> values;
-  sqlite3* db = openChecked(file, error);
-  if (db && !readAll(db, values, result.warnings)) {
-    error = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    db = nullptr;
-  }
-  if (!db) {
+  Loaded loaded;
+  if (!loadSave(file, loaded, error)) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
       result.error = "cannot create the save " + file.string() + ": " + error;
       return result;
     }
-    result.movedAside = moveAside(file, "unreadable");
-    if (result.movedAside.empty()) {
+    const MovedAside moved = moveSaveAside(file, "unreadable");
+    if (moved.folder.empty()) {
       result.error = "the save " + file.string() + " cannot be read (" + error +
-                     ") and could not be moved aside";
+                     ") and could not be moved aside" +
+                     (moved.error.empty() ? "" : ": " + moved.error);
       return result;
     }
-    values.clear();
-    result.warnings.clear();
-    db = openChecked(file, error);
-    if (!db) {
+    result.movedAside = moved.folder;
+    if (!loadSave(file, loaded, error)) {
       result.error = "cannot create the save " + file.string() + ": " + error;
       return result;
     }
   }
-  sqlite3_stmt* upsert = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                         -1, &upsert, nullptr) != SQLITE_OK) {
-    result.error = std::string("cannot prepare the save: ") + sqlite3_errmsg(db);
+  result.warnings = std::move(loaded.warnings);
+  result.store.reset(new SqliteStore(loaded.db, loaded.upsert));
+  for (auto& [k, v] : loaded.values) result.store->load(std::move(k), std::move(v));
+  return result;
+}
+
+SqliteStore::Opened SqliteStore::openReadOnly(const fs::path& file) {
+  Opened result;
+  // Opening a FIFO for reading would wait for a writer; a folder or a device is no save either.
+  if (std::error_code ec; !fs::is_regular_file(file, ec)) {
+    result.error = "the save " + file.string() + " cannot be read (not a regular file)";
+    return result;
+  }
+  const std::string uri = readOnlyUri(file);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    result.error = "cannot read the save " + file.string() + ": " +
+                   (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);
     return result;
   }
-  result.store.reset(new SqliteStore(db, upsert));
+  sqlite3_busy_timeout(db, 2000);
+  std::vector<std::pair<std::string, PrefValue>> values;
+  if (!healthy(db) || !readAll(db, values, result.warnings)) {
+    result.error = "the save " + file.string() + " cannot be read (" + sqlite3_errmsg(db) + ")";
+    sqlite3_close(db);
+    return result;
+  }
+  result.store.reset(new SqliteStore(db, nullptr));
   for (auto& [k, v] : values) result.store->load(std::move(k), std::move(v));
   return result;
+}
+
+MovedAside SqliteStore::reset(const fs::path& file, const MoveStepHook& beforeStep) {
+  settleInterruptedMoves(file);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  // With its log folded in and switched off, the database file alone is the whole save, so
+  // the copy aside is complete even before its log would have followed it.
+  if (beforeStep) beforeStep("checkpoint the log");
+  std::string error;
+  Loaded loaded;
+  if (loadSave(file, loaded, error)) {
+    exec(loaded.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_finalize(loaded.upsert);
+    loaded.upsert = nullptr;
+    exec(loaded.db, "PRAGMA journal_mode=DELETE");
+    loaded.close();
+  }
+  return moveSaveAside(file, "reset", beforeStep);
 }
 
 SqliteStore::~SqliteStore() {
@@ -172,25 +226,52 @@ SqliteStore::~SqliteStore() {
   sqlite3_close(db_);
 }
 
-void SqliteStore::persist(std::string_view key, const PrefValue& value) {
+bool SqliteStore::upsert(const PrefWrite& w) {
   sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  switch (value.index()) {
+  sqlite3_bind_text(upsert_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
+  switch (w.value.index()) {
     case 0:
-      sqlite3_bind_int(upsert_, 2, std::get<int32_t>(value));
+      sqlite3_bind_int(upsert_, 2, std::get<int32_t>(w.value));
       break;
     case 1:
-      sqlite3_bind_double(upsert_, 2, std::get<float>(value));
+      sqlite3_bind_double(upsert_, 2, std::get<float>(w.value));
       break;
     default: {
-      const auto& s = std::get<std::string>(value);
+      const auto& s = std::get<std::string>(w.value);
       sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
   }
-  if (sqlite3_step(upsert_) != SQLITE_DONE && onWarning) {
-    onWarning("save: could not store \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
-  }
+  const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
   sqlite3_reset(upsert_);
+  return ok;
+}
+
+void SqliteStore::persist(const std::vector<PrefWrite>& writes) {
+  auto refuse = [&](const std::string& what) {
+    if (onWarning) onWarning("save: could not store " + what + ": " + sqlite3_errmsg(db_));
+  };
+  if (!upsert_) {
+    if (onWarning) onWarning("save: opened for reading only; nothing is stored");
+    return;
+  }
+  if (writes.size() == 1) {
+    if (!upsert(writes[0])) refuse("\"" + writes[0].key + "\"");
+    return;
+  }
+  std::string keys;
+  for (const PrefWrite& w : writes) keys += (keys.empty() ? "\"" : ", \"") + w.key + "\"";
+  if (!exec(db_, "BEGIN IMMEDIATE")) return refuse(keys);
+  for (const PrefWrite& w : writes) {
+    if (!upsert(w)) {
+      refuse(keys);
+      exec(db_, "ROLLBACK");
+      return;
+    }
+  }
+  if (!exec(db_, "COMMIT")) {
+    refuse(keys);
+    exec(db_, "ROLLBACK");
+  }
 }
 
 std::unique_ptr<SaveDirectoryLock> SaveDirectoryLock::acquire(const fs::path& dir,

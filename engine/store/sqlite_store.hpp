@@ -1,12 +1,14 @@
 #pragma once
-// The preference store on SQLite: one table in progress.db, every write its own durable
-// transaction (WAL with synchronous=FULL), so a crash loses nothing whose write returned.
+// The preference store on SQLite: one table in progress.db, every write (or batch of writes)
+// its own durable transaction (WAL with synchronous=FULL), so a crash loses nothing whose
+// write returned.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/preference_store.hpp"
+#include "engine/store/save_files.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,24 +20,28 @@ class SqliteStore : public PreferenceStore {
   struct Opened {
     std::unique_ptr<SqliteStore> store;  // null when the file could not be opened at all
     std::string error;                   // why, when store is null
-    std::filesystem::path movedAside;    // where an unreadable save was moved, if one was
+    std::filesystem::path movedAside;    // the folder an unreadable save was moved to, if one was
     std::vector<std::string> warnings;   // values that were skipped while loading
   };
 
-  // Opens (or creates) the save at `file`. A file that is not a readable save is moved aside
-  // under a dated name and a fresh save is started; nothing is deleted or overwritten.
+  // Opens (or creates) the save at `file`. A file that is not a save the game can read and
+  // write is moved aside under a dated name and a fresh save is started; nothing is deleted
+  // or overwritten.
   static Opened open(const std::filesystem::path& file);
-  // Moves the save and its journal files aside under a dated name with `label`, returning the
-  // new path of the main file (empty when there was nothing to move).
-  static std::filesystem::path moveAside(const std::filesystem::path& file,
-                                         const std::string& label);
+  // Reads an existing save and changes nothing: no file is created, repaired or moved. Its
+  // writes are refused with a warning.
+  static Opened openReadOnly(const std::filesystem::path& file);
+  // Moves the save aside whole (its log folded into the database file first) so the next open
+  // starts fresh. The caller holds the save directory and has no store open on it.
+  static MovedAside reset(const std::filesystem::path& file, const MoveStepHook& beforeStep = {});
 
   ~SqliteStore() override;
 
  protected:
-  void persist(std::string_view key, const PrefValue& value) override;
+  void persist(const std::vector<PrefWrite>& writes) override;
 
  private:
+  bool upsert(const PrefWrite& w);
   SqliteStore(sqlite3* db, sqlite3_stmt* upsert) : db_(db), upsert_(upsert) {}
   sqlite3* db_;
   sqlite3_stmt* upsert_;

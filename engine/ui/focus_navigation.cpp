@@ -44,6 +44,7 @@ void FocusNavigation::onSceneLoaded(Runtime&) {
   focus_ = nullptr;
   history_.clear();
   held_.reset();
+  moved_ = false;
 }
 
 void FocusNavigation::layout(Runtime& rt) {
@@ -51,13 +52,20 @@ void FocusNavigation::layout(Runtime& rt) {
 }
 
 bool FocusNavigation::pressShortcut(Runtime& rt, Key key) {
+  Button* covered = nullptr;
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     auto* b = dynamic_cast<Button*>(it->widget);
-    if (!b || !b->interactable || !rt.reachable(b->object())) continue;
+    if (!b || !b->interactable) continue;
     if (std::find(b->shortcuts.begin(), b->shortcuts.end(), key) == b->shortcuts.end()) continue;
+    if (!rt.reachable(b->object())) {
+      if (!covered) covered = b;
+      continue;
+    }
     rt.click(*b);
     return true;
   }
+  // Only covered controls take the key: the press is refused, and traced once.
+  if (covered) rt.click(*covered);
   return false;
 }
 
@@ -87,6 +95,13 @@ void FocusNavigation::settleFocus(Runtime& rt) {
     return w && std::any_of(focusable_.begin(), focusable_.end(),
                             [w](const UiItem* i) { return i->widget == w; });
   };
+  Widget* first = focusable_.empty() ? nullptr : focusable_.front()->widget;
+  // Until the player moves it, the focus is on the first control drawn, also one that shows
+  // up after the scene started (a result screen's Next).
+  if (!moved_) {
+    setFocus(rt, first);
+    return;
+  }
   if (offered(focus_.get())) return;
   // Back to the control focused before a dialog covered it, else the first one offered.
   for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
@@ -96,7 +111,7 @@ void FocusNavigation::settleFocus(Runtime& rt) {
       return;
     }
   }
-  setFocus(rt, focusable_.empty() ? nullptr : focusable_.front()->widget);
+  setFocus(rt, first);
 }
 
 void FocusNavigation::move(Runtime& rt, Direction direction) {
@@ -124,7 +139,9 @@ void FocusNavigation::move(Runtime& rt, Direction direction) {
       best = item->widget;
     }
   }
-  if (best) setFocus(rt, best);
+  if (!best) return;
+  setFocus(rt, best);
+  moved_ = true;
 }
 
 void FocusNavigation::press(Runtime& rt) {
@@ -184,8 +201,8 @@ std::optional<FocusNavigation::Direction> FocusNavigation::directionThisFrame(
 void FocusNavigation::onInput(Runtime& rt) {
   layout(rt);
   std::vector<Key> consumed;
-  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Left, Key::Right, Key::Up, Key::Down,
-                  Key::Submit}) {
+  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Left, Key::Right, Key::Up,
+                  Key::Down, Key::Submit}) {
     if (!rt.input().keyDown(key) || !pressShortcut(rt, key)) continue;
     consumed.push_back(key);
     layout(rt);  // the press may have shown or hidden panels

@@ -1,10 +1,11 @@
 #pragma once
 // Keyboard and gamepad in menus. One control has the focus and is drawn with a ring; the
 // arrows, the d-pad or the left stick move it to the nearest control in that direction, and
-// Enter or A presses it. A key listed in a button's shortcuts presses that button (the topmost
-// one that can be pressed), before the key moves anything. Every press goes through
-// Runtime::click, as a pointer's does, so it is refused under a modal panel and traced alike.
-// While on-screen driving controls can be used, the arrows and A belong to driving and no
+// Enter or A presses it. Until the player moves it, the focus is on the first control drawn
+// (a dialog's first answer while one is up). A key listed in a button's shortcuts presses that
+// button (the topmost one that can be pressed), before the key moves anything. Every press goes
+// through Runtime::click, as a pointer's does, so it is refused under a modal panel and traced
+// alike. While on-screen driving controls can be used, the arrows and A belong to driving and no
 // control has the focus. Works headless: it reads the same layout the UI backend draws.
 
 #include <optional>
@@ -47,6 +48,7 @@ class FocusNavigation : public System {
   Ref<Widget> focus_;
   std::vector<Ref<Widget>> history_;
   std::optional<Direction> held_;
+  bool moved_ = false;  // the player moved the focus in this scene
   double repeatAt_ = 0.0;
 };
 

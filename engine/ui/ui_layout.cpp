@@ -194,8 +194,14 @@ void UiPointer::press(Runtime& rt, const UiTransform& t, const std::vector<UiIte
 
   const UiItem* hit = hitTest(items, p);
   SceneObject* hitObject = hit ? &hit->widget->object() : nullptr;
-  // Under a modal dialog or ad, what lies outside it takes no press at all.
-  if (hitObject && !rt.reachable(*hitObject)) return;
+  // Under a modal dialog or ad, what lies outside it takes no press at all; a press on a
+  // covered button is traced once as refused.
+  if (hitObject && !rt.reachable(*hitObject)) {
+    Button* covered = dynamic_cast<Button*>(hit->widget);
+    if (!covered) covered = nearestUp<Button>(hitObject);
+    if (covered && covered->interactable) rt.click(*covered);
+    return;
+  }
   if (hit) {
     // A picture on a button (a lock mark, say) is part of it: the press goes to the button.
     Button* b = dynamic_cast<Button*>(hit->widget);

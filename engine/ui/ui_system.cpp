@@ -1,11 +1,14 @@
 #include "engine/ui/ui_system.hpp"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/ui/ui_gl.hpp"
 
 #include "engine/ui/focus_navigation.hpp"
 
@@ -13,9 +16,13 @@ namespace engine {
 
 namespace {
 
-// Baked sizes: text is drawn from the nearest size at or above the one asked for, so large
-// titles stay sharp and small print is not blurred by scaling up.
-constexpr float kBakedSizes[] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f};
+// Sizes the font may be baked at: text is drawn from the nearest size at or above the one
+// asked for, so large titles stay sharp and small print is not blurred by scaling up. Only the
+// sizes the widgets on screen need are baked, when they first show.
+constexpr float kFontSizes[] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f};
+
+// Latin letters and the common punctuation (dashes, quotes, the ellipsis).
+const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0};
 
 const char* const kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -48,9 +55,72 @@ Rect intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+float bucketFor(float pixels) {
+  for (float size : kFontSizes) {
+    if (size >= pixels) return size;
+  }
+  return kFontSizes[std::size(kFontSizes) - 1];
+}
+
+ImU32 mixColor(ImU32 a, ImU32 b, float t) {
+  const ImVec4 ca = ImGui::ColorConvertU32ToFloat4(a), cb = ImGui::ColorConvertU32ToFloat4(b);
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(ca.x + (cb.x - ca.x) * t, ca.y + (cb.y - ca.y) * t,
+                                               ca.z + (cb.z - ca.z) * t, ca.w + (cb.w - ca.w) * t));
+}
+
+// A rounded rectangle shaded from `top` to `bottom` in one layer, with ImGui's soft edge: a
+// button's fill and its highlight without blending the one over the other.
+void gradientRect(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, ImU32 top, ImU32 bottom) {
+  dl.PathRect(a, b, rounding);
+  const int n = dl._Path.Size;
+  if (n < 3) {
+    dl.PathClear();
+    return;
+  }
+  const ImVec2* p = dl._Path.Data;
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  const float height = std::max(1.0f, b.y - a.y);
+  const float fringe = dl._FringeScale * 0.5f;
+  dl.PrimReserve((n - 2) * 3 + n * 6, n * 2);
+  const auto base = static_cast<ImDrawIdx>(dl._VtxCurrentIdx);
+  for (int i = 2; i < n; ++i) {
+    dl.PrimWriteIdx(base);
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + (i - 1) * 2));
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i * 2));
+  }
+  for (int i0 = n - 1, i1 = 0; i1 < n; i0 = i1++) {
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i1 * 2));
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i0 * 2));
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i0 * 2 + 1));
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i0 * 2 + 1));
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i1 * 2 + 1));
+    dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i1 * 2));
+  }
+  for (int i = 0; i < n; ++i) {
+    // The outward normal here, averaged over the two edges that meet.
+    const ImVec2 prev = p[(i + n - 1) % n], here = p[i], next = p[(i + 1) % n];
+    const auto edgeNormal = [](ImVec2 from, ImVec2 to) {
+      const float dx = to.x - from.x, dy = to.y - from.y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      return len > 0.0f ? ImVec2(dy / len, -dx / len) : ImVec2(0.0f, 0.0f);
+    };
+    const ImVec2 n0 = edgeNormal(prev, here), n1 = edgeNormal(here, next);
+    ImVec2 d((n0.x + n1.x) * 0.5f, (n0.y + n1.y) * 0.5f);
+    const float d2 = d.x * d.x + d.y * d.y;
+    if (d2 > 1e-6f) {
+      const float inv = std::min(100.0f, 1.0f / d2);
+      d = ImVec2(d.x * inv * fringe, d.y * inv * fringe);
+    }
+    const ImU32 c = mixColor(top, bottom, std::clamp((here.y - a.y) / height, 0.0f, 1.0f));
+    dl.PrimWriteVtx(ImVec2(here.x - d.x, here.y - d.y), uv, c);
+    dl.PrimWriteVtx(ImVec2(here.x + d.x, here.y + d.y), uv, c & ~IM_COL32_A_MASK);
+  }
+  dl.PathClear();
+}
+
 }  // namespace
 
-UiSystem::UiSystem(KeySources* keys) {
+UiSystem::UiSystem(KeySources* keys) : gl_(std::make_unique<UiGl>()) {
   if (keys) keys_ = keys;
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -59,40 +129,61 @@ UiSystem::UiSystem(KeySources* keys) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-
-  // Latin letters and the common punctuation (dashes, quotes, the ellipsis).
-  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0};
+  io.BackendRendererName = "gatecrash";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   for (const char* file : kFontFiles) {
-    if (!std::filesystem::exists(file)) continue;
-    ImFontConfig config;
-    config.OversampleH = 2;
-    config.OversampleV = 1;
-    for (float size : kBakedSizes) {
-      ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &config, kRanges);
-      if (!f) break;
-      fonts_.push_back(f);
-      fontSizes_.push_back(size);
-    }
-    if (fonts_.size() == std::size(kBakedSizes)) {
+    std::ifstream in(file, std::ios::binary);
+    fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (fontData_.size() > 12) {
       fontFile_ = file;
       break;
     }
-    io.Fonts->Clear();
-    fonts_.clear();
-    fontSizes_.clear();
+    fontData_.clear();
   }
-  if (fonts_.empty()) {
-    fonts_.push_back(io.Fonts->AddFontDefault());
-    fontSizes_.push_back(13.0f);
-  }
-  ImGui_ImplOpenGL3_Init("#version 330 core");
   if (previous) ImGui::SetCurrentContext(previous);
 }
 
 UiSystem::~UiSystem() {
-  ImGui::SetCurrentContext(context_);
-  ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext(context_);
+}
+
+// Bakes the atlas again when a size is wanted that it does not hold; sizes baked once stay.
+void UiSystem::bakeFonts(const std::vector<float>& wanted) {
+  std::vector<float> sizes = fontSizes_;
+  for (float size : wanted) {
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+  }
+  if (sizes.empty()) sizes.push_back(kFontSizes[0]);  // a frame needs a font, text or none
+  if (sizes.size() == fontSizes_.size() && ImGui::GetIO().Fonts->IsBuilt()) return;
+  std::sort(sizes.begin(), sizes.end());
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  atlas.Clear();
+  fonts_.clear();
+  fontSizes_.clear();
+  atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
+  for (float size : sizes) {
+    ImFont* font = nullptr;
+    if (!fontData_.empty()) {
+      ImFontConfig config;
+      config.FontDataOwnedByAtlas = false;  // one copy of the file serves every size
+      config.OversampleH = 1;
+      config.OversampleV = 1;
+      font = atlas.AddFontFromMemoryTTF(fontData_.data(), int(fontData_.size()), size, &config,
+                                        kRanges);
+    } else if (fonts_.empty()) {
+      font = atlas.AddFontDefault();
+    }
+    if (!font) continue;
+    fonts_.push_back(font);
+    fontSizes_.push_back(fontData_.empty() ? 13.0f : size);
+  }
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  gl_->setFont(pixels, width, height);
+  atlas.SetTexID(UiGl::kFont);
+  atlas.ClearTexData();
+  ++fontBakes_;
 }
 
 void UiSystem::pointerMoved(Vec2 p, int64_t id) {
@@ -153,19 +244,32 @@ Rect UiSystem::windowRect(const Widget& widget) const {
   return {};
 }
 
-ImFont* UiSystem::fontFor(float pixels, float& drawSize) const {
-  drawSize = pixels;
+ImFont* UiSystem::fontFor(float pixels) const {
   for (size_t i = 0; i < fonts_.size(); ++i) {
     if (fontSizes_[i] >= pixels) return fonts_[i];
   }
   return fonts_.back();
 }
 
+float UiSystem::textPixels(const UiItem& item) const {
+  const float s = transform_.scale;
+  if (auto* button = dynamic_cast<const Button*>(item.widget)) {
+    return button->text.empty() ? 0.0f : button->fontSize * s;
+  }
+  if (auto* toggle = dynamic_cast<const Toggle*>(item.widget)) {
+    return toggle->text.empty() ? 0.0f : std::min(24.0f * s, item.rect.h * 0.6f);
+  }
+  if (auto* label = dynamic_cast<const Label*>(item.widget)) {
+    return label->text.empty() ? 0.0f : label->fontSize * s;
+  }
+  return 0.0f;
+}
+
 void UiSystem::text(ImDrawList& dl, const std::string& s, const Rect& r, float size, Align align,
                     uint32_t color, bool shadow, bool wrap) {
   if (s.empty() || size <= 0.5f) return;
-  float px = size;
-  ImFont* font = fontFor(size, px);
+  const float px = size;
+  ImFont* font = fontFor(size);
   const float scale = px / font->FontSize;
   const float pad = std::min(r.w * 0.05f, 6.0f * transform_.scale);
   const float width = std::max(1.0f, r.w - 2.0f * pad);
@@ -196,6 +300,7 @@ void UiSystem::text(ImDrawList& dl, const std::string& s, const Rect& r, float s
   float y = r.y + (r.h - lineH * float(lines.size())) * 0.5f + (lineH - px) * 0.5f;
   const float off = std::max(1.0f, px * 0.06f);
   const uint32_t shadowColor = IM_COL32(0, 0, 0, 150);
+  dl.PushTextureID(UiGl::kFont);
   for (const Line& line : lines) {
     const float w = font->CalcTextSizeA(px, FLT_MAX, 0.0f, line.b, line.e).x;
     float x = r.x + pad;
@@ -205,6 +310,7 @@ void UiSystem::text(ImDrawList& dl, const std::string& s, const Rect& r, float s
     dl.AddText(font, px, ImVec2(x, y), color, line.b, line.e);
     y += lineH;
   }
+  dl.PopTextureID();
 }
 
 void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
@@ -229,17 +335,18 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
     const float rounding = std::min(r.h * 0.35f, 18.0f * s);
     const float sink = pressed ? 2.0f * s : 0.0f;
     const ImVec2 ta(a.x, a.y + sink), tb(b.x, b.y + sink);
-    dl.AddRectFilled(ImVec2(a.x, a.y + 4.0f * s), ImVec2(b.x, b.y + 4.0f * s),
+    // The drop shadow only where it shows, below the button: blended pixels are what cost.
+    const float drop = 4.0f * s;
+    dl.PushClipRect(ImVec2(a.x, b.y - rounding), ImVec2(b.x, b.y + drop), true);
+    dl.AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop),
                      rgba(Color(0.0f, 0.0f, 0.0f, 0.35f * c.a)), rounding);
-    dl.AddRectFilled(ta, tb, rgba(c), rounding);
-    dl.AddRectFilled(ta, ImVec2(tb.x, ta.y + r.h * 0.5f),
-                     rgba(Color(1.0f, 1.0f, 1.0f, 0.16f * c.a)), rounding,
-                     ImDrawFlags_RoundCornersTop);
+    dl.PopClipRect();
+    gradientRect(dl, ta, tb, rounding, rgba(lighten(c, 0.16f)), rgba(c));
     dl.AddRect(ta, tb, rgba(shade(c, 0.65f)), rounding, 0, std::max(1.0f, 2.0f * s));
     const bool dark = luminance(c) > 0.62f;
     const uint32_t textColor = dark ? IM_COL32(25, 25, 30, 255) : IM_COL32(255, 255, 255, 255);
-    text(dl, button->text, {r.x, r.y + sink, r.w, r.h}, button->fontSize * s, Align::Center,
-         textColor, !dark, true);
+    text(dl, button->text, {r.x, r.y + sink, r.w, r.h}, textPixels(item), Align::Center, textColor,
+         !dark, true);
     return;
   }
   if (auto* toggle = dynamic_cast<Toggle*>(item.widget)) {
@@ -258,12 +365,12 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
       dl.AddPolyline(tick, 3, IM_COL32(255, 255, 255, 255), 0, std::max(1.5f, side * 0.12f));
     }
     const float textX = bb.x + 8.0f * s;
-    text(dl, toggle->text, {textX, r.y, r.x + r.w - textX, r.h}, std::min(24.0f * s, r.h * 0.6f),
-         Align::Left, IM_COL32(255, 255, 255, 255), true, false);
+    text(dl, toggle->text, {textX, r.y, r.x + r.w - textX, r.h}, textPixels(item), Align::Left,
+         IM_COL32(255, 255, 255, 255), true, false);
     return;
   }
   if (auto* label = dynamic_cast<Label*>(item.widget)) {
-    text(dl, label->text, r, label->fontSize * s, label->align, rgba(label->color),
+    text(dl, label->text, r, textPixels(item), label->align, rgba(label->color),
          luminance(label->color) > 0.5f, true);
     return;
   }
@@ -295,12 +402,18 @@ void UiSystem::onDraw(Runtime& rt) {
   if (!drawing_) return;
   layout(rt);
   ImGui::SetCurrentContext(context_);
+  wanted_.clear();
+  for (const UiItem& item : items_) {
+    const float px = textPixels(item);
+    if (px > 0.5f) wanted_.push_back(fontData_.empty() ? 13.0f : bucketFor(px));
+  }
+  bakeFonts(wanted_);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(transform_.window.x, transform_.window.y);
   io.DeltaTime = std::max(1e-4f, rt.clock().unscaledDeltaTime());
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  dl.PushTextureID(UiGl::kShapes);
   const Rect screen{0.0f, 0.0f, transform_.window.x, transform_.window.y};
   const auto* navigation = rt.system<FocusNavigation>();
   const Widget* focused = navigation ? navigation->focused() : nullptr;
@@ -312,8 +425,10 @@ void UiSystem::onDraw(Runtime& rt) {
     if (item.widget == focused) drawFocus(dl, item);
     dl.PopClipRect();
   }
+  dl.PopTextureID();
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  gl_->render(*ImGui::GetDrawData(), std::max(1, rt.screen().width),
+              std::max(1, rt.screen().height));
 }
 
 }  // namespace engine

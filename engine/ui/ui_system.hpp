@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ImFont;
 struct ImDrawList;
 
 namespace engine {
+
+class UiGl;
 
 class UiSystem : public System {
  public:
@@ -42,6 +45,9 @@ class UiSystem : public System {
   const UiTransform& transform() const { return transform_; }
   // The font file in use, or empty for ImGui's own.
   const std::string& fontFile() const { return fontFile_; }
+  // Sizes the font atlas holds, in pixels, smallest first; and how often it was baked.
+  const std::vector<float>& fontSizes() const { return fontSizes_; }
+  int fontBakes() const { return fontBakes_; }
   // Drawing can be turned off (benchmarks compare with and without).
   void setDrawing(bool on) { drawing_ = on; }
 
@@ -57,14 +63,20 @@ class UiSystem : public System {
   void drawItem(ImDrawList& dl, const UiItem& item);
   // The ring round the control that has the keyboard focus.
   void drawFocus(ImDrawList& dl, const UiItem& item);
-  ImFont* fontFor(float pixels, float& drawSize) const;
+  ImFont* fontFor(float pixels) const;
+  float textPixels(const UiItem& item) const;
+  void bakeFonts(const std::vector<float>& wanted);
   void text(ImDrawList& dl, const std::string& s, const Rect& r, float size, Align align,
             uint32_t color, bool shadow, bool wrap);
 
+  std::unique_ptr<UiGl> gl_;
   ImGuiContext* context_ = nullptr;
   std::vector<ImFont*> fonts_;
   std::vector<float> fontSizes_;
+  std::vector<float> wanted_;
+  std::vector<char> fontData_;
   std::string fontFile_;
+  int fontBakes_ = 0;
   std::vector<Event> queue_;
   std::vector<UiItem> items_;
   UiTransform transform_;

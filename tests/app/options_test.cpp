@@ -41,6 +41,12 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
       {{"--mode", "3"}, "--mode"},
       {{"--seconds", "-1"}, "--seconds"},
       {{"--frame-dt", "abc"}, "--frame-dt"},
+      {{"--frame-dt", "nan"}, "--frame-dt: expected a step from 0.0001 to 1 second, got \"nan\""},
+      {{"--frame-dt", "2"}, "--frame-dt: expected a step from 0.0001 to 1 second, got \"2\""},
+      {{"--seconds", "0"}, "--seconds: expected a number of seconds above 0, got \"0\""},
+      {{"--seconds", "inf"}, "--seconds: expected a number of seconds above 0, got \"inf\""},
+      {{"--data-dir", ""}, "--data-dir: expected a directory, got an empty name"},
+      {{"--scene", ""}, "--scene: expected a scene name, got an empty name"},
       {{"--script", "/nonexistent/run.txt"}, "run.txt"},
       {{"progress"}, "progress"},
       {{"--window-size", "10x10"}, "--window-size"},
@@ -53,6 +59,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
     EXPECT_EQ(p.exitCode, 2) << c.args[0];
     EXPECT_NE(p.err.find(c.mentions), std::string::npos) << p.err;
     EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    EXPECT_LT(p.err.size(), 200u) << p.err;
   }
 }
 

@@ -1,9 +1,8 @@
-#include "test_support.hpp"
+#include <gtest/gtest.h>
 
 #include "engine/script.hpp"
 #include "engine/widgets.hpp"
-
-#include <gtest/gtest.h>
+#include "test_support.hpp"
 
 using namespace engine;
 using enginetest::addRecorder;
@@ -172,6 +171,13 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"hold sideways\n", "run.txt:1: expected a key"},
       {"axis steer 2\n", "run.txt:1: expected an axis value from -1 to 1"},
       {"jump\n", "run.txt:1: expected a command"},
+      {"wait nan\n", "run.txt:1: expected a number of seconds of at least 0"},
+      {"wait inf\n", "run.txt:1: expected a number of seconds of at least 0"},
+      {"wait 1e39\n", "run.txt:1: expected a number of seconds of at least 0"},
+      {"axis steer nan\n", "run.txt:1: expected an axis value from -1 to 1"},
+      {"axis throttle -inf\n", "run.txt:1: expected an axis value from -1 to 1"},
+      {"drag Orbit nan 0\n", "run.txt:1: expected two numbers from -10000 to 10000"},
+      {"drag Orbit 0 1e30\n", "run.txt:1: expected two numbers from -10000 to 10000"},
   };
   for (const Case& c : cases) {
     try {
@@ -181,12 +187,23 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
+  try {
+    parseScript(
+        "\x7f"
+        "ELF\x02\x01\x1b[2J\n",
+        "run.txt");
+    ADD_FAILURE() << "a binary script was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(R"((found "\x7fELF\x02\x01\x1b[2J"))"), std::string::npos)
+        << "what it echoes is escaped: " << e.what();
+  }
 }
 
 TEST(Script, CommandsRunAtTheirTimes) {
   Runtime rt;
   int clicks = 0;
-  rt.registerScene("A", [&](Runtime& r) { r.createObject("Go").add<Button>().onClick = [&] { ++clicks; }; });
+  rt.registerScene(
+      "A", [&](Runtime& r) { r.createObject("Go").add<Button>().onClick = [&] { ++clicks; }; });
   rt.startScene("A");
   rt.addSystem(SystemSlot::Script, std::make_unique<ScriptRunner>(parseScript(
                                        "hold up\nwait 1\npress Go\naxis steer -0.5\n", "s")));

@@ -28,6 +28,12 @@ std::string with(const std::string& entry) {
   return text;
 }
 
+std::string repeated(const std::string& entry, int times) {
+  std::string list;
+  for (int i = 0; i < times; ++i) list += (i ? "," : "") + entry;
+  return list;
+}
+
 TEST(LevelData, TheTenLevelsLoadAndRiseInDifficulty) {
   const auto levels =
       game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
@@ -57,6 +63,7 @@ TEST(LevelData, AMinimalLevelParses) {
 TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
   const std::pair<std::string, std::string> cases[] = {
       {"{ not json", "level07.json: not valid JSON"},
+      {with(R"("coins": [[0, 0, 1e4003]])"), "level07.json: holds a number too large to read"},
       {"[1, 2]", "level07.json: (top level): expected an object"},
       {R"({"spawn": {"position": [0,0,0]}})", "level07.json: timeLimit: expected an entry here"},
       {with(R"("ramps": [{"position": [0, 0], "size": [1, 1, 1]}])"),
@@ -88,6 +95,28 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
       {with(R"("setting": {"name": "snow", "seed": 1.5})"),
        "level07.json: setting.seed: expected a whole number from 0 to 16777215"},
       {with(R"("setting": {"seed": 3})"), "level07.json: setting.name: expected an entry here"},
+      {with(R"("props": [)" + repeated(R"({"tag": "bottle", "position": [0,0,0]})", 129) + "]"),
+       "level07.json: props: expected at most 128 entries"},
+      {with(R"("coins": [)" + repeated("[0,0,0]", 257) + "]"),
+       "level07.json: coins: expected at most 256 entries"},
+      {with(R"("traffic": [)" + repeated(R"({"route": [[0,0,0], [0,0,20], [20,0,20]]})", 200) +
+            "]"),
+       "level07.json: traffic: expected at most 8 entries"},
+      {with(
+           R"("props": [{"tag": "pipe", "position": [5,0,5]}, {"tag": "vlc", "position": [5,0.5,5]}])"),
+       "level07.json: props[1].position: expected a solid prop at least 1 m from every other, but "
+       "props[0].position stands 0.50 m away"},
+      {with(R"("balls": [[3,0,3]], "breakBoxes": [[3,0,3.2]])"),
+       "level07.json: breakBoxes[0]: expected a solid prop at least 1 m from every other, but "
+       "balls[0] stands 0.20 m"},
+      {with(
+           R"("traffic": [{"route": [[0,0,0], [0,0,20], [20,0,20]]}, {"route": [[0,0,3], [0,0,30], [9,0,9]]}])"),
+       "level07.json: traffic[1].start: expected a truck's start at least 8 m from every other, "
+       "but traffic[0].start"},
+      {with(R"("traffic": [{"route": [[0,0,0], [0,0,2], [20,0,20]]}])"),
+       "level07.json: traffic[0].route[1]: expected a waypoint at least 5 m from every other"},
+      {with(R"("traffic": [{"route": [)" + repeated("[0,0,0]", 33) + "]}]"),
+       "level07.json: traffic[0].route: expected at most 32 waypoints"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/widgets.hpp"
+#include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/level_controller.hpp"
+#include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
 #include "progress/game_names.hpp"
+#include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -114,6 +117,76 @@ TEST(EndToEnd, FromTheSplashThroughTheMenusToALevelAndBackToTheMainMenu) {
   EXPECT_EQ(rt.timeScale(), 1.0f);
   EXPECT_EQ(adCalls(trace, mark), (std::vector<std::string>{"HideBanner", "ShowFacebook_Applovin",
                                                             "ShowBannerIronSource"}));
+}
+
+// The arena from the menus with the second vehicle: its star hunt pays a level's 150; a skip
+// straight after a completed level pays nothing. The stars are collected by putting the
+// vehicle in each star's trigger on the real physics; the autopilot drives the level.
+TEST(EndToEnd, TheArenaFromTheMenusPaysForItsStarsAndNothingForASkip) {
+  namespace paths = game::scenes;
+  auto game = HeadlessGame::launch(
+      "wait 4\npress Canvas/MainMenu/Play\nwait 0.5\npress Canvas/Garage/Arrows/Right\n"
+      "wait 0.5\npress Canvas/Garage/BottomBar/Next\nwait 0.5\npress Canvas/ModeSelect/Arena\n");
+  auto& rt = game->rt;
+  const auto& trace = rt.trace();
+  progress::set(rt.prefs(), progress::VehicleUnlocked[1], 1);
+  while (rt.sceneName() != "FreeMode" && rt.clock().realtime() < 10.0)
+    rt.frame(HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), "FreeMode");
+  EXPECT_NEAR(loadedAt(trace, "FreeMode") - 5.5, 2.0, 0.1) << "two seconds after Arena";
+  EXPECT_EQ(progress::get(rt.prefs(), progress::Vehicle), 2);
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_TRUE(game::FreeModeGameManager::instance);
+  EXPECT_EQ(game::FreeModeGameManager::instance->target.get(), rt.find("Car2"));
+  EXPECT_TRUE(rt.find("Car2")->activeSelf());
+
+  auto& hunt = *rt.find(paths::kArenaStars)->get<game::StarHunt>();
+  for (const auto& star : hunt.stars) {
+    rt.find("Car2")->setPosition(star->position() + engine::Vec3(0.0f, 1.2f, 0.0f));
+    rt.runFor(0.05, HeadlessGame::kStep);
+  }
+  ASSERT_EQ(rt.sceneName(), "Game Over");
+  EXPECT_TRUE(rt.find("Canvas/LevelComplete")->activeSelf());
+  EXPECT_EQ(progress::get(rt.prefs(), progress::TotalEarning), 150);
+  EXPECT_GT(progress::get(rt.prefs(), progress::Time), 0);
+
+  // The rating dialogs come up on their own schedules (the result screen reads "Level" as for
+  // a level, 0 here); the player answers later.
+  const auto pressAll = [&](const std::vector<std::string>& path) {
+    for (const std::string& p : path) {
+      const engine::SceneObject* rating = rt.find("Canvas/RateDialog");
+      if (rating && rating->activeInHierarchy()) {
+        ASSERT_TRUE(rt.press("Canvas/RateDialog/Later"));
+      }
+      ASSERT_TRUE(rt.press(p)) << p;
+      rt.frame(HeadlessGame::kStep);
+    }
+    rt.runFor(2.2, HeadlessGame::kStep);
+  };
+  // A level on the autopilot, completed and paid...
+  pressAll({paths::kResultMenuButton});
+  ASSERT_EQ(rt.sceneName(), game::scene_names::MainMenu);
+  pressAll({paths::kPlayButton, paths::kGarageRightButton, paths::kGarageNextButton,
+            paths::kLevelModeButton, paths::levelButtonPath(1)});
+  ASSERT_EQ(game->runLevel(300.0).outcome, "LevelComplete");
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), "Game Over");
+  EXPECT_EQ(progress::get(rt.prefs(), progress::TotalEarning), 300);
+
+  // ...then the arena skipped: the result screen shows no outcome and pays nothing again.
+  pressAll({paths::kResultMenuButton});
+  pressAll({paths::kPlayButton, paths::kGarageRightButton, paths::kGarageNextButton,
+            paths::kArenaButton});
+  ASSERT_EQ(rt.sceneName(), "FreeMode");
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_TRUE(rt.press(paths::kArenaSkipButton));
+  ASSERT_TRUE(rt.press(paths::kArenaSkipYesButton));
+  rt.runFor(0.5, HeadlessGame::kStep);
+  ASSERT_EQ(rt.sceneName(), "Game Over");
+  EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), "LevelSkipped");
+  EXPECT_EQ(progress::get(rt.prefs(), progress::TotalEarning), 300);
+  for (const char* panel : {"Canvas/LevelComplete", "Canvas/TimeUp", "Canvas/Crash"})
+    EXPECT_FALSE(rt.find(panel)->activeSelf()) << panel;
 }
 
 // A stored choice that names no level falls back to the real main menu.

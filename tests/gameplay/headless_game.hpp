@@ -1,9 +1,13 @@
 #pragma once
 // The whole game headless on the real physics, as the app runs it with --autopilot: scenes,
 // service singletons, scripted platform services, keyboard focus and the autopilot at the
-// wheel. Started from the splash, the splash makes the singletons, as at launch.
+// wheel. Started from the splash, the splash makes the singletons, as at launch. Or a
+// player's game on the desktop platform, headless on a save directory of its own.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/physics/bullet_physics.hpp"
@@ -12,6 +16,8 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/record_book.hpp"
+#include "platform/desktop_platform.hpp"
 #include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
@@ -30,16 +36,26 @@ class HeadlessGame {
  public:
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit HeadlessGame(game::AutopilotSettings settings = {}) {
+  explicit HeadlessGame(game::AutopilotSettings settings = {}, bool autopilot = true) {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
     game::createServiceObjects(rt);
-    rt.addSystem(engine::SystemSlot::Gameplay,
-                 std::make_unique<game::Autopilot>(std::move(settings)));
+    if (autopilot) {
+      rt.addSystem(engine::SystemSlot::Gameplay,
+                   std::make_unique<game::Autopilot>(std::move(settings)));
+    }
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
+  // Keeps runs in records.db of `dir`, as the game does in its save directory.
+  game::RecordBook& keepRecords(const std::filesystem::path& dir) {
+    std::string error;
+    auto book = game::RecordBook::open(
+        dir, [this](const std::string& l) { rt.log().warn(l); }, error);
+    if (!book) throw std::runtime_error(error);
+    return rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
+  }
   // A launch with no options: the splash first, a player's script at the controls.
   static std::unique_ptr<HeadlessGame> launch(const std::string& script) {
     auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame(Launch{}));
@@ -53,6 +69,27 @@ class HeadlessGame {
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
     rt.startScene(game::scene_names::Splash);
     return game;
+  }
+
+  // The desktop platform's overlays, as the app shows them headless (the rating prompt only
+  // in the splash and the main menu); the autopilot only when asked for, so the test plays.
+  struct Desktop {
+    std::filesystem::path saveDir;
+    std::optional<game::AutopilotSettings> autopilot{};
+    platform::DesktopSettings settings{};
+  };
+  explicit HeadlessGame(const Desktop& desktop) {
+    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+    platform::DesktopOptions options{desktop.saveDir, true, desktop.settings, {}};
+    options.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
+    rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, options));
+    game::registerGameScenes(rt);
+    game::createServiceObjects(rt);
+    if (desktop.autopilot) {
+      rt.addSystem(engine::SystemSlot::Gameplay,
+                   std::make_unique<game::Autopilot>(*desktop.autopilot));
+    }
+    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Starts "GamePlay" with the given choice and runs until the level hands over to the

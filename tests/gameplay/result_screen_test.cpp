@@ -4,6 +4,7 @@
 
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/level_ending.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/service_objects.hpp"
@@ -30,13 +31,22 @@ class ResultScreen : public ::testing::Test {
     rt.registerScene("Main Menu", [](engine::Runtime& r) { r.createObject("Menu"); });
   }
 
+  // Writes the keys as an ending does, then starts the screen.
   void open(const std::string& outcome, int earned, int level, int unlocked = 0, int seconds = 0) {
     auto& p = rt.prefs();
     progress::set(p, progress::GameOver, outcome);
     progress::set(p, progress::Earning, earned);
+    progress::set(p, progress::OutcomePaid, 0);
     progress::set(p, progress::Level, level);
     progress::set(p, progress::UnlockedLevel, unlocked);
     progress::set(p, progress::Time, seconds);
+    rt.trace().clear();
+    rt.startScene("Game Over");
+    rt.frame(kFrame);
+  }
+
+  // Starts the screen again on the stored keys, as `--scene "Game Over"` does.
+  void reopen() {
     rt.trace().clear();
     rt.startScene("Game Over");
     rt.frame(kFrame);
@@ -100,6 +110,64 @@ TEST_F(ResultScreen, PaysTheEarningIntoTheTotalForEveryOutcome) {
     EXPECT_EQ(time->text, " 42 Sec");
     EXPECT_EQ(total->text, std::to_string(1000 + earned));
   }
+}
+
+// The payout and its mark land together, so whatever stops the game, an ended level's coins are
+// paid once: by the screen that finds them unpaid, or by the next ending if no screen did.
+TEST_F(ResultScreen, AnOutcomeIsPaidExactlyOnce) {
+  progress::set(rt.prefs(), progress::TotalEarning, 1000);
+  open("LevelComplete", 150, 2);
+  EXPECT_EQ(stored(progress::TotalEarning), 1150);
+  EXPECT_EQ(stored(progress::OutcomePaid), 1);
+  const auto payout = rt.trace().find("pref.set", {{"key", "TotalEarning"}, {"value", 1150}});
+  ASSERT_TRUE(payout);
+  EXPECT_EQ(rt.trace().events().at(*payout + 1).data.value("key", ""), "OutcomePaid");
+
+  for (int again = 0; again < 2; ++again) {
+    reopen();
+    EXPECT_EQ(stored(progress::TotalEarning), 1150) << "start " << again + 2;
+    EXPECT_EQ(screen->totalEarning, 1150);
+    EXPECT_EQ(earning->text, "150") << "the run's earning is still shown";
+    EXPECT_EQ(rt.trace().count("pref.set", {{"key", "TotalEarning"}}), 1u)
+        << "the key is still written";
+  }
+
+  // Stopped before its screen paid it: the next ending pays it with its own outcome.
+  progress::set(rt.prefs(), progress::OutcomePaid, 0);
+  rt.trace().clear();
+  game::endLevel(rt, progress::kCrash, 0, 0);
+  EXPECT_EQ(stored(progress::TotalEarning), 1300);
+  EXPECT_EQ(stored(progress::OutcomePaid), 0);
+  EXPECT_EQ(rt.trace().count("pref.set"), 5u)
+      << "the old payout's total, then the outcome and its mark";
+  rt.frame(kFrame);
+  rt.frame(kFrame);
+  EXPECT_EQ(rt.sceneName(), "Game Over");
+  EXPECT_EQ(stored(progress::TotalEarning), 1300) << "the crash pays nothing";
+}
+
+TEST_F(ResultScreen, ASaveFromBeforeThePaidMarkIsNotPaidAgain) {
+  progress::set(rt.prefs(), progress::TotalEarning, 1000);
+  progress::set(rt.prefs(), progress::Earning, 150);
+  progress::set(rt.prefs(), progress::GameOver, progress::kLevelComplete);
+  reopen();
+  EXPECT_EQ(stored(progress::TotalEarning), 1000) << "its screen paid it when it first opened";
+  EXPECT_EQ(earning->text, "150");
+  game::endLevel(rt, progress::kCrash, 0, 0);
+  EXPECT_EQ(stored(progress::TotalEarning), 1000) << "nor does the next ending";
+}
+
+TEST_F(ResultScreen, AnEndingWritesItsOutcomeUnpaidInOneBatch) {
+  progress::set(rt.prefs(), progress::Earning, 150);
+  progress::set(rt.prefs(), progress::OutcomePaid, 1);
+  rt.trace().clear();
+  game::endLevel(rt, progress::kLevelComplete, 150, 86);
+  std::vector<std::string> keys;
+  for (const auto& e : rt.trace().events()) {
+    if (e.kind == "pref.set") keys.push_back(e.data.value("key", ""));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"Earning", "Time", "GameOver", "OutcomePaid"}));
+  EXPECT_EQ(stored(progress::OutcomePaid), 0);
 }
 
 TEST_F(ResultScreen, ThePayoutSaturatesInsteadOfWrapping) {

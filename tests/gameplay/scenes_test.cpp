@@ -151,6 +151,7 @@ TEST_F(GameScenes, TheHudButtonsReachTheLevelController) {
 TEST_F(GameScenes, TheResultScreenOffersNextAfterACompletedLevel) {
   progress::set(rt.prefs(), progress::GameOver, "LevelComplete");
   progress::set(rt.prefs(), progress::Earning, 150);
+  progress::set(rt.prefs(), progress::OutcomePaid, 0);  // as the ending writes it
   progress::set(rt.prefs(), progress::Level, 1);
   progress::set(rt.prefs(), progress::UnlockedLevel, 1);
   progress::set(rt.prefs(), progress::ModeSelect, 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace physics_test {
 namespace {
 
@@ -156,6 +158,42 @@ TEST(DrivingModel, ATyreAskedBeyondItsGripSkidsInProportion) {
   EXPECT_FLOAT_EQ(engine::tyreShare(4.0f, 0.0f, 1.0f), 0.5f);
   EXPECT_FLOAT_EQ(engine::tyreShare(0.0f, -2.0f, 1.0f), 0.5f);
   EXPECT_FLOAT_EQ(engine::tyreShare(1.0f, 1.0f, 0.0f), 0.0f);  // no load, no grip
+}
+
+// Upright again, a vehicle faces where its nose pointed over the ground; standing on its nose
+// or tail, the way it went before it tipped over: where its roof faces, or the other way.
+TEST(DrivingModel, UprightKeepsTheHeading) {
+  struct Case {
+    const char* name;
+    engine::Vec3 euler;
+    float heading;
+  };
+  const Case cases[] = {{"on its roof", {0, 30, 180}, 30}, {"on its side", {0, -60, 90}, -60},
+                        {"leaning", {20, 120, 15}, 120},   {"on its nose", {90, 0, 0}, 0},
+                        {"on its tail", {-90, 0, 0}, 0},   {"roof, nose down", {60, 45, 180}, 45}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const engine::Quat q =
+        engine::uprightRotation(engine::fromEuler(c.euler.x, c.euler.y, c.euler.z));
+    const engine::Vec3 up = q * engine::kUp;
+    const engine::Vec3 forward = q * engine::kForward;
+    EXPECT_NEAR(up.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(engine::deltaAngle(glm::degrees(std::atan2(forward.x, forward.z)), c.heading), 0.0f,
+                1e-3f);
+  }
+}
+
+TEST(DrivingModel, LyingOverCountsOnlyWhileNearlyStill) {
+  const VehicleProfile p = testProfile();
+  const engine::Vec3 roof{0, -1, 0}, side{1, 0, 0}, leaning{0, 0.6f, 0.8f};
+  EXPECT_FLOAT_EQ(engine::timeLyingOver(p, 1.0f, roof, 0.5f, 0.5f, 0.25f), 1.25f);
+  EXPECT_FLOAT_EQ(engine::timeLyingOver(p, 1.0f, side, 0.0f, 0.0f, 0.25f), 1.25f);
+  EXPECT_FLOAT_EQ(engine::timeLyingOver(p, 1.0f, leaning, 0.0f, 0.0f, 0.25f), 0.0f);
+  EXPECT_FLOAT_EQ(engine::timeLyingOver(p, 1.0f, roof, 3.0f, 0.0f, 0.25f), 0.0f) << "sliding";
+  EXPECT_FLOAT_EQ(engine::timeLyingOver(p, 1.0f, roof, 0.0f, 2.0f, 0.25f), 0.0f) << "rolling";
+  VehicleProfile off = p;
+  off.rightingDelay = 0.0f;
+  EXPECT_FLOAT_EQ(engine::timeLyingOver(off, 1.0f, roof, 0.0f, 0.0f, 0.25f), 0.0f);
 }
 
 }  // namespace

@@ -348,6 +348,52 @@ TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
   EXPECT_GT(car.position().z, start.z + 1.0f);
 }
 
+// Lying on its roof or its side, nearly still, a vehicle stands up again after two seconds
+// where it lay and facing the way it faced; with no righting delay it stays lying.
+TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
+  const VehicleProfile& base = profiles().front();
+  struct Case {
+    const char* name;
+    float roll;
+    float height;  // of its centre as it is put down
+    float delay;
+  };
+  // On its side it stays lying only with its centre of mass in the middle of the box.
+  const Case cases[] = {{"roof", 180, base.chassisSize.y * 0.5f, 2.0f},
+                        {"side", 90, base.chassisSize.x * 0.5f, 2.0f},
+                        {"roof, no righting", 180, base.chassisSize.y * 0.5f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime rt;
+    rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
+    rt.createObject("Ground").add<MeshCollider>().mesh = groundMesh(100.0f, 8);
+    VehicleProfile p = base;
+    p.rightingDelay = c.delay;
+    if (c.roll == 90) p.centerOfMass = Vec3(0.0f);
+    SceneObject& car = rt.createObject("Car");
+    car.setPosition({5, c.height + 0.05f, -3});
+    car.setEulerAngles({0, 30, c.roll});
+    car.add<Rigidbody>();
+    car.add<VehicleController>().profile = p;
+    rt.runFor(1.5);
+    ASSERT_LT(car.up().y, 0.5f) << "it lies over";
+    EXPECT_EQ(rt.trace().count("vehicle.righted"), 0u) << "not before two seconds";
+    const Vec3 lay = car.position();
+    const float heading = std::atan2(car.forward().x, car.forward().z);
+    rt.runFor(2.0);
+    if (c.delay == 0.0f) {
+      EXPECT_LT(car.up().y, 0.5f);
+      EXPECT_EQ(rt.trace().count("vehicle.righted"), 0u);
+      continue;
+    }
+    EXPECT_GT(car.up().y, 0.99f);
+    EXPECT_EQ(rt.trace().count("vehicle.righted", {{"path", "Car"}}), 1u);
+    EXPECT_LT(glm::length(Vec2(car.position().x - lay.x, car.position().z - lay.z)), 0.5f);
+    EXPECT_NEAR(std::atan2(car.forward().x, car.forward().z), heading, 0.02f);
+    for (const WheelPose& w : car.get<VehicleController>()->wheels()) EXPECT_TRUE(w.grounded);
+  }
+}
+
 std::vector<Vec3> scriptedRun() {
   Runtime rt;
   rt.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());

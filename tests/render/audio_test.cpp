@@ -104,6 +104,25 @@ TEST(SdlAudio, WithoutASoundCardFallsBackQuietlyToTheSilentDriver) {
   EXPECT_FALSE(backend->playing(voice));
 }
 
+// Opened while the game starts: what is played before the device is up sounds once it is,
+// and what was stopped meanwhile never does.
+TEST(SdlAudio, OpenedInTheBackgroundItKeepsWhatWasPlayedMeanwhile) {
+  auto backend = engine::SdlAudioBackend::openInBackground(clips());
+  const auto hum = backend->start("engine", 0.5f, 1.0f, true);
+  const auto click = backend->start("click", 1.0f, 1.0f, false);
+  backend->stop(click);
+  backend->setPitch(hum, 1.5f);
+  EXPECT_TRUE(backend->playing(hum));
+  EXPECT_EQ(backend->driver(), "dummy");  // waits for the device
+  std::string error;
+  EXPECT_TRUE(backend->opened(error));
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(backend->playing(hum)) << "the loop now runs in the mixer";
+  EXPECT_FALSE(backend->playing(click));
+  backend->stop(hum);
+  EXPECT_FALSE(backend->playing(hum));
+}
+
 TEST(SdlAudio, AudioSourcesPlayThroughTheBackendAndFollowPitch) {
   std::string error;
   auto backend = engine::SdlAudioBackend::open(clips(), error);

@@ -109,6 +109,36 @@ TEST_F(FocusTest, ADialogTakesTheFocusAndGivesItBack) {
   EXPECT_EQ(focused(), "TopRight");
 }
 
+// Unmoved, the focus is on the first control drawn, also one shown after the scene started;
+// moved, it stays where the player put it.
+TEST_F(FocusTest, UnmovedFocusFollowsTheFirstControlShown) {
+  for (const char* name : {"TopLeft", "TopRight"})
+    rt.find(std::string("Canvas/") + name)->setActive(false);
+  frame();
+  EXPECT_EQ(focused(), "BottomLeft");
+  rt.find("Canvas/TopRight")->setActive(true);
+  frame();
+  EXPECT_EQ(focused(), "TopRight");
+  tap(Key::Down);
+  rt.find("Canvas/TopLeft")->setActive(true);
+  frame();
+  EXPECT_EQ(focused(), "BottomRight");
+}
+
+// Under a dialog the back key reaches nothing; its press is refused and traced once.
+TEST_F(FocusTest, AKeyForACoveredControlIsRefusedOncePerPress) {
+  rt.find("Canvas/Dialog")->setActive(true);
+  rt.pushModal(*rt.find("Canvas/Dialog"));
+  rt.input().setKey(Key::Back, true);
+  for (int i = 0; i < 10; ++i) frame();
+  rt.input().setKey(Key::Back, false);
+  frame();
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(rt.trace().count("ui.refused", {{"path", "Canvas/Back"}}), 1u);
+  tap(Key::Back);
+  EXPECT_EQ(rt.trace().count("ui.refused", {{"path", "Canvas/Back"}}), 2u);
+}
+
 TEST_F(FocusTest, ShortcutKeysPressTheirButtonOnceAndMoveNothing) {
   tap(Key::Back);
   tap(Key::Back);

@@ -11,6 +11,7 @@
 
 #include "engine/prop_meshes.hpp"
 #include "engine/scenery_meshes.hpp"
+#include "engine/vehicle_mesh.hpp"
 
 namespace {
 
@@ -67,26 +68,29 @@ void PrintTo(const Shape& shape, std::ostream* os) {
 
 class MeshShapes : public testing::TestWithParam<Shape> {};
 
-TEST_P(MeshShapes, AreWellFormedFacingOutwardAndSized) {
-  const Shape& shape = GetParam();
-  const auto mesh = shape.make();
-  ASSERT_FALSE(mesh->indices.empty());
-  ASSERT_EQ(mesh->normals.size(), mesh->vertices.size());
-  ASSERT_EQ(mesh->colors.size(), mesh->vertices.size());
-  ASSERT_EQ(mesh->indices.size() % 3, 0u);
-  for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->vertices.size());
-  for (const Vec3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
-
-  // The winding (front face) agrees with the vertex normals the lighting uses.
+// Every index in range, one unit normal and one colour a vertex, and each triangle's winding
+// (its front face) agreeing with the vertex normals the lighting uses.
+void expectWellFormed(const Mesh& m) {
+  ASSERT_FALSE(m.indices.empty());
+  ASSERT_EQ(m.normals.size(), m.vertices.size());
+  ASSERT_EQ(m.colors.size(), m.vertices.size());
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+  for (const Vec3& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
   int disagreeing = 0;
-  for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-    const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-    const Vec3 face =
-        glm::cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[c] - mesh->vertices[a]);
-    const Vec3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+    const Vec3 face = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+    const Vec3 normal = m.normals[a] + m.normals[b] + m.normals[c];
     if (glm::dot(face, normal) <= 0.0f) ++disagreeing;
   }
   EXPECT_EQ(disagreeing, 0);
+}
+
+TEST_P(MeshShapes, AreWellFormedFacingOutwardAndSized) {
+  const Shape& shape = GetParam();
+  const auto mesh = shape.make();
+  expectWellFormed(*mesh);
 
   if (shape.closed) {
     EXPECT_EQ(unmatchedEdges(*mesh), 0) << "holes or flipped triangles";
@@ -137,7 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
               false,
               0.0,
               {100.6f, 0.02f, 100.6f}},
-        Shape{"carBody", [] { return meshes::carBody(); }, true, 0.0, {1.8f, 1.1f, 4.2f}}),
+        Shape{"carBody", [] { return meshes::carBody(); }, true, 0.0, {1.8f, 1.1f, 4.2f}},
+        Shape{"arrow",
+              [] { return meshes::arrow(2.0f, 0.1f, 0.3f, 0.6f, 64); },
+              true,
+              kPi*(0.01 * 1.4 + 0.09 * 0.6 / 3.0) * 0.998,
+              {0.6f, 0.6f, 2.0f}},
+        Shape{"wheel",
+              [] { return meshes::wheel({.radius = 0.4f, .width = 0.3f}); },
+              true,
+              0.0,
+              {0.3f, 0.8f, 0.8f}}),
     [](const testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
 TEST(MeshBuilders, CarBodyIsDenseEnoughToDentAndStandsOnItsWheels) {
@@ -155,6 +169,45 @@ TEST(MeshBuilders, CarBodyIsDenseEnoughToDentAndStandsOnItsWheels) {
     if (std::abs(v.z) < 0.3f) middleTop = std::max(middleTop, v.y);
   }
   EXPECT_LT(frontTop, middleTop - 0.3f);
+}
+
+// Each kind of body: the size asked for, dense enough to dent, lamps that glow white at the
+// nose and red at the tail, and windows over the cabin.
+TEST(MeshBuilders, VehicleBodiesAreSizedLitAndGlazed) {
+  using meshes::BodyKind;
+  for (BodyKind kind : {BodyKind::Roadster, BodyKind::Hauler, BodyKind::Buggy, BodyKind::Muscle,
+                        BodyKind::Rally, BodyKind::Monster}) {
+    SCOPED_TRACE(int(kind));
+    meshes::VehicleBodyOptions o;
+    o.kind = kind;
+    o.length = 4.4f;
+    o.width = 2.0f;
+    o.height = 1.6f;
+    o.clearance = 0.3f;
+    const auto body = meshes::vehicleBody(o);
+    expectWellFormed(*body);
+    EXPECT_GE(body->vertices.size(), 1500u);
+    EXPECT_LE(body->vertices.size(), 8000u);
+    const engine::Bounds b = body->bounds();
+    EXPECT_NEAR(b.size().z, o.length, 0.12f) << "the lamps stand a little proud";
+    EXPECT_NEAR(b.size().x, o.width, 0.03f);
+    EXPECT_NEAR(b.min.y, o.clearance, 0.01f);
+    EXPECT_NEAR(b.max.y, o.height, 0.03f);
+    int headLamp = 0, tailLamp = 0, glass = 0;
+    for (size_t i = 0; i < body->vertices.size(); ++i) {
+      const Vec3& v = body->vertices[i];
+      const engine::Color& c = body->colors[i];
+      if (c.r > 1.0f && c.g > 1.0f && v.z > o.length * 0.4f) ++headLamp;
+      if (c.r > 1.0f && c.g < 0.5f && v.z < -o.length * 0.4f) ++tailLamp;
+      if (c == o.glass) {
+        ++glass;
+        EXPECT_GT(v.y, o.clearance + (o.height - o.clearance) * 0.45f) << "glass above the doors";
+      }
+    }
+    EXPECT_GE(headLamp, 16) << "two lamps at the nose";
+    EXPECT_GE(tailLamp, 16) << "two at the tail";
+    EXPECT_GT(glass, 200);
+  }
 }
 
 TEST(MeshBuilders, AppendMovesVerticesTurnsNormalsAndOffsetsIndices) {

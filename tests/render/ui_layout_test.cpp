@@ -277,6 +277,23 @@ TEST_F(UiPointerTest, OverlayTreeDrawsLastAndAModalBlocksEverythingOutsideIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Beside a dialog, a press on a covered button is refused and traced once per press.
+TEST_F(UiPointerTest, APressOnAButtonBesideADialogIsRefusedOnce) {
+  auto& dialog = rt.createObject("Dialog").add<engine::Panel>();
+  dialog.rect = {550, 100, 200, 150};
+  rt.pushModal(dialog.object());
+  layout(800, 480);
+  for (int n = 1; n <= 2; ++n) {
+    pointer.press(rt, t, items, at(200, 150));
+    for (int frame = 0; frame < 5; ++frame) pointer.endOfInput(rt, items);
+    pointer.release(rt, t, items, at(200, 150));
+    EXPECT_EQ(rt.trace().count("ui.refused",
+                               {{"path", "Canvas/Menu/Play"}, {"why", "covered by an overlay"}}),
+              static_cast<size_t>(n));
+  }
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(UiPointerTest, TriggerWithAnAreaTakesDragsThereUnlessCoveredEvenWhenSeeThrough) {
   engine::SceneObject& pad = rt.createObject("DragPad");
   auto& area = pad.add<engine::Image>();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,31 @@ TEST_F(WindowTest, ATexturedMeshShowsItsTextureTimesItsColours) {
   EXPECT_NEAR(right.r, 1.0f, 0.04f);
   EXPECT_NEAR(right.g, 0.2f, 0.04f);
   EXPECT_NEAR(right.b, 0.1f, 0.04f);
+}
+
+// The atlas is baked with the sizes the widgets on screen need, and again only when a new
+// one shows.
+TEST_F(WindowTest, FontAtlasHoldsOnlyTheSizesOnScreen) {
+  frame();
+  const std::vector<float> first = window->ui().fontSizes();
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(first.size(), 4u);
+  EXPECT_EQ(std::count(first.begin(), first.end(), 80.0f), 0);
+  const int bakes = window->ui().fontBakes();
+  frame();
+  EXPECT_EQ(window->ui().fontBakes(), bakes);
+
+  auto& big = rt.createObject("Big", rt.find("Canvas")).add<engine::Label>();
+  big.rect = {300, 200, 400, 100};
+  big.text = "BIG";
+  big.fontSize = 72.0f;
+  frame();
+  EXPECT_EQ(window->ui().fontBakes(), bakes + 1);
+  const std::vector<float>& now = window->ui().fontSizes();
+  EXPECT_EQ(std::count(now.begin(), now.end(), 80.0f), 1);
+  for (float size : first) EXPECT_EQ(std::count(now.begin(), now.end(), size), 1);
+  frame();
+  EXPECT_EQ(window->ui().fontBakes(), bakes + 1);
 }
 
 TEST_F(WindowTest, ScreenshotIsWrittenAsPng) {

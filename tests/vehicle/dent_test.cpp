@@ -1,11 +1,11 @@
 #include "vehicle/dent.hpp"
-#include "vehicle/hull_points.hpp"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-
 #include <random>
+
+#include "vehicle/hull_points.hpp"
 
 namespace game {
 namespace {
@@ -74,6 +74,19 @@ TEST(DentVertices, MatchesTheStepByStepForm) {
     EXPECT_EQ(mesh.bounds().min, recount.bounds().min);
     EXPECT_EQ(mesh.bounds().max, recount.bounds().max);
   }
+}
+
+// The first vertex pushed inward must not hold the bounds where it stood before the dent.
+TEST(DentVertices, BoundsFollowAFirstVertexPushedInward) {
+  engine::Mesh mesh;
+  mesh.vertices = {{1.0f, 0.0f, 0.0f}, {-1.0f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+  dentVertices(mesh, DentPlacement{}, DentTuning{0.6f, 0.25f, 0.0f}, Vec3(1.2f, 0.0f, 0.0f), 1.0f);
+  ASSERT_LT(mesh.vertices[0].x, 0.5f);
+  engine::Mesh recount = mesh;
+  recount.recalculateBounds();
+  EXPECT_EQ(mesh.bounds().min, recount.bounds().min);
+  EXPECT_EQ(mesh.bounds().max, recount.bounds().max);
+  EXPECT_EQ(mesh.bounds().max.x, 0.5f);
 }
 
 TEST(HullPointPicker, FindsTheSameExtremesAsAFullScan) {

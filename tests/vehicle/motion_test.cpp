@@ -190,6 +190,23 @@ TEST_F(OrbitTest, ClampAngleWrapsOnceThenClamps) {
   EXPECT_EQ(orbit_->y, -20.0f);
 }
 
+// A camera placed pitched up starts at that pitch, not wrapped to 350 and clamped to 80.
+TEST(OrbitStart, KeepsTheSignOfItsStartPitch) {
+  const std::pair<float, float> cases[] = {
+      {-10.0f, -10.0f}, {10.0f, 10.0f}, {-35.0f, -20.0f}, {85.0f, 80.0f}};
+  for (const auto& [placed, expected] : cases) {
+    engine::Runtime rt;
+    MouseOrbitScript* orbit = nullptr;
+    enter(rt, [&](engine::Runtime& r) {
+      engine::SceneObject& camera = r.createObject("Camera");
+      camera.setEulerAngles({placed, 30, 0});
+      orbit = &camera.add<MouseOrbitScript>();
+    });
+    rt.frame(kFrame);
+    EXPECT_NEAR(orbit->y, expected, 1e-3f) << "placed at " << placed;
+  }
+}
+
 // Answers rays from a table keyed by the ray's origin; records every ray asked for.
 class TablePhysics : public engine::Physics {
  public:

@@ -1,0 +1,280 @@
+#include "gameplay/record_book.hpp"
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+#include "content/content_error.hpp"
+#include "engine/compress.hpp"
+#include "engine/text_file.hpp"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRecordsFile = "records.db";
+constexpr size_t kMaxDataFile = 4u << 20;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS best_runs(level INTEGER NOT NULL, vehicle INTEGER NOT NULL,"
+    " steps INTEGER NOT NULL, fixed_step REAL NOT NULL, splits TEXT NOT NULL,"
+    " recorded_at TEXT NOT NULL, version TEXT NOT NULL, data_hash TEXT NOT NULL,"
+    " checksum INTEGER NOT NULL, ghost BLOB, PRIMARY KEY(level, vehicle));"
+    "CREATE TABLE IF NOT EXISTS set_aside_runs(level INTEGER, vehicle INTEGER, steps INTEGER,"
+    " fixed_step REAL, splits TEXT, recorded_at TEXT, version TEXT, data_hash TEXT,"
+    " checksum INTEGER, ghost BLOB, set_aside_at TEXT, reason TEXT);";
+
+constexpr const char* kColumns =
+    "level, vehicle, steps, fixed_step, splits, recorded_at, version, data_hash, checksum, ghost";
+
+std::string joinSplits(const std::vector<uint32_t>& splits) {
+  std::string s;
+  for (size_t i = 0; i < splits.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(splits[i]);
+  }
+  return s;
+}
+
+std::optional<std::vector<uint32_t>> parseSplits(const std::string& text) {
+  std::vector<uint32_t> out;
+  if (text.empty()) return out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    uint32_t v = 0;
+    auto [next, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc()) return std::nullopt;
+    out.push_back(v);
+    p = next;
+    if (p < end && *p++ != ',') return std::nullopt;
+  }
+  return out;
+}
+
+std::string hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+// Everything the row says about the run, in one canonical line, for its checksum.
+int64_t checksumOf(const RunRecord& r) {
+  std::string line = std::to_string(r.level) + '|' + std::to_string(r.vehicle) + '|' +
+                     std::to_string(r.steps) + '|' + hex(std::bit_cast<uint64_t>(r.fixedStep)) +
+                     '|' + joinSplits(r.splits) + '|' + r.recordedAt + '|' + r.version + '|' +
+                     hex(r.dataHash);
+  return engine::crc32Of(line);
+}
+
+std::string fileText(const std::string& path) {
+  engine::TextFile f = engine::readTextFile(path, kMaxDataFile);
+  return f.ok() ? f.text : std::string();
+}
+
+}  // namespace
+
+Medal medalFor(double seconds, const content::MedalTimes& t) {
+  if (t.gold <= 0.0f) return Medal::None;
+  // Times are compared in whole milliseconds, so a run shown as the gold time wins gold.
+  const auto ms = [](double s) { return static_cast<int64_t>(s * 1000.0 + 0.5); };
+  if (ms(seconds) <= ms(t.gold)) return Medal::Gold;
+  if (ms(seconds) <= ms(t.silver)) return Medal::Silver;
+  if (ms(seconds) <= ms(t.bronze)) return Medal::Bronze;
+  return Medal::None;
+}
+
+const char* medalName(Medal medal) {
+  switch (medal) {
+    case Medal::Gold:
+      return "Gold";
+    case Medal::Silver:
+      return "Silver";
+    case Medal::Bronze:
+      return "Bronze";
+    case Medal::None:
+      break;
+  }
+  return "";
+}
+
+uint64_t courseDataHash(int32_t level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/levels/level%02d.json", static_cast<int>(level));
+  const std::string dir = content::contentDirectory();
+  return dataHash(fileText(dir + name), fileText(dir + "/vehicles.json"));
+}
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+RecordBook::RecordBook(std::unique_ptr<engine::Database> db, fs::path dir, Warn warn)
+    : db_(std::move(db)),
+      dir_(std::move(dir)),
+      file_(dir_ / kRecordsFile),
+      warn_(std::move(warn)) {}
+
+std::unique_ptr<RecordBook> RecordBook::open(const fs::path& dir, Warn warn, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  auto opened = engine::Database::open(dir / kRecordsFile);
+  if (!opened.db) {
+    error = opened.error;
+    return nullptr;
+  }
+  if (!opened.movedAside.empty() && warn) {
+    warn((dir / kRecordsFile).string() + " could not be read; it was moved to " +
+         opened.movedAside.string() + " and the records start afresh");
+  }
+  if (!opened.db->exec(kSchema)) {
+    error = (dir / kRecordsFile).string() + ": " + opened.db->lastError();
+    return nullptr;
+  }
+  return std::unique_ptr<RecordBook>(new RecordBook(std::move(opened.db), dir, std::move(warn)));
+}
+
+std::unique_ptr<RecordBook> RecordBook::openReadOnly(const fs::path& dir, Warn warn,
+                                                     std::string& error) {
+  auto opened = engine::Database::openReadOnly(dir / kRecordsFile);
+  if (!opened.db) {
+    error = opened.error;
+    return nullptr;
+  }
+  return std::unique_ptr<RecordBook>(new RecordBook(std::move(opened.db), dir, std::move(warn)));
+}
+
+fs::path RecordBook::replayPath(int32_t level, int32_t vehicle) const {
+  char name[48];
+  std::snprintf(name, sizeof name, "level%02d-vehicle%d.replay", static_cast<int>(level),
+                static_cast<int>(vehicle));
+  return dir_ / "replays" / name;
+}
+
+void RecordBook::warnOnce(const std::string& line) {
+  if (!warned_.insert(line).second || !warn_) return;
+  warn_(line);
+}
+
+std::optional<RecordBook::Row> RecordBook::row(int32_t level, int32_t vehicle) {
+  std::optional<Row> found;
+  bool readable = true;
+  db_->run(std::string("SELECT ") + kColumns + " FROM best_runs WHERE level = ?1 AND vehicle = ?2",
+           {int64_t{level}, int64_t{vehicle}}, [&](const engine::SqlRow& r) {
+             Row row;
+             row.run.level = static_cast<int32_t>(r.integer(0));
+             row.run.vehicle = static_cast<int32_t>(r.integer(1));
+             const int64_t steps = r.integer(2);
+             row.run.steps =
+                 steps > 0 && steps < (int64_t{1} << 31) ? static_cast<uint32_t>(steps) : 0;
+             row.run.fixedStep = r.real(3);
+             auto splits = parseSplits(r.text(4));
+             if (!splits) readable = false;
+             row.run.splits = splits.value_or(std::vector<uint32_t>{});
+             row.run.recordedAt = r.text(5);
+             row.run.version = r.text(6);
+             const std::string hash = r.text(7);
+             uint64_t h = 0;
+             if (std::from_chars(hash.data(), hash.data() + hash.size(), h, 16).ec != std::errc())
+               readable = false;
+             row.run.dataHash = h;
+             row.checksum = r.integer(8);
+             row.ghost = r.blob(9);
+             found = std::move(row);
+           });
+  if (found && !readable) found->checksum = -1;
+  return found;
+}
+
+std::string RecordBook::rowProblem(const Row& row, uint64_t currentHash) const {
+  if (row.run.steps == 0 || row.checksum != checksumOf(row.run)) return "damaged or tampered";
+  return originProblem({row.run.version, row.run.dataHash, row.run.level, row.run.vehicle},
+                       currentHash);
+}
+
+std::optional<RunRecord> RecordBook::best(int32_t level, int32_t vehicle, uint64_t currentHash) {
+  auto r = row(level, vehicle);
+  if (!r) return std::nullopt;
+  const std::string problem = rowProblem(*r, currentHash);
+  if (!problem.empty()) {
+    warnOnce(file_.string() + ": the record of level " + std::to_string(level) + " with vehicle " +
+             std::to_string(vehicle) + " is " + problem + "; ignored");
+    return std::nullopt;
+  }
+  return r->run;
+}
+
+std::optional<Ghost> RecordBook::ghost(int32_t level, int32_t vehicle, uint64_t currentHash) {
+  if (!best(level, vehicle, currentHash)) return std::nullopt;
+  auto r = row(level, vehicle);
+  Decoded<Ghost> g = decodeGhost(r->ghost);
+  std::string problem = g.problem;
+  if (problem.empty()) problem = originProblem(g.value->origin, currentHash);
+  if (problem.empty() && (g.value->origin.level != level || g.value->origin.vehicle != vehicle))
+    problem = "of another level or vehicle";
+  if (!problem.empty()) {
+    warnOnce(file_.string() + ": the ghost of level " + std::to_string(level) + " with vehicle " +
+             std::to_string(vehicle) + " is " + problem + "; ignored");
+    return std::nullopt;
+  }
+  return std::move(g.value);
+}
+
+bool RecordBook::submit(const RunRecord& run, const Ghost& ghost, const Replay& replay) {
+  bool better = false;
+  const bool ok = db_->transaction([&] {
+    auto old = row(run.level, run.vehicle);
+    std::string problem = old ? rowProblem(*old, run.dataHash) : std::string();
+    if (old && problem.empty() && old->run.steps <= run.steps) return true;
+    if (old && !problem.empty()) {
+      const bool moved = db_->run(std::string("INSERT INTO set_aside_runs SELECT ") + kColumns +
+                                      ", ?3, ?4 FROM best_runs WHERE level = ?1 AND vehicle = ?2",
+                                  {int64_t{run.level}, int64_t{run.vehicle}, utcNow(), problem});
+      if (!moved) return false;
+    }
+    better = db_->run(std::string("INSERT OR REPLACE INTO best_runs(") + kColumns +
+                          ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                      {int64_t{run.level}, int64_t{run.vehicle}, int64_t{run.steps}, run.fixedStep,
+                       joinSplits(run.splits), run.recordedAt, run.version, hex(run.dataHash),
+                       checksumOf(run), engine::SqlBlob{encodeGhost(ghost)}});
+    return better;
+  });
+  if (!ok) {
+    if (warn_) warn_(file_.string() + ": the run could not be recorded: " + db_->lastError());
+    return false;
+  }
+  if (!better) return false;
+  std::string error;
+  if (!writeFileAtomically(replayPath(run.level, run.vehicle).string(), encodeReplay(replay),
+                           error) &&
+      warn_) {
+    warn_(error);
+  }
+  return true;
+}
+
+std::vector<RecordBook::Listed> RecordBook::all(const std::function<uint64_t(int32_t)>& hashOf) {
+  std::vector<std::pair<int32_t, int32_t>> keys;
+  db_->run("SELECT level, vehicle FROM best_runs ORDER BY level, vehicle", {},
+           [&](const engine::SqlRow& r) {
+             keys.emplace_back(static_cast<int32_t>(r.integer(0)),
+                               static_cast<int32_t>(r.integer(1)));
+           });
+  std::vector<Listed> out;
+  for (auto [level, vehicle] : keys) {
+    auto r = row(level, vehicle);
+    if (!r) continue;
+    out.push_back({r->run, rowProblem(*r, hashOf(level))});
+  }
+  return out;
+}
+
+}  // namespace game

@@ -1,0 +1,170 @@
+#include "gameplay/run_recorder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/physics/physics.hpp"
+#include "engine/runtime.hpp"
+#include "gameplay/level_controller.hpp"
+#include "progress/progress_keys.hpp"
+
+namespace game {
+
+namespace {
+const engine::Color kAhead{0.2f, 0.9f, 0.3f, 1.0f};
+const engine::Color kBehind{1.0f, 0.25f, 0.2f, 1.0f};
+}  // namespace
+
+void RunRecorder::onCreate() {
+  instance = this;
+}
+
+bool RunRecorder::setUp() {
+  const HudCameraScript* hud = HudCameraScript::instance.get();
+  const LevelInfo* level = hud ? hud->currentLevel() : nullptr;
+  auto& prefs = runtime().prefs();
+  if (!level || progress::get(prefs, progress::ModeSelect) != 1) return false;
+  vehicleNumber_ = progress::get(prefs, progress::Vehicle);
+  run_.origin = {std::string(kGameVersion), courseDataHash(hud->levelpref), hud->levelpref,
+                 vehicleNumber_};
+  run_.fixedStep = runtime().clock().fixedStep();
+  poses_.origin = run_.origin;
+  medals_ = level->medals;
+  if (auto* book = runtime().system<RecordBook>()) {
+    book->setLastRun({});
+    best_ = book->best(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
+    if (progress::get(prefs, progress::GhostOn) != 0)
+      ghostTrack_ = book->ghost(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
+  }
+  if (ghost) {
+    ghost->setActive(ghostTrack_.has_value());
+    for (size_t i = 0; i < ghost->childCount(); ++i)
+      ghost->child(i).setActive(static_cast<int32_t>(i) + 1 == vehicleNumber_);
+  }
+  setUp_ = true;
+  return true;
+}
+
+engine::SceneObject* RunRecorder::vehicle() const {
+  const HudCameraScript* hud = HudCameraScript::instance.get();
+  return hud ? hud->target.get() : nullptr;
+}
+
+void RunRecorder::playBack(Replay replay) {
+  playback_ = std::move(replay);
+  nextReset_ = 0;
+}
+
+void RunRecorder::applyPlayback(engine::SceneObject& car) {
+  auto& input = runtime().input();
+  // The recorded input is what reached the wheels, so the on-screen controls no longer gate it.
+  if (auto* controller = car.get<engine::VehicleController>()) controller->inputGate = {};
+  const engine::DrivingInput in =
+      step_ < playback_->inputs.size() ? playback_->inputs[step_] : engine::DrivingInput{};
+  input.setAnalog(in.steer, in.throttle, in.brake);
+  input.setKey(engine::Key::Handbrake, in.handbrake);
+  while (nextReset_ < playback_->resets.size() && playback_->resets[nextReset_].step <= step_) {
+    car.setPosition(playback_->resets[nextReset_].position);
+    noteReset(playback_->resets[nextReset_].position);
+    ++nextReset_;
+  }
+}
+
+void RunRecorder::onFixedUpdate() {
+  if (!setUp_ && !setUp()) return;
+  if (finished_) return;
+  engine::SceneObject* car = vehicle();
+  if (!car) return;
+  if (playback_) applyPlayback(*car);
+  const auto* controller = car->get<engine::VehicleController>();
+  run_.inputs.push_back(controller ? controller->currentInput() : engine::DrivingInput{});
+  const HudCameraScript* hud = HudCameraScript::instance.get();
+  const bool letGo = playback_ ? step_ >= playback_->startStep
+                               : hud && hud->controls && hud->controls->activeInHierarchy();
+  if (!started_ && letGo) {
+    started_ = true;
+    run_.startStep = step_;
+  }
+  if (started_) poses_.poses.push_back({car->position(), car->rotation()});
+  ++step_;
+}
+
+Pose RunRecorder::ghostPose(const Ghost& track, uint32_t stepsSinceStart) {
+  if (track.poses.empty()) return {};
+  return track.poses[std::min<size_t>(stepsSinceStart, track.poses.size() - 1)];
+}
+
+void RunRecorder::onLateUpdate() {
+  if (ghost && ghostTrack_) {
+    const Pose p = ghostPose(*ghostTrack_, started_ ? step_ - run_.startStep : 0);
+    ghost->setPosition(p.position);
+    ghost->setRotation(p.rotation);
+  }
+  if (splitPanel && splitUntil_ >= 0.0 && runtime().clock().time() >= splitUntil_) {
+    splitPanel->setActive(false);
+    splitUntil_ = -1.0;
+  }
+}
+
+std::string RunRecorder::gapText(double gap) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%c%.2f", gap <= 0.0 ? '-' : '+', std::abs(gap));
+  return text;
+}
+
+void RunRecorder::gatePassed(int32_t count) {
+  if (!started_ || finished_) return;
+  const uint32_t at = step_ - run_.startStep;
+  run_.splits.push_back(at);
+  if (!best_ || count < 1 || static_cast<size_t>(count) > best_->splits.size()) return;
+  const double gap = splitGap(at, best_->splits[static_cast<size_t>(count) - 1], run_.fixedStep);
+  if (!splitText) return;
+  splitText->text = gapText(gap);
+  splitText->color = gap <= 0.0 ? kAhead : kBehind;
+  if (splitPanel) splitPanel->setActive(true);
+  splitUntil_ = runtime().clock().time() + splitShowFor;
+}
+
+void RunRecorder::noteReset(const engine::Vec3& position) {
+  if (finished_) return;
+  run_.resets.push_back({step_, position});
+}
+
+void RunRecorder::finishReached() {
+  if (!started_ || finished_) return;
+  finished_ = true;
+  run_.steps = step_ - run_.startStep;
+  if (const engine::SceneObject* car = vehicle())
+    run_.finalPose = {car->position(), car->rotation()};
+}
+
+void RunRecorder::levelCompleted() {
+  if (!finished_ || submitted_) return;
+  submitted_ = true;
+  auto* book = runtime().system<RecordBook>();
+  if (!book) return;
+  RunRecord record;
+  record.level = run_.origin.level;
+  record.vehicle = vehicleNumber_;
+  record.steps = run_.steps;
+  record.fixedStep = run_.fixedStep;
+  record.splits = run_.splits;
+  record.recordedAt = utcNow();
+  record.dataHash = run_.origin.dataHash;
+  // A replayed run is the old run again, not a new one to record.
+  const bool newBest = !playback_ && book->submit(record, poses_, run_);
+  RunSummary summary;
+  summary.level = record.level;
+  summary.seconds = record.seconds();
+  summary.newBest = newBest;
+  if (newBest) {
+    summary.best = record.seconds();
+  } else if (best_) {
+    summary.best = std::min(best_->seconds(), record.seconds());
+  }
+  summary.medal = medalFor(record.seconds(), medals_);
+  book->setLastRun(summary);
+}
+
+}  // namespace game

@@ -1,0 +1,172 @@
+// What the game looks like, where a fault would go unseen by the other tests: the arrow's
+// heading, wheels that sit where the vehicle rests, effects that end, and a HUD clear of the
+// banner; and that drawing effects never changes how a level plays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/mesh.hpp"
+#include "engine/particles.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/wheel_visuals.hpp"
+#include "engine/widgets.hpp"
+#include "gameplay/prop_points.hpp"
+#include "gameplay/vehicle_triggers.hpp"
+#include "headless_game.hpp"
+#include "vehicle/wheel_dust.hpp"
+
+namespace gameplaytest {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// Reference pixels the banner takes at the top of the screen (an ad may fill the width).
+constexpr float kBannerStrip = 50.0f;
+
+struct Level : HeadlessGame {
+  engine::ParticleSystem* particles = nullptr;
+
+  Level(int level, int vehicle, bool drawn = true) {
+    if (drawn) {
+      particles =
+          &rt.addSystem(engine::SystemSlot::Effects, std::make_unique<engine::ParticleSystem>());
+    }
+    rt.trace().setRecording(false);
+    game::applyLaunchChoice(rt.prefs(), level, vehicle, 1);
+    rt.startScene(game::scene_names::GamePlay);
+  }
+  void run(double seconds) {
+    for (int i = 0; i < int(seconds / kStep + 0.5); ++i) rt.frame(kStep);
+  }
+  SceneObject& car(int vehicle) const { return *rt.find("Car" + std::to_string(vehicle)); }
+};
+
+float headingDegrees(const Vec3& v) {
+  return glm::degrees(std::atan2(v.x, v.z));
+}
+
+TEST(Look, TheArrowPointsAtTheEndOfTheCourseFromWhereverTheVehicleIs) {
+  Level game(1, 1);
+  const SceneObject* end = game.rt.findWithTag(game::tags::EndPoint);
+  ASSERT_NE(end, nullptr);
+  for (double at : {0.5, 6.0, 9.0, 15.0}) {
+    SCOPED_TRACE(at);
+    game.run(at - game.rt.clock().time());
+    const SceneObject& arrow = *game.rt.find("MainCamera/Arrow/Plate/Solid");
+    const Vec3 tip = arrow.forward();
+    const Vec3 toEnd = end->position() - arrow.position();
+    EXPECT_NEAR(headingDegrees(tip), headingDegrees(toEnd), 1.0);
+    EXPECT_GT(tip.y, 0.3f) << "tipped up toward the camera behind it";
+  }
+}
+
+TEST(Look, EveryVehiclesWheelsRestWhereTheSceneFirstPutThem) {
+  for (int vehicle = 1; vehicle <= 6; ++vehicle) {
+    SCOPED_TRACE(vehicle);
+    Level game(1, vehicle);
+    SceneObject& car = game.car(vehicle);
+    const auto* visuals = car.get<engine::WheelVisuals>();
+    ASSERT_NE(visuals, nullptr);
+    ASSERT_EQ(visuals->wheels.size(), 4u);
+    std::vector<Vec3> placed;
+    for (const auto& w : visuals->wheels) placed.push_back(w->localPosition());
+    // Still in the countdown: the vehicle has settled on its springs.
+    game.run(2.5);
+    const auto& poses = car.get<engine::VehicleController>()->wheels();
+    ASSERT_EQ(poses.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_LT(glm::distance(placed[i], poses[i].localPosition), 0.03f) << "wheel " << i;
+      EXPECT_LT(
+          glm::distance(visuals->wheels[i]->position(), car.transformPoint(poses[i].localPosition)),
+          1e-4f);
+      EXPECT_TRUE(poses[i].grounded);
+    }
+  }
+}
+
+TEST(Look, HitEffectsPlayOutHideThemselvesAndEmptyThePool) {
+  Level game(1, 1);
+  // Only these effects' particles: no dust, and no pickup on the way sets one off again.
+  SceneObject& car = game.car(1);
+  car.get<game::WheelDust>()->setEnabled(false);
+  car.get<game::checkp>()->setEnabled(false);
+  car.get<game::GetPoints>()->setEnabled(false);
+  game.run(0.5);
+  const char* const kHits[] = {"Spark1",      "Spark2",  "Spark3",  "CoinBurst",
+                               "FootballHit", "PropHit", "ConeHit", "CrashSparks"};
+  for (const char* name : kHits) {
+    SceneObject& effect = *game.rt.find(std::string("Car1/") + name);
+    ASSERT_FALSE(effect.activeSelf()) << name;
+    const size_t before = game.particles->pool().size();
+    effect.setActive(true);
+    EXPECT_GE(game.particles->pool().size(), before + 30) << name;
+  }
+  game.run(1.3);  // the longest lived of them: 0.9 s and 30% more
+  for (const char* name : kHits) {
+    EXPECT_FALSE(game.rt.find(std::string("Car1/") + name)->activeSelf()) << name;
+  }
+  EXPECT_EQ(game.particles->pool().size(), 0u);
+  // The finish streams confetti for as long as it is shown.
+  SceneObject& confetti = *game.rt.find("Car1/Confetti");
+  confetti.setActive(true);
+  game.run(2.0);
+  EXPECT_TRUE(confetti.activeSelf());
+  EXPECT_GT(game.particles->pool().size(), 100u);
+  confetti.setActive(false);
+  game.run(3.0);
+  EXPECT_EQ(game.particles->pool().size(), 0u);
+}
+
+TEST(Look, DustRisesBehindTheWheelsOnTheGrassOnceTheVehicleMoves) {
+  Level game(1, 1);
+  game.run(3.0);
+  EXPECT_EQ(game.particles->pool().size(), 0u) << "standing at the start";
+  game.run(5.0);  // the autopilot drives off across the grass
+  ASSERT_GT(std::abs(game.car(1).get<engine::VehicleController>()->speed()), 5.0f);
+  EXPECT_GT(game.particles->pool().size(), 20u);
+}
+
+TEST(Look, DrawingTheEffectsChangesNothingInHowALevelPlays) {
+  // One game at a time: the game's singletons are process-wide.
+  const auto playOut = [](bool drawn) {
+    Level game(7, 4, drawn);
+    size_t most = 0;
+    for (int second = 0; second < 25; ++second) {
+      game.run(1.0);
+      if (drawn) most = std::max(most, game.particles->pool().size());
+    }
+    if (drawn) {
+      EXPECT_GT(most, 20u) << "there was dust to draw";
+    }
+    const SceneObject& car = game.car(4);
+    return std::pair(car.position(), car.rotation());
+  };
+  const auto drawn = playOut(true);
+  const auto headless = playOut(false);
+  EXPECT_GT(glm::length(drawn.first), 100.0f) << "the vehicle went somewhere";
+  EXPECT_EQ(drawn.first, headless.first);
+  EXPECT_EQ(drawn.second, headless.second);
+}
+
+TEST(Look, TheHudAndTheResultPanelsKeepBelowTheBanner) {
+  Level game(1, 1, false);
+  for (const char* path :
+       {"HUD/PauseButton", "HUD/ScoreBg", "HUD/ClockBg", "HUD/Counter", "HUD/Controls/Reset"}) {
+    const auto* w = game.rt.find(path)->get<engine::Widget>();
+    EXPECT_GE(w->rect.y, kBannerStrip) << path;
+  }
+  EXPECT_EQ(game.rt.find("HUD/ScoreBg/Caption")->get<engine::Label>()->text, "Score");
+  // The countdown keeps to the top, clear of the vehicle in the middle of the view.
+  const auto& counter = game.rt.find("HUD/Counter")->get<engine::Widget>()->rect;
+  EXPECT_LT(counter.y + counter.h, engine::kReferenceHeight * 0.4f);
+
+  game.rt.loadScene(game::scene_names::GameOver);
+  game.rt.frame(HeadlessGame::kStep);
+  for (const char* path : {"Canvas/Crash", "Canvas/TimeUp", "Canvas/LevelComplete"}) {
+    EXPECT_GE(game.rt.find(path)->get<engine::Widget>()->rect.y, kBannerStrip) << path;
+  }
+}
+
+}  // namespace
+}  // namespace gameplaytest

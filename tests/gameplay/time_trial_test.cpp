@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/store/database.hpp"
+#include "gameplay/record_book.hpp"
+#include "gameplay/replay_driver.hpp"
+#include "gameplay/run_recorder.hpp"
+#include "headless_game.hpp"
+
+namespace gameplaytest {
+namespace {
+
+namespace fs = std::filesystem;
+using game::Ghost;
+using game::Pose;
+using game::Replay;
+using game::RunRecord;
+
+class Dir {
+ public:
+  Dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("gatecrash-tt-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Dir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+constexpr uint64_t kHash = 0x1234;
+
+Ghost sampleGhost(int level = 1, int vehicle = 1) {
+  Ghost g;
+  g.origin = {std::string(game::kGameVersion), kHash, level, vehicle};
+  for (int k = 0; k < 600; ++k) {
+    const float t = static_cast<float>(k) / 60.0f;
+    g.poses.push_back({{3.0f * std::sin(t), 0.51234f, 17.0f * t},
+                       engine::fromEuler(2.0f * std::sin(t), 40.0f * t, 0.5f)});
+  }
+  return g;
+}
+
+Replay sampleReplay() {
+  Replay r;
+  r.origin = {std::string(game::kGameVersion), kHash, 1, 1};
+  r.startStep = 240;
+  r.steps = 360;
+  r.splits = {100, 250};
+  for (int k = 0; k < 600; ++k)
+    r.inputs.push_back({0.1f * static_cast<float>(k % 7), 1.0f, 0.0f, k % 50 == 0});
+  r.resets = {{300, {1.0f, 4.0f, 2.0f}}};
+  r.finalPose = {{0.1f, 0.2f, 0.3f}, engine::fromEuler(1.0f, 2.0f, 3.0f)};
+  return r;
+}
+
+RunRecord sampleRun(uint32_t steps, int level = 1, int vehicle = 1) {
+  RunRecord r;
+  r.level = level;
+  r.vehicle = vehicle;
+  r.steps = steps;
+  r.splits = {steps / 3, 2 * steps / 3};
+  r.recordedAt = "2026-12-24 03:00:00";
+  r.dataHash = kHash;
+  return r;
+}
+
+struct Book {
+  explicit Book(const fs::path& dir) {
+    std::string error;
+    book = game::RecordBook::open(
+        dir, [this](const std::string& l) { warnings.push_back(l); }, error);
+  }
+  std::unique_ptr<game::RecordBook> book;
+  std::vector<std::string> warnings;
+};
+
+TEST(RunFiles, GhostPoseAtEveryStepIsTheRecordedOneToTheMillimetre) {
+  const Ghost g = sampleGhost();
+  const std::string bytes = game::encodeGhost(g);
+  auto decoded = game::decodeGhost(bytes);
+  ASSERT_TRUE(decoded.value) << decoded.problem;
+  ASSERT_EQ(decoded.value->poses.size(), g.poses.size());
+  for (size_t k : {size_t{0}, size_t{1}, size_t{299}, size_t{599}}) {
+    EXPECT_EQ(decoded.value->poses[k], game::quantisePose(g.poses[k])) << "step " << k;
+    EXPECT_NEAR(glm::length(decoded.value->poses[k].position - g.poses[k].position), 0.0f, 0.001f);
+    EXPECT_GT(std::abs(glm::dot(decoded.value->poses[k].rotation, g.poses[k].rotation)), 0.9999f);
+  }
+  // The ghost holds its last pose after the run it came from.
+  EXPECT_EQ(game::RunRecorder::ghostPose(*decoded.value, 10000), decoded.value->poses.back());
+  EXPECT_LT(bytes.size(), g.poses.size() * 28 / 2) << "deltas deflate to under half";
+}
+
+TEST(RunFiles, ReplayComesBackBitForBit) {
+  const Replay r = sampleReplay();
+  auto decoded = game::decodeReplay(game::encodeReplay(r));
+  ASSERT_TRUE(decoded.value) << decoded.problem;
+  const Replay& d = *decoded.value;
+  EXPECT_EQ(d.steps, r.steps);
+  EXPECT_EQ(d.startStep, r.startStep);
+  EXPECT_EQ(d.splits, r.splits);
+  EXPECT_EQ(d.resets, r.resets);
+  EXPECT_EQ(d.finalPose, r.finalPose);
+  ASSERT_EQ(d.inputs.size(), r.inputs.size());
+  for (size_t k = 0; k < r.inputs.size(); ++k) {
+    EXPECT_EQ(d.inputs[k].steer, r.inputs[k].steer);
+    EXPECT_EQ(d.inputs[k].handbrake, r.inputs[k].handbrake);
+  }
+}
+
+// Every way a stored file goes bad, for both kinds: refused with a reason, never a crash.
+TEST(RunFiles, DamagedFilesAreRefused) {
+  const std::string ghost = game::encodeGhost(sampleGhost());
+  const std::string replay = game::encodeReplay(sampleReplay());
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"cut after the magic", [](std::string s) { return s.substr(0, 10); }},
+      {"cut in half", [](std::string s) { return s.substr(0, s.size() / 2); }},
+      {"last byte gone", [](std::string s) { return s.substr(0, s.size() - 1); }},
+      {"one bit flipped",
+       [](std::string s) {
+         s[s.size() / 2] ^= 0x10;
+         return s;
+       }},
+      {"other magic",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
+      {"bytes appended", [](std::string s) { return s + "junk"; }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(game::decodeGhost(c.damage(ghost)).value) << "ghost: " << c.what;
+    EXPECT_FALSE(game::decodeReplay(c.damage(replay)).value) << "replay: " << c.what;
+    EXPECT_FALSE(game::decodeReplay(c.damage(replay)).problem.empty()) << c.what;
+  }
+  // A replay and a ghost are not mistaken for each other.
+  EXPECT_FALSE(game::decodeGhost(replay).value);
+  EXPECT_FALSE(game::decodeReplay(ghost).value);
+}
+
+TEST(RunFiles, AnotherVersionOrOtherDataIsNotTrusted) {
+  game::RunOrigin origin{std::string(game::kGameVersion), kHash, 1, 1};
+  EXPECT_EQ(game::originProblem(origin, kHash), "");
+  EXPECT_NE(game::originProblem(origin, kHash + 1), "");
+  origin.version = "0.0.1";
+  EXPECT_NE(game::originProblem(origin, kHash).find("0.0.1"), std::string::npos);
+  EXPECT_NE(game::dataHash("a", "bc"), game::dataHash("ab", "c"));
+}
+
+TEST(Medals, WonAtTheirBoundaries) {
+  const game::content::MedalTimes t{30.0f, 36.0f, 45.0f};
+  struct Case {
+    double seconds;
+    game::Medal medal;
+  };
+  for (const Case& c : std::vector<Case>{{12.0, game::Medal::Gold},
+                                         {30.0, game::Medal::Gold},
+                                         {30.0 + 1.0 / 60.0, game::Medal::Silver},
+                                         {36.0, game::Medal::Silver},
+                                         {36.001, game::Medal::Bronze},
+                                         {45.0, game::Medal::Bronze},
+                                         {45.01, game::Medal::None}}) {
+    EXPECT_EQ(game::medalFor(c.seconds, t), c.medal) << c.seconds;
+  }
+  EXPECT_EQ(game::medalFor(1.0, {}), game::Medal::None) << "a course without medal times";
+}
+
+TEST(RecordBook, KeepsTheBestRunAndNotASlowerOne) {
+  Dir dir;
+  Book b(dir.path());
+  ASSERT_TRUE(b.book);
+  EXPECT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
+  EXPECT_FALSE(b.book->submit(sampleRun(2100), sampleGhost(), sampleReplay()));
+  EXPECT_FALSE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()))
+      << "a tie is no new best";
+  ASSERT_TRUE(b.book->best(1, 1, kHash));
+  EXPECT_EQ(b.book->best(1, 1, kHash)->steps, 2000u);
+  EXPECT_TRUE(b.book->submit(sampleRun(1900), sampleGhost(), sampleReplay()));
+  EXPECT_TRUE(b.book->submit(sampleRun(2500, 1, 2), sampleGhost(1, 2), sampleReplay()))
+      << "each vehicle has its own best";
+  b.book.reset();
+
+  Book reopened(dir.path());
+  const auto best = reopened.book->best(1, 1, kHash);
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->steps, 1900u);
+  EXPECT_EQ(best->splits, (std::vector<uint32_t>{633, 1266}));
+  EXPECT_EQ(best->version, game::kGameVersion);
+  EXPECT_EQ(reopened.book->best(1, 2, kHash)->steps, 2500u);
+  EXPECT_TRUE(reopened.book->ghost(1, 1, kHash));
+  EXPECT_TRUE(fs::exists(reopened.book->replayPath(1, 1)));
+  EXPECT_TRUE(reopened.warnings.empty());
+}
+
+TEST(RecordBook, ARecordOfOtherCourseDataIsRefused) {
+  Dir dir;
+  Book b(dir.path());
+  ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
+  EXPECT_FALSE(b.book->best(1, 1, kHash + 1));
+  EXPECT_FALSE(b.book->ghost(1, 1, kHash + 1));
+  ASSERT_EQ(b.warnings.size(), 1u) << "one line, once";
+  EXPECT_NE(b.warnings[0].find("records.db"), std::string::npos);
+}
+
+// A damaged record, ghost or replay is ignored with one line naming it, and stays as it is
+// until a better run replaces it (the replaced record is set aside, not lost).
+TEST(RecordBook, DamagedRecordsGhostsAndReplaysAreIgnoredAndKept) {
+  struct Case {
+    const char* what;
+    const char* sql;  // how the row is damaged, or null for a damaged replay file
+    bool recordStands;
+  };
+  const std::vector<Case> cases = {
+      {"time edited", "UPDATE best_runs SET steps = 10", false},
+      {"gate times edited", "UPDATE best_runs SET splits = '1,2'", false},
+      {"splits unreadable", "UPDATE best_runs SET splits = 'x,,'", false},
+      {"hash unreadable", "UPDATE best_runs SET data_hash = 'zz'", false},
+      {"another version", "UPDATE best_runs SET version = '0.0.1'", false},
+      {"ghost truncated", "UPDATE best_runs SET ghost = substr(ghost, 1, 20)", true},
+      {"ghost missing", "UPDATE best_runs SET ghost = NULL", true},
+      {"replay file truncated", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dir dir;
+    {
+      Book b(dir.path());
+      ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
+    }
+    const fs::path replayFile = dir.path() / "replays" / "level01-vehicle1.replay";
+    if (c.sql) {
+      auto db = engine::Database::open(dir.path() / "records.db").db;
+      ASSERT_TRUE(db->exec(c.sql)) << db->lastError();
+    } else {
+      const std::string bytes = readAll(replayFile);
+      std::ofstream(replayFile, std::ios::binary | std::ios::trunc) << bytes.substr(0, 30);
+      EXPECT_FALSE(game::decodeReplay(readAll(replayFile)).value);
+    }
+    const std::string damagedReplay = readAll(replayFile);
+
+    Book b(dir.path());
+    EXPECT_EQ(b.book->best(1, 1, kHash).has_value(), c.recordStands);
+    EXPECT_FALSE(b.book->ghost(1, 1, kHash) && c.sql) << "no ghost from a damaged row";
+    b.book->best(1, 1, kHash);
+    EXPECT_LE(b.warnings.size(), 1u);
+    if (c.sql) {
+      ASSERT_EQ(b.warnings.size(), 1u);
+      EXPECT_NE(b.warnings[0].find("records.db"), std::string::npos);
+    }
+    // A slower run leaves a standing record and its replay alone.
+    if (c.recordStands) {
+      EXPECT_FALSE(b.book->submit(sampleRun(2100), sampleGhost(), sampleReplay()));
+      EXPECT_EQ(readAll(replayFile), damagedReplay);
+    }
+    EXPECT_TRUE(b.book->submit(sampleRun(1800), sampleGhost(), sampleReplay()));
+    EXPECT_EQ(b.book->best(1, 1, kHash)->steps, 1800u);
+    EXPECT_TRUE(game::decodeReplay(readAll(replayFile)).value);
+    int64_t setAside = 0;
+    auto db = engine::Database::open(dir.path() / "records.db").db;
+    db->run("SELECT count(*) FROM set_aside_runs", {},
+            [&](const engine::SqlRow& r) { setAside = r.integer(0); });
+    EXPECT_EQ(setAside, c.recordStands ? 0 : 1);
+  }
+}
+
+TEST(RecordBook, AnUnreadableRecordsFileIsMovedAsideNotLost) {
+  Dir dir;
+  std::ofstream(dir.path() / "records.db", std::ios::binary) << std::string(4096, 'x');
+  Book b(dir.path());
+  ASSERT_TRUE(b.book);
+  ASSERT_EQ(b.warnings.size(), 1u);
+  EXPECT_NE(b.warnings[0].find("records.db"), std::string::npos);
+  int others = 0;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().find("records.db.") == 0) ++others;
+  EXPECT_GE(others, 1);
+}
+
+// The autopilot's run, recorded as it finishes, then the same level driven by its replay on
+// a fresh game.
+Replay recordAutopilotRun(int level, const fs::path* records = nullptr) {
+  HeadlessGame game;
+  if (records) game.keepRecords(*records);
+  EXPECT_TRUE(game::applyLaunchChoice(game.rt.prefs(), level, 1, 1).empty());
+  game.rt.startScene("GamePlay");
+  Replay run;
+  for (int i = 0; i < 400 * 60 && game.rt.sceneName() == "GamePlay"; ++i) {
+    game.rt.frame(HeadlessGame::kStep);
+    const auto* recorder = game::RunRecorder::instance.get();
+    if (recorder && recorder->run().steps > 0 && run.steps == 0) run = recorder->run();
+  }
+  return run;
+}
+
+TEST(Replay, TheAutopilotsRunPlaysBackBitForBit) {
+  for (int level : {1, 5, 10}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const Replay recorded = recordAutopilotRun(level);
+    ASSERT_GT(recorded.steps, 0u) << "the autopilot did not finish";
+    auto stored = game::decodeReplay(game::encodeReplay(recorded));
+    ASSERT_TRUE(stored.value);
+
+    HeadlessGame replayGame({}, false);
+    auto& driver = replayGame.rt.addSystem(engine::SystemSlot::Gameplay,
+                                           std::make_unique<game::ReplayDriver>(*stored.value));
+    ASSERT_TRUE(game::applyLaunchChoice(replayGame.rt.prefs(), level, 1, 1).empty());
+    replayGame.rt.startScene("GamePlay");
+    const double limit = (recorded.startStep + recorded.steps) * recorded.fixedStep + 5.0;
+    while (!driver.finished() && replayGame.rt.clock().time() < limit)
+      replayGame.rt.frame(HeadlessGame::kStep);
+    ASSERT_TRUE(driver.finished());
+    const Replay& played = *driver.played();
+    EXPECT_EQ(played.steps, recorded.steps);
+    EXPECT_EQ(played.splits, recorded.splits);
+    EXPECT_EQ(played.finalPose, recorded.finalPose) << "the final pose, bit for bit";
+  }
+}
+
+// Two runs of level 1: the first becomes the best, the second races its ghost and sees its
+// gap at each gate against it.
+TEST(TimeTrial, SplitsGhostAndResultAgainstAKnownBest) {
+  Dir dir;
+  // A known best: the autopilot's own run, made slower by a known amount at each gate.
+  const Replay first = recordAutopilotRun(1);
+  ASSERT_GT(first.steps, 0u);
+  RunRecord known;
+  known.level = 1;
+  known.vehicle = 1;
+  known.steps = first.steps + 120;
+  for (size_t i = 0; i < first.splits.size(); ++i)
+    known.splits.push_back(first.splits[i] + (i % 2 ? 30u : 0u) - (i == 0 ? 15u : 0u));
+  known.recordedAt = game::utcNow();
+  known.dataHash = game::courseDataHash(1);
+  Ghost ghost;
+  ghost.origin = {std::string(game::kGameVersion), known.dataHash, 1, 1};
+  ghost.poses = {{{5.0f, 1.0f, 5.0f}, engine::kIdentity}, {{5.0f, 1.0f, 6.0f}, engine::kIdentity}};
+  {
+    Book b(dir.path());
+    ASSERT_TRUE(b.book->submit(known, ghost, first));
+  }
+
+  HeadlessGame game;
+  auto& book = game.keepRecords(dir.path());
+  ASSERT_TRUE(game::applyLaunchChoice(game.rt.prefs(), 1, 1, 1).empty());
+  game.rt.startScene("GamePlay");
+  std::vector<std::string> shown;
+  bool ghostSeen = false;
+  while (game.rt.sceneName() == "GamePlay" && game.rt.clock().time() < 300.0) {
+    game.rt.frame(HeadlessGame::kStep);
+    auto* panel = game.rt.find("HUD/SplitBg");
+    if (panel && panel->activeSelf()) {
+      const auto* label = game.rt.find("HUD/SplitBg/Split")->get<engine::Label>();
+      if (shown.empty() || shown.back() != label->text) shown.push_back(label->text);
+    }
+    auto* g = game.rt.find("Ghost");
+    if (g && g->activeSelf() && g->child(0).activeSelf()) {
+      ghostSeen = true;
+      const engine::Vec3 at = g->position();
+      EXPECT_TRUE(at == engine::Vec3(5.0f, 1.0f, 5.0f) || at == engine::Vec3(5.0f, 1.0f, 6.0f));
+      EXPECT_EQ(g->get<engine::Collider>(), nullptr);
+    }
+  }
+  EXPECT_TRUE(ghostSeen);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < first.splits.size(); ++i) {
+    expected.push_back(game::RunRecorder::gapText(
+        game::RunRecorder::splitGap(first.splits[i], known.splits[i], first.fixedStep)));
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(expected[0], "+0.25");
+  EXPECT_EQ(expected[1], "-0.50");
+
+  ASSERT_TRUE(book.lastRun());
+  EXPECT_TRUE(book.lastRun()->newBest);
+  EXPECT_DOUBLE_EQ(book.lastRun()->seconds, first.steps * first.fixedStep);
+  EXPECT_EQ(book.best(1, 1, known.dataHash)->steps, first.steps);
+}
+
+TEST(TimeTrial, TheGhostCanBeSwitchedOff) {
+  Dir dir;
+  {
+    Book b(dir.path());
+    RunRecord r = sampleRun(5000);
+    r.dataHash = game::courseDataHash(1);
+    Ghost g = sampleGhost();
+    g.origin.dataHash = r.dataHash;
+    ASSERT_TRUE(b.book->submit(r, g, sampleReplay()));
+  }
+  for (int on : {1, 0}) {
+    HeadlessGame game;
+    game.keepRecords(dir.path());
+    game::progress::set(game.rt.prefs(), game::progress::GhostOn, on);
+    ASSERT_TRUE(game::applyLaunchChoice(game.rt.prefs(), 1, 1, 1).empty());
+    game.rt.startScene("GamePlay");
+    game.rt.runFor(1.0, HeadlessGame::kStep);
+    EXPECT_EQ(game.rt.find("Ghost")->activeSelf(), on == 1);
+  }
+}
+
+TEST(TimeTrial, TheLevelSelectionShowsTheBestMedalOfEachLevel) {
+  Dir dir;
+  {
+    Book b(dir.path());
+    // Level 1: gold with one vehicle beats bronze with another; level 2: silver; level 3 none.
+    struct Run {
+      int level, vehicle;
+      double seconds;
+    };
+    for (const Run& r : {Run{1, 2, 50.0}, Run{1, 3, 27.0}, Run{2, 1, 36.0}, Run{3, 1, 500.0}}) {
+      RunRecord run = sampleRun(static_cast<uint32_t>(r.seconds * 60.0), r.level, r.vehicle);
+      run.dataHash = game::courseDataHash(r.level);
+      ASSERT_TRUE(b.book->submit(run, sampleGhost(r.level, r.vehicle), sampleReplay()));
+    }
+  }
+  HeadlessGame game;
+  game.keepRecords(dir.path());
+  game.rt.startScene("Main Menu");
+  game.rt.frame(HeadlessGame::kStep);
+  game.rt.find("Canvas/LevelSelection")->setActive(true);
+  auto medal = [&](int level) -> std::string {
+    const auto* o =
+        game.rt.find("Canvas/LevelSelection/Page" + std::to_string((level - 1) / 5 + 1) +
+                     "/Row/Level" + std::to_string(level) + "/Medal");
+    if (!o) return "missing";
+    return o->activeSelf() ? o->get<engine::Label>()->text : "";
+  };
+  EXPECT_EQ(medal(1), "Gold");
+  EXPECT_EQ(medal(2), "Silver");
+  EXPECT_EQ(medal(3), "");
+  EXPECT_EQ(medal(7), "");
+}
+
+}  // namespace
+}  // namespace gameplaytest

@@ -1,0 +1,21 @@
+#include "vehicle/crash_sparks.hpp"
+
+#include "engine/particles.hpp"
+#include "progress/game_names.hpp"
+
+namespace game {
+
+void CrashSparks::onCollisionEnter(const engine::Collision& collision) {
+  engine::SceneObject* o = effect.get();
+  const engine::SceneObject* other = collision.other.get();
+  if (!o || !other || other->compareTag(tags::Concrete) || collision.contacts.empty()) return;
+  if (glm::length(collision.relativeVelocity) < minSpeed) return;
+  o->setPosition(collision.contacts.front().point);
+  if (!o->activeSelf()) {
+    o->setActive(true);
+  } else if (auto* emitter = o->get<engine::ParticleEmitter>()) {
+    emitter->play();
+  }
+}
+
+}  // namespace game
