@@ -826,6 +826,9 @@ void addDrawn(engine::Runtime& rt, engine::SceneObject& root, const std::string&
   r.color = color;
   r.unlit = unlit;
   r.texture = std::move(texture);
+  // Ground, road and scenery stretch hundreds of metres: in the shadow map, whose square
+  // follows the camera, each would draw whole every frame.
+  r.castShadows = false;
 }
 
 // Which of a stretch's meshes the setting's scenery can fill; only those get an object, as
@@ -890,7 +893,7 @@ engine::roads::RoadStyle roadStyle(const LevelCourse& course) {
   return style;
 }
 
-Path roadPath(const LevelCourse& course) {
+std::vector<Vec3> roadPoints(const LevelCourse& course) {
   const Vec3 start = flat(course.spawn.position);
   std::vector<Vec3> points = {start - forwardOf(course.spawn.yaw) * kBehindSpawn, start};
   for (const auto& g : course.gates) points.push_back(flat(g.position));
@@ -900,7 +903,34 @@ Path roadPath(const LevelCourse& course) {
   const Vec3 out =
       glm::length(end - last) > 1e-3f ? glm::normalize(end - last) : forwardOf(course.spawn.yaw);
   points.push_back(end + out * kPastEnd);
-  return roads::roundedPath(points, kCornerRadius, kRoadStep);
+  return points;
+}
+
+Path roadPath(const LevelCourse& course) {
+  return roads::roundedPath(roadPoints(course), kCornerRadius, kRoadStep);
+}
+
+LevelDust levelDust(const LevelCourse& course, engine::SceneObject& group) {
+  const LevelSetting& s = content::levelSetting(course.setting.kind);
+  const Vec3 pale = glm::mix(Vec3(s.groundBase), Vec3(1.0f), 0.25f);
+  return {group, roadPoints(course), roads::outerHalfWidth(roadStyle(course)),
+          engine::Color(pale, 0.32f)};
+}
+
+engine::Color dustAt(const std::vector<LevelDust>& levels, const Vec3& p,
+                     const engine::Color& otherwise) {
+  for (const LevelDust& level : levels) {
+    if (!level.group || !level.group->activeInHierarchy()) continue;
+    // The straight line is within a metre of the drawn road's rounded corners.
+    for (size_t i = 1; i < level.road.size(); ++i) {
+      const Vec3 a = level.road[i - 1], ab = level.road[i] - a, q = flat(p);
+      const float t =
+          std::clamp(glm::dot(q - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+      if (glm::length(q - (a + ab * t)) < level.roadHalf) return {0.62f, 0.62f, 0.6f, 0.1f};
+    }
+    return level.ground;
+  }
+  return otherwise;
 }
 
 std::vector<roads::Span> roadGaps(const LevelCourse& course, const Path& path) {

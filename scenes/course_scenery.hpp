@@ -43,6 +43,23 @@ struct Scenery {
 // on a truck's route.
 Scenery scatterScenery(const content::LevelCourse& course);
 
+// The drawn road's line before its corners are rounded: behind the spawn, the spawn, the
+// gates in order, the end point and past the finish.
+std::vector<engine::Vec3> roadPoints(const content::LevelCourse& course);
+
+// What a wheel throws up from a level's ground: the setting's own dust, and a faint haze on
+// the drawn road.
+struct LevelDust {
+  engine::Ref<engine::SceneObject> group;  // the level's, shown while it is played
+  std::vector<engine::Vec3> road;          // roadPoints
+  float roadHalf = 0.0f;
+  engine::Color ground{0.0f};
+};
+LevelDust levelDust(const content::LevelCourse& course, engine::SceneObject& group);
+// The dust at `p` on whichever level is shown; `otherwise` when none is.
+engine::Color dustAt(const std::vector<LevelDust>& levels, const engine::Vec3& p,
+                     const engine::Color& otherwise);
+
 // Adds the course's look to its group: the setting's sky, ground, road, scenery and horizon.
 void buildScenery(engine::Runtime& rt, engine::SceneObject& group,
                   const content::LevelCourse& course, const CourseLook& look);

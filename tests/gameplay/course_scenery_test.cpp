@@ -197,5 +197,24 @@ TEST(CourseScenery, HasNoBodiesOrColliders) {
   EXPECT_FALSE(drawnVertices(*setting).empty());
 }
 
+TEST(CourseScenery, WheelsRaiseTheShownLevelsDustOffTheRoadAndOnlyAHazeOnIt) {
+  engine::Runtime rt;
+  engine::SceneObject& shown = rt.createObject("Shown");
+  engine::SceneObject& hidden = rt.createObject("Hidden");
+  hidden.setActive(false);
+  const LevelCourse& snow = levels()[4];
+  const std::vector<game::scenes::LevelDust> dusts = {game::scenes::levelDust(levels()[3], hidden),
+                                                      game::scenes::levelDust(snow, shown)};
+  const engine::Color otherwise(0.5f, 0.4f, 0.3f, 0.5f);
+  const Vec3 onRoad = snow.gates[1].position + Vec3(1.0f, 0.0f, 0.0f);
+  const Vec3 offRoad = snow.gates[1].position + Vec3(40.0f, 0.0f, 0.0f);
+  EXPECT_LT(game::scenes::dustAt(dusts, onRoad, otherwise).a, 0.15f);
+  const engine::Color snowDust = game::scenes::dustAt(dusts, offRoad, otherwise);
+  EXPECT_GT(snowDust.a, 0.25f);
+  EXPECT_GT(snowDust.b, 0.8f) << "snow throws up white powder";
+  shown.setActive(false);
+  EXPECT_EQ(game::scenes::dustAt(dusts, offRoad, otherwise), otherwise);
+}
+
 }  // namespace
 }  // namespace gameplaytest
