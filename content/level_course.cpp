@@ -235,7 +235,7 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
     const auto kind = propKindTagged(r.at("tag").string());
     if (!kind) {
       std::vector<std::string_view> tags;
-      for (const PropSpec& spec : kPropSpecs) tags.emplace_back(spec.tag);
+      for (const PropSpec& look : kPropSpecs) tags.emplace_back(look.tag);
       r.at("tag").fail(oneOf(tags));
     }
     return Prop{*kind, r.at("position").vec3()};

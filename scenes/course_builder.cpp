@@ -158,66 +158,66 @@ constexpr Vec3 kCardTouch{1.4f, 1.8f, 0.8f};
 constexpr float kTargetHeight = 1.4f;
 constexpr float kTargetBoard = 0.2f;
 
-void ballProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec, const Vec3& at) {
-  const float radius = spec.size.x * 0.5f;
+void ballProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look, const Vec3& at) {
+  const float radius = look.size.x * 0.5f;
   o.setPosition(at + Vec3(0.0f, radius + kClearance, 0.0f));
-  body(o, spec.mass, spec.kinematic);
+  body(o, look.mass, look.kinematic);
   auto& touch = o.add<engine::SphereCollider>();
   touch.radius = radius * kBallTouch;
   touch.isTrigger = true;
   solidSphere(rt, o, radius);
-  if (spec.kind == content::PropKind::Football) {
+  if (look.kind == content::PropKind::Football) {
     addDrawnMesh(o, [radius] { return props::football(radius); });
   } else {
-    addMesh(o, sphereMesh(radius), spec.color);
+    addMesh(o, sphereMesh(radius), look.color);
   }
 }
 
-void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
-  const float middle = spec.size.y * 0.5f;
-  body(o, spec.mass, spec.kinematic);
+void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look) {
+  const float middle = look.size.y * 0.5f;
+  body(o, look.mass, look.kinematic);
   addTrigger(o, kCardTouch, {0.0f, middle, 0.0f});
-  solidBox(rt, o, spec.size, {0.0f, middle + kClearance, 0.0f});
+  solidBox(rt, o, look.size, {0.0f, middle + kClearance, 0.0f});
   SceneObject& face = rt.createObject("Face", &o);
   face.setLocalPosition({0.0f, middle + kClearance, 0.0f});
-  const bool white = spec.color.r > 0.9f && spec.color.g > 0.9f;
+  const bool white = look.color.r > 0.9f && look.color.g > 0.9f;
   const engine::Color mark = white ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.97f, 0.97f, 0.95f);
-  addDrawnMesh(face, [size = spec.size, color = spec.color, mark] {
+  addDrawnMesh(face, [size = look.size, color = look.color, mark] {
     return props::card(size, color, mark);
   });
 }
 
-void uprightProp(SceneObject& o, const content::PropSpec& spec) {
-  const float radius = spec.size.x * 0.5f;
-  const float height = spec.size.y;
-  body(o, spec.mass, spec.kinematic);
+void uprightProp(SceneObject& o, const content::PropSpec& look) {
+  const float radius = look.size.x * 0.5f;
+  const float height = look.size.y;
+  body(o, look.mass, look.kinematic);
   auto& c = o.add<engine::CapsuleCollider>();
   c.radius = radius;
   c.height = height;
   c.center = {0.0f, height * 0.5f, 0.0f};
-  const bool bottle = spec.kind == content::PropKind::Bottle;
-  addDrawnMesh(o, [bottle, radius, height, color = spec.color] {
+  const bool bottle = look.kind == content::PropKind::Bottle;
+  addDrawnMesh(o, [bottle, radius, height, color = look.color] {
     return bottle ? props::bottle(radius, height, color)
                   : props::trafficCone(radius, height, color);
   });
 }
 
-void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
-  body(o, spec.mass, spec.kinematic);
+void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look) {
+  body(o, look.mass, look.kinematic);
   auto& c = o.add<engine::BoxCollider>();
-  c.size = spec.size;
+  c.size = look.size;
   c.center = {0.0f, kTargetHeight, 0.0f};
   SceneObject& board = rt.createObject("Board", &o);
   board.setLocalPosition({0.0f, 0.0f, -0.1f});
-  addDrawnMesh(board, [radius = spec.size.x * 0.5f, color = spec.color] {
+  addDrawnMesh(board, [radius = look.size.x * 0.5f, color = look.color] {
     return props::target(radius, kTargetBoard, kTargetHeight, color);
   });
 }
 
-void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spec) {
-  const float length = spec.size.x;
-  const float radius = spec.size.y * 0.5f;
-  body(o, spec.mass, spec.kinematic);
+void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look) {
+  const float length = look.size.x;
+  const float radius = look.size.y * 0.5f;
+  body(o, look.mass, look.kinematic);
   auto& c = o.add<engine::CapsuleCollider>();
   c.radius = radius;
   c.height = length;
@@ -226,28 +226,28 @@ void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& spe
   SceneObject& tube = rt.createObject("Tube", &o);
   tube.setLocalPosition({0.0f, radius, 0.0f});
   addDrawnMesh(tube,
-               [radius, length, color = spec.color] { return props::pipe(radius, length, color); });
+               [radius, length, color = look.color] { return props::pipe(radius, length, color); });
 }
 
 void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, size_t i) {
-  const content::PropSpec& spec = content::propSpec(p.kind);
-  SceneObject& o = placed(rt, spec.tag + std::to_string(i), group, p.position);
-  o.setTag(spec.tag);
-  switch (spec.shape) {
+  const content::PropSpec& look = content::propSpec(p.kind);
+  SceneObject& o = placed(rt, look.tag + std::to_string(i), group, p.position);
+  o.setTag(look.tag);
+  switch (look.shape) {
     case content::PropShape::Ball:
-      ballProp(rt, o, spec, p.position);
+      ballProp(rt, o, look, p.position);
       break;
     case content::PropShape::Card:
-      cardProp(rt, o, spec);
+      cardProp(rt, o, look);
       break;
     case content::PropShape::Upright:
-      uprightProp(o, spec);
+      uprightProp(o, look);
       break;
     case content::PropShape::Target:
-      targetProp(rt, o, spec);
+      targetProp(rt, o, look);
       break;
     case content::PropShape::Lying:
-      lyingProp(rt, o, spec);
+      lyingProp(rt, o, look);
       break;
   }
 }
