@@ -122,14 +122,5 @@ void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const en
   r.texture = std::move(texture);
 }
 
-void addTexturedMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
-                     std::shared_ptr<const engine::Texture> texture, const engine::Color& color,
-                     bool unlit) {
-  o.add<engine::MeshFilter>().sharedMesh = std::move(mesh);
-  auto& r = o.add<engine::MeshRenderer>();
-  r.color = color;
-  r.unlit = unlit;
-  r.texture = std::move(texture);
-}
 
 }  // namespace game::scenes

@@ -41,9 +41,5 @@ void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const en
                   const engine::Color& color = engine::Color(1.0f),
                   std::shared_ptr<const engine::Texture> texture = nullptr, bool unlit = false);
 
-// Attaches a mesh drawn with `texture` (none: its colours alone).
-void addTexturedMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
-                     std::shared_ptr<const engine::Texture> texture,
-                     const engine::Color& color = engine::Color(1.0f), bool unlit = false);
 
 }  // namespace game::scenes
