@@ -122,5 +122,4 @@ void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const en
   r.texture = std::move(texture);
 }
 
-
 }  // namespace game::scenes

@@ -41,5 +41,4 @@ void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const en
                   const engine::Color& color = engine::Color(1.0f),
                   std::shared_ptr<const engine::Texture> texture = nullptr, bool unlit = false);
 
-
 }  // namespace game::scenes
