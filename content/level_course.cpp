@@ -48,7 +48,43 @@ std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key) {
 const std::set<std::string> kKnownKeys = {
     "name",  "timeLimit", "spawn",       "gates",         "endPoint", "finish",     "roads",
     "ramps", "failZones", "crashZones",  "balls",         "coins",    "breakBoxes", "balloonGates",
-    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic",  "medals"};
+    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic",  "medals",     "road",
+    "setting"};
+
+constexpr float kNarrowestRoad = 4.0f;
+constexpr float kWidestRoad = 30.0f;
+// Seeds are read as numbers; above this a float no longer holds every whole number.
+constexpr float kLargestSeed = 16777215.0f;
+
+RoadLook readRoad(const JsonReader& r) {
+  RoadLook road;
+  if (!r.has("width")) return road;
+  road.width = r.at("width").number();
+  if (road.width < kNarrowestRoad || road.width > kWidestRoad) {
+    r.at("width").fail("a width from 4 to 30 m");
+  }
+  return road;
+}
+
+SettingChoice readSetting(const JsonReader& r) {
+  SettingChoice choice;
+  const auto kind = settingNamed(r.at("name").string());
+  if (!kind) {
+    std::vector<std::string_view> names;
+    for (const LevelSetting& s : levelSettings()) names.emplace_back(s.name);
+    r.at("name").fail(oneOf(names));
+  }
+  choice.kind = *kind;
+  if (r.has("seed")) {
+    const float seed = r.at("seed").number();
+    if (seed < 0.0f || seed > kLargestSeed ||
+        seed != static_cast<float>(static_cast<int64_t>(seed))) {
+      r.at("seed").fail("a whole number from 0 to 16777215");
+    }
+    choice.seed = static_cast<uint32_t>(seed);
+  }
+  return choice;
+}
 
 // How many objects of each kind a course may hold: well beyond what a level needs, well short
 // of what would stall the physics or the frame.
@@ -226,6 +262,8 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
       r.at("speedLimit").fail("a speed from 0 to 40 m/s");
     return t;
   });
+  if (top.has("road")) c.road = readRoad(top.at("road"));
+  if (top.has("setting")) c.setting = readSetting(top.at("setting"));
   checkSpacings(c);
   return c;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // One level's course as data (content/levels/levelNN.json): time limit, spawn point, gates in
-// driving order, end point and finish, roads, ramps, zones and props.
+// driving order, end point and finish, roads, ramps, zones and props, and how it looks: the
+// drawn road's width and the setting it lies in.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "content/level_settings.hpp"
 #include "content/prop_kinds.hpp"
 #include "engine/math.hpp"
 
@@ -67,6 +70,16 @@ struct MedalTimes {
   float bronze = 0.0f;
 };
 
+// The road drawn through the spawn, the gates and the end point: drawn only, never driven on.
+struct RoadLook {
+  float width = 10.0f;  // kerb to kerb
+};
+
+struct SettingChoice {
+  SettingKind kind = SettingKind::Meadow;
+  uint32_t seed = 1;  // where the scenery falls
+};
+
 struct LevelCourse {
   std::string file;
   std::string name;
@@ -89,6 +102,8 @@ struct LevelCourse {
   std::vector<engine::Vec3> freeModeBoxes;
   std::vector<Traffic> traffic;
   MedalTimes medals;
+  RoadLook road;
+  SettingChoice setting;
 };
 
 // Parses one level; throws ContentError "FILE: ENTRY: expected WHAT" on bad input.

@@ -34,11 +34,21 @@ void Mesh::recalculateNormals() {
   for (Vec3& n : normals) n = normalizeOrZero(n);
 }
 
-void Mesh::markChanged() { version_ = nextVersion(); }
+void Mesh::markChanged() {
+  version_ = nextVersion();
+}
+
+const Mesh* MeshFilter::current() const {
+  if (instance_) return instance_.get();
+  if (sharedMesh) return sharedMesh.get();
+  if (!built_ && build) built_ = build();
+  return built_.get();
+}
 
 Mesh& MeshFilter::mesh() {
   if (!instance_) {
-    instance_ = sharedMesh ? std::make_shared<Mesh>(*sharedMesh) : std::make_shared<Mesh>();
+    const Mesh* from = current();
+    instance_ = from ? std::make_shared<Mesh>(*from) : std::make_shared<Mesh>();
     instance_->markChanged();
   }
   return *instance_;
@@ -47,7 +57,10 @@ Mesh& MeshFilter::mesh() {
 std::unique_ptr<Component> MeshFilter::clone() const {
   auto copy = std::make_unique<MeshFilter>();
   copy->setEnabled(enabled());
-  copy->sharedMesh = instance_ ? std::shared_ptr<const Mesh>(std::make_shared<Mesh>(*instance_)) : sharedMesh;
+  copy->sharedMesh = instance_    ? std::shared_ptr<const Mesh>(std::make_shared<Mesh>(*instance_))
+                     : sharedMesh ? sharedMesh
+                                  : built_;
+  copy->build = build;
   return copy;
 }
 

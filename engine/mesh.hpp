@@ -4,10 +4,12 @@
 // a material colour, and cameras.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/object.hpp"
+#include "engine/texture.hpp"
 
 namespace engine {
 
@@ -25,6 +27,7 @@ class Mesh {
   // One per vertex, or empty for the material colour alone. What a colour has above 1 glows:
   // the excess is added after lighting, so lamps stay bright in the shade.
   std::vector<Vec4> colors;
+  std::vector<Vec2> uvs;          // one per vertex where a texture is drawn, else empty
   std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the front face
 
   const Bounds& bounds() const { return bounds_; }
@@ -45,18 +48,22 @@ class Mesh {
 class MeshFilter : public Component {
  public:
   std::shared_ptr<const Mesh> sharedMesh;
+  // Without a shared mesh, makes one the first time a mesh is asked for: a mesh that is never
+  // drawn (as in a headless run) then costs nothing to build.
+  std::function<std::shared_ptr<const Mesh>()> build;
 
   // This object's own mesh instance, copied from the shared mesh on first use, so changing it
   // never changes another object built from the same mesh.
   Mesh& mesh();
-  // The mesh to draw: the instance when there is one, else the shared mesh.
-  const Mesh* current() const { return instance_ ? instance_.get() : sharedMesh.get(); }
+  // The mesh to draw: the instance when there is one, else the shared (or built) mesh.
+  const Mesh* current() const;
   bool hasInstance() const { return instance_ != nullptr; }
 
   std::unique_ptr<Component> clone() const override;
 
  private:
   std::shared_ptr<Mesh> instance_;
+  mutable std::shared_ptr<const Mesh> built_;
 };
 
 class MeshRenderer : public Component {
@@ -67,6 +74,8 @@ class MeshRenderer : public Component {
   bool castShadows = true;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;
+  // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.
+  std::shared_ptr<const Texture> texture;
   GATECRASH_CLONEABLE(MeshRenderer)
 };
 

@@ -300,11 +300,15 @@ void append(Mesh& into, const Mesh& part, const Mat4& transform) {
   const uint32_t base = static_cast<uint32_t>(into.vertices.size());
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   const bool keepColors = !into.colors.empty() || into.vertices.empty();
+  // Texture coordinates carry over while every vertex so far has them.
+  const bool keepUvs =
+      into.uvs.size() == into.vertices.size() && (!into.uvs.empty() || !part.uvs.empty());
   for (size_t i = 0; i < part.vertices.size(); ++i) {
     into.vertices.push_back(Vec3(transform * Vec4(part.vertices[i], 1.0f)));
     into.normals.push_back(i < part.normals.size() ? normalizeOrZero(normalMatrix * part.normals[i])
                                                    : Vec3(0.0f));
     if (keepColors) into.colors.push_back(i < part.colors.size() ? part.colors[i] : kWhite);
+    if (keepUvs) into.uvs.push_back(i < part.uvs.size() ? part.uvs[i] : Vec2(0.0f));
   }
   for (uint32_t index : part.indices) into.indices.push_back(base + index);
   into.recalculateBounds();

@@ -4,11 +4,14 @@
 #include <array>
 
 #include "engine/physics/physics.hpp"
+#include "engine/prop_meshes.hpp"
 #include "gameplay/balloon_holder.hpp"
 #include "gameplay/barrel_drop.hpp"
 #include "gameplay/football_catcher.hpp"
 #include "gameplay/next_target.hpp"
 #include "progress/game_names.hpp"
+#include "scenes/course_looks.hpp"
+#include "scenes/course_scenery.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
 #include "vehicle/traffic_driver.hpp"
@@ -26,12 +29,12 @@ constexpr float kTriggerDepth = 2.0f;
 // them against the ground for contacts that can never push them.
 constexpr float kClearance = 0.12f;
 
-const engine::Color kRoad = rgb(0.32f, 0.33f, 0.36f);
-const engine::Color kRamp = rgb(0.85f, 0.55f, 0.15f);
-const engine::Color kWater = rgb(0.15f, 0.38f, 0.85f);
-const engine::Color kLava = rgb(0.75f, 0.18f, 0.08f);
-const engine::Color kGate = rgb(0.1f, 0.75f, 0.35f);
+const engine::Color kRamp = rgb(0.92f, 0.52f, 0.12f);
+const engine::Color kSteel = rgb(0.46f, 0.48f, 0.52f);
+const engine::Color kGate = rgb(0.1f, 0.72f, 0.32f);
 const engine::Color kBalloonGate = rgb(0.9f, 0.35f, 0.7f);
+const engine::Color kWhite = rgb(1.0f, 1.0f, 1.0f);
+namespace props = engine::meshes;
 
 engine::Quat yawRotation(float yaw) {
   return engine::fromEuler(0.0f, yaw, 0.0f);
@@ -62,32 +65,39 @@ void solidBox(engine::Runtime& rt, SceneObject& o, const Vec3& size, const Vec3&
   c.center = center;
 }
 
-void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b, size_t i) {
+void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b, size_t i,
+               const CourseLook& look) {
   SceneObject& o = placed(rt, "Road" + std::to_string(i), group,
                           b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
   o.setTag(tags::Concrete);
   o.add<engine::BoxCollider>().size = b.size;
-  addMesh(o, boxMesh(b.size), kRoad);
+  // A bridge carrying the road, or a gantry's beam or post over it.
+  if (carriesRoad(b)) {
+    addDrawnMesh(
+        o, [size = b.size] { return props::bridgeLook(size, 0.2f, kSteel); }, kWhite, look.road);
+  } else if (b.size.y > b.size.x * 2.0f) {
+    addMesh(o, boxMesh(b.size), kSteel);
+  } else {
+    addDrawnMesh(o, [size = b.size] { return props::hazardBox(size); });
+  }
 }
 
-void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, size_t i) {
+void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, size_t i,
+               const CourseLook& look) {
   SceneObject& o = placed(rt, "Ramp" + std::to_string(i), group, r.position, r.yaw);
   o.setTag(tags::Concrete);
-  auto mesh = rampMesh(r.size.x, r.size.z, r.size.y);
-  o.add<engine::MeshCollider>().mesh = mesh;
-  addMesh(o, mesh, kRamp);
+  o.add<engine::MeshCollider>().mesh = rampMesh(r.size.x, r.size.z, r.size.y);
+  addDrawnMesh(
+      o, [size = r.size] { return props::rampLook(size.x, size.z, size.y, kRamp); }, kWhite,
+      look.road);
 }
 
+// The water and lava themselves are drawn with the course's scenery.
 void buildZone(engine::Runtime& rt, SceneObject& group, const content::Block& z,
-               const std::string& name, const std::string& tag, const engine::Color& color) {
+               const std::string& name, const std::string& tag) {
   SceneObject& o = placed(rt, name, group, z.position, z.yaw);
   o.setTag(tag);
   addTrigger(o, z.size, Vec3(0.0f));
-  // The surface shows where the zone lies, at ground level or its own floor if higher.
-  const float floor = std::max(0.02f, z.position.y - z.size.y * 0.5f + 0.02f);
-  SceneObject& surface = rt.createObject("Surface", &o);
-  surface.setLocalPosition({0.0f, floor - z.position.y, 0.0f});
-  addMesh(surface, boxMesh({z.size.x, 0.04f, z.size.z}), color);
 }
 
 SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::string& name,
@@ -96,7 +106,7 @@ SceneObject& buildGate(engine::Runtime& rt, SceneObject& group, const std::strin
   SceneObject& o = placed(rt, name, group, at, yaw);
   o.setTag(tag);
   addTrigger(o, {width, kGateHeight, kTriggerDepth}, {0.0f, kGateHeight * 0.5f, 0.0f});
-  addMesh(o, gateMesh(width, kGateHeight), color);
+  addDrawnMesh(o, [width, color] { return props::gate(width, kGateHeight, color); });
   return o;
 }
 
@@ -109,7 +119,10 @@ void buildBall(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
   o.add<engine::SphereCollider>().radius = kRadius * 1.3f;
   o.get<engine::SphereCollider>()->isTrigger = true;
   solidSphere(rt, o, kRadius);
-  addMesh(o, sphereMesh(kRadius), rgb(0.9f, 0.15f, 0.15f));
+  addDrawnMesh(o, [] {
+    return props::beachBall(kRadius, rgb(0.9f, 0.15f, 0.15f), rgb(0.15f, 0.4f, 0.9f),
+                            rgb(1.0f, 0.8f, 0.1f));
+  });
 }
 
 void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
@@ -126,7 +139,8 @@ void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
   addMesh(disc, cylinderMesh(0.6f, 0.15f), rgb(1.0f, 0.8f, 0.1f));
 }
 
-void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i) {
+void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i,
+                   const CourseLook& look) {
   constexpr float kSide = 1.2f;
   SceneObject& o =
       placed(rt, "BreakBox" + std::to_string(i), group, at + Vec3(0.0f, kSide * 0.5f, 0.0f));
@@ -134,7 +148,8 @@ void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size
   body(o, 25.0f, false);
   addTrigger(o, Vec3(kSide * 1.3f), Vec3(0.0f));
   solidBox(rt, o, Vec3(kSide), Vec3(0.0f));
-  addMesh(o, boxMesh(Vec3(kSide)), rgb(0.6f, 0.4f, 0.2f));
+  addDrawnMesh(
+      o, [] { return props::texturedBox(Vec3(kSide)); }, kWhite, look.crate);
 }
 
 // What the prop table leaves to each shape: the volumes whose touch scores, the target's stand.
@@ -151,7 +166,11 @@ void ballProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look
   touch.radius = radius * kBallTouch;
   touch.isTrigger = true;
   solidSphere(rt, o, radius);
-  addMesh(o, sphereMesh(radius), look.color);
+  if (look.kind == content::PropKind::Football) {
+    addDrawnMesh(o, [radius] { return props::football(radius); });
+  } else {
+    addMesh(o, sphereMesh(radius), look.color);
+  }
 }
 
 void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look) {
@@ -161,7 +180,11 @@ void cardProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look
   solidBox(rt, o, look.size, {0.0f, middle + kClearance, 0.0f});
   SceneObject& face = rt.createObject("Face", &o);
   face.setLocalPosition({0.0f, middle + kClearance, 0.0f});
-  addMesh(face, boxMesh(look.size), look.color);
+  const bool white = look.color.r > 0.9f && look.color.g > 0.9f;
+  const engine::Color mark = white ? rgb(0.85f, 0.1f, 0.1f) : rgb(0.97f, 0.97f, 0.95f);
+  addDrawnMesh(face, [size = look.size, color = look.color, mark] {
+    return props::card(size, color, mark);
+  });
 }
 
 void uprightProp(SceneObject& o, const content::PropSpec& look) {
@@ -172,7 +195,11 @@ void uprightProp(SceneObject& o, const content::PropSpec& look) {
   c.radius = radius;
   c.height = height;
   c.center = {0.0f, height * 0.5f, 0.0f};
-  addMesh(o, cylinderMesh(radius, height), look.color);
+  const bool bottle = look.kind == content::PropKind::Bottle;
+  addDrawnMesh(o, [bottle, radius, height, color = look.color] {
+    return bottle ? props::bottle(radius, height, color)
+                  : props::trafficCone(radius, height, color);
+  });
 }
 
 void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look) {
@@ -181,9 +208,10 @@ void targetProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& lo
   c.size = look.size;
   c.center = {0.0f, kTargetHeight, 0.0f};
   SceneObject& board = rt.createObject("Board", &o);
-  board.setLocalPosition({0.0f, kTargetHeight, -0.1f});
-  board.setLocalRotation(engine::fromEuler(90.0f, 0.0f, 0.0f));
-  addMesh(board, cylinderMesh(look.size.x * 0.5f, kTargetBoard), look.color);
+  board.setLocalPosition({0.0f, 0.0f, -0.1f});
+  addDrawnMesh(board, [radius = look.size.x * 0.5f, color = look.color] {
+    return props::target(radius, kTargetBoard, kTargetHeight, color);
+  });
 }
 
 void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& look) {
@@ -196,9 +224,9 @@ void lyingProp(engine::Runtime& rt, SceneObject& o, const content::PropSpec& loo
   c.direction = 0;
   c.center = {0.0f, radius, 0.0f};
   SceneObject& tube = rt.createObject("Tube", &o);
-  tube.setLocalPosition({-length * 0.5f, radius, 0.0f});
-  tube.setLocalRotation(engine::fromEuler(0.0f, 0.0f, -90.0f));
-  addMesh(tube, cylinderMesh(radius, length), look.color);
+  tube.setLocalPosition({0.0f, radius, 0.0f});
+  addDrawnMesh(tube,
+               [radius, length, color = look.color] { return props::pipe(radius, length, color); });
 }
 
 void buildProp(engine::Runtime& rt, SceneObject& group, const content::Prop& p, size_t i) {
@@ -232,7 +260,12 @@ void buildBalloons(engine::Runtime& rt, SceneObject& group, const content::Level
     for (const auto& gate : course.balloonGates) {
       if (gate.name == kBalloonGates[i]) balloon.setPosition(gate.balloon);
     }
-    addMesh(balloon, sphereMesh(0.8f), rgb(0.95f, 0.3f + 0.1f * static_cast<float>(i), 0.6f));
+    static constexpr std::array<engine::Color, 5> kBalloon = {
+        engine::Color(0.95f, 0.2f, 0.3f, 1.0f), engine::Color(1.0f, 0.75f, 0.1f, 1.0f),
+        engine::Color(0.25f, 0.55f, 0.95f, 1.0f), engine::Color(0.4f, 0.85f, 0.35f, 1.0f),
+        engine::Color(0.75f, 0.35f, 0.9f, 1.0f)};
+    addDrawnMesh(balloon,
+                 [color = kBalloon[i % kBalloon.size()]] { return props::balloon(0.8f, color); });
     balloon.setActive(false);
     holder.ballons.emplace_back(balloon);
   }
@@ -254,7 +287,7 @@ void buildBarrels(engine::Runtime& rt, SceneObject& group, const content::Barrel
     c.radius = 0.45f;
     c.height = 1.2f;
     c.center = {0.0f, 0.6f, 0.0f};
-    addMesh(barrel, cylinderMesh(0.45f, 1.2f), rgb(0.7f, 0.1f, 0.1f));
+    addDrawnMesh(barrel, [] { return props::barrel(0.45f, 1.2f, rgb(0.75f, 0.12f, 0.1f)); });
     (k == 0 ? fall.b1 : fall.b2) = &barrel;
   }
 }
@@ -273,8 +306,8 @@ void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
   }
 }
 
-void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
-                        const content::LevelCourse& course) {
+void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course,
+                        const CourseLook& look) {
   SceneObject& boxes = rt.createObject("Boxes", &group);
   boxes.setTag(tags::Box);
   size_t n = 0;
@@ -284,7 +317,8 @@ void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group,
     crate.setTag(tags::Box);
     body(crate, 10.0f, false);
     crate.add<engine::BoxCollider>().size = Vec3(1.0f);
-    addMesh(crate, boxMesh(Vec3(1.0f)), rgb(0.75f, 0.6f, 0.3f));
+    addDrawnMesh(
+        crate, [] { return props::texturedBox(Vec3(1.0f)); }, rgb(1.0f, 0.95f, 0.85f), look.crate);
   }
 }
 
@@ -301,7 +335,7 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
     addTrigger(signal, {4.0f, 3.0f, 4.0f}, {0.0f, 1.5f + kClearance, 0.0f});
     SceneObject& post = rt.createObject("Post", &signal);
     post.setLocalPosition({3.0f, 0.0f, 0.0f});
-    addMesh(post, cylinderMesh(0.2f, 3.0f), rgb(0.9f, 0.9f, 0.2f));
+    addDrawnMesh(post, [] { return props::signalPost(3.0f); });
     waypoints.emplace_back(point);
   }
   // Starting at its start waypoint, it drives to the next one, and round the loop.
@@ -318,8 +352,7 @@ void buildTraffic(engine::Runtime& rt, SceneObject& group, const content::Traffi
   hull.size = {2.4f, 2.6f, 6.0f};
   hull.center = {0.0f, 1.3f + kClearance, 0.0f};
   SceneObject& box = rt.createObject("Body", &truck);
-  box.setLocalPosition({0.0f, 1.3f, 0.0f});
-  addMesh(box, boxMesh({2.4f, 2.6f, 6.0f}), rgb(0.25f, 0.45f, 0.7f));
+  addDrawnMesh(box, [] { return props::truck(rgb(0.92f, 0.92f, 0.9f), rgb(0.2f, 0.42f, 0.75f)); });
   auto& driver = truck.add<WayPointsCSharp>();
   driver.targetPoints = route;
   driver.speedLimit = t.speedLimit;
@@ -333,14 +366,15 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   info.levelno = course.name;
   info.levelTime = course.timeLimit;
 
+  const CourseLook look = courseLook(course);
   SceneObject& group = rt.createObject("Level" + std::to_string(number));
-  for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i);
-  for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i);
+  for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i, look);
+  for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i, look);
   for (size_t i = 0; i < course.failZones.size(); ++i) {
-    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), tags::Fail, kWater);
+    buildZone(rt, group, course.failZones[i], "Fail" + std::to_string(i), tags::Fail);
   }
   for (size_t i = 0; i < course.crashZones.size(); ++i) {
-    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), tags::GameOver, kLava);
+    buildZone(rt, group, course.crashZones[i], "Crash" + std::to_string(i), tags::GameOver);
   }
   for (size_t i = 0; i < course.gates.size(); ++i) {
     const auto& g = course.gates[i];
@@ -356,7 +390,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
 
   SceneObject& end = placed(rt, "EndPoint", group, course.endPoint);
   end.setTag(tags::EndPoint);
-  addMesh(end, cylinderMesh(0.5f, 9.0f), rgb(1.0f, 0.85f, 0.1f));
+  addDrawnMesh(end, [] { return props::flagPole(9.0f); });
   SceneObject& finish = rt.createObject("Finish", &end);
   finish.setTag(tags::Finish);
   finish.setPosition(course.finish.position);
@@ -364,8 +398,9 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   addTrigger(finish, course.finish.size, Vec3(0.0f));
   SceneObject& flag = rt.createObject("Banner", &finish);
   flag.setLocalPosition({0.0f, -course.finish.size.y * 0.5f, 0.0f});
-  addMesh(flag, gateMesh(course.finish.size.x, std::max(4.0f, course.finish.size.y)),
-          rgb(0.95f, 0.95f, 0.95f));
+  addDrawnMesh(flag, [width = course.finish.size.x, height = std::max(4.0f, course.finish.size.y)] {
+    return props::finishArch(width, height);
+  });
   // The finish only exists once every gate is passed, so it cannot be reached early.
   end.setActive(false);
   info.EndPoint = end;
@@ -373,7 +408,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   for (size_t i = 0; i < course.balls.size(); ++i) buildBall(rt, group, course.balls[i], i);
   for (size_t i = 0; i < course.coins.size(); ++i) buildCoin(rt, group, course.coins[i], i);
   for (size_t i = 0; i < course.breakBoxes.size(); ++i)
-    buildBreakBox(rt, group, course.breakBoxes[i], i);
+    buildBreakBox(rt, group, course.breakBoxes[i], i, look);
   for (size_t i = 0; i < course.props.size(); ++i) buildProp(rt, group, course.props[i], i);
   buildFootballCatchers(rt, group, course);
   if (!course.balloonGates.empty()) buildBalloons(rt, group, course);
@@ -387,7 +422,9 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
     addMesh(stripe, boxMesh({8.0f, 0.04f, 1.0f}), rgb(0.2f, 0.85f, 0.9f));
   }
   for (size_t i = 0; i < course.traffic.size(); ++i) buildTraffic(rt, group, course.traffic[i], i);
-  buildFreeModeBoxes(rt, group, course);
+  buildFreeModeBoxes(rt, group, course, look);
+  // Last, so the bodies above are made in the same order as without it.
+  buildScenery(rt, group, course, look);
   group.setActive(false);
   return info;
 }

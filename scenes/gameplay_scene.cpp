@@ -15,6 +15,7 @@
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
+#include "scenes/course_scenery.hpp"
 #include "scenes/options_ui.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
@@ -326,10 +327,9 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
-  addMesh(ground, groundMesh(kGroundSize), rgb(1.0f, 1.0f, 1.0f));
-  ground.get<engine::MeshRenderer>()->castShadows = false;
   ground.add<LooseGround>().dust = {0.72f, 0.66f, 0.5f, 0.32f};
-  // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it.
+  // A flat triangle grid to drive on: wheel rays against a box kilometres wide miss it. Each
+  // level draws its own ground in its setting.
   ground.add<engine::MeshCollider>().mesh =
       flatGrid(kGroundSize, static_cast<int>(kGroundSize / kGroundCell));
 
@@ -369,6 +369,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
 
   SceneObject& spawns = rt.createObject("SpawnPoints");
   std::vector<LevelInfo> records;
+  std::vector<LevelDust> dusts;
   for (size_t i = 0; i < levels.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     SceneObject& spawn = rt.createObject("Spawn" + std::to_string(number), &spawns);
@@ -378,8 +379,13 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
     LevelInfo info = buildCourse(rt, levels[i], number);
     info.startPoint = at;
     info.medals = levels[i].medals;
+    dusts.push_back(levelDust(levels[i], *info.EndPoint->parent()));
     records.push_back(std::move(info));
   }
+  auto& loose = *ground.get<LooseGround>();
+  loose.dustAt = [dusts = std::move(dusts), otherwise = loose.dust](const Vec3& p) {
+    return dustAt(dusts, p, otherwise);
+  };
 
   rt.createObject("Timer").add<Timer>();
 

@@ -25,8 +25,9 @@ void WheelDust::onUpdate() {
     const engine::Vec3 centre = object().transformPoint(wheels[i].localPosition);
     o->setPosition(centre - object().up() * wheels[i].radius * 0.8f);
     emitter->rate = rate * engine::clamp01(speed / fullSpeed);
-    emitter->color = loose->dust;
-    emitter->endColor = engine::Color(engine::Vec3(loose->dust), 0.0f);
+    const engine::Color dust = loose->dustAt ? loose->dustAt(o->position()) : loose->dust;
+    emitter->color = dust;
+    emitter->endColor = engine::Color(engine::Vec3(dust), 0.0f);
   }
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/object.hpp"
 
 namespace game {
 
-// LooseGround: marks ground that throws dust up under a wheel, and the dust's colour.
+// LooseGround: marks ground that throws dust up under a wheel, and the dust's colour. Where
+// the ground looks different from place to place (a level's own ground, a road drawn over
+// it), `dustAt` gives the dust at a point instead.
 class LooseGround : public engine::Component {
  public:
   engine::Color dust{0.62f, 0.55f, 0.42f, 0.55f};
+  std::function<engine::Color(const engine::Vec3&)> dustAt;
   GATECRASH_CLONEABLE(LooseGround)
 };
 

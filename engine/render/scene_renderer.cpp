@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 10;   // position, normal, colour
+constexpr int kFloatsPerVertex = 12;   // position, normal, colour, texture coordinates
 constexpr int kFloatsPerParticle = 8;  // position, size, colour
 constexpr uint64_t kEvictAfterFrames = 300;
 // How far along the sun the shadow map reaches either side of the ground ahead of the camera.
@@ -25,6 +25,7 @@ const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
@@ -40,8 +41,10 @@ uniform vec3 uEye;
 out vec4 vColor;        // fully lit, and the alpha
 out vec4 vShadowFog;    // where in the shadow map, and the fog's share as a line in depth
 out float vSunShare;    // the share of the colour the sun gives, taken away in its shadow
+out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
+  vUv = aUv;
   vec3 glow = max(aColor.rgb - 1.0, 0.0);
   vec4 base = min(aColor, 1.0) * uColor;
   vec3 lit = base.rgb;
@@ -74,12 +77,16 @@ void main() {
 )";
 
 // Outside the shadow map's square the branch is skipped; near its edge the shadow fades out.
+// Light is linear in the colour, so a texture multiplies the lit colour as it would the base.
 const char* const kMeshFragment = R"(#version 330 core
 in vec4 vColor;
 in vec4 vShadowFog;
 in float vSunShare;
+in vec2 vUv;
 uniform sampler2DShadow uShadowMap;
 uniform bool uShadows;
+uniform sampler2D uTexture;
+uniform bool uTextured;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
@@ -90,7 +97,9 @@ void main() {
     float shade = 1.0 - texture(uShadowMap, vShadowFog.xyz);
     color *= 1.0 - vSunShare * shade * min(inside * 12.0, 1.0);
   }
-  fragColor = vec4(mix(color, uFogColor, clamp(vShadowFog.w, 0.0, 1.0)), vColor.a);
+  vec4 surface = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  color *= surface.rgb;
+  fragColor = vec4(mix(color, uFogColor, clamp(vShadowFog.w, 0.0, 1.0)), vColor.a * surface.a);
 }
 )";
 
@@ -311,6 +320,8 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   mesh_.eye = at(m, "uEye");
   mesh_.shadowMap = at(m, "uShadowMap");
   mesh_.shadows = at(m, "uShadows");
+  mesh_.texture = at(m, "uTexture");
+  mesh_.textured = at(m, "uTextured");
 
   sky_.id = linkProgram(kSkyVertex, kSkyFragment);
   sky_.invViewProj = at(sky_.id, "uInvViewProj");
@@ -387,6 +398,7 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
 SceneRenderer::~SceneRenderer() {
   releaseTarget();
   for (auto& [mesh, gpu] : meshes_) release(gpu);
+  for (auto& [texture, gpu] : textures_) glDeleteTextures(1, &gpu.id);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -490,6 +502,14 @@ void SceneRenderer::evictUnused(uint64_t olderThan) {
       ++it;
     }
   }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastFrame < olderThan) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
@@ -512,6 +532,9 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(10 * sizeof(float)));
   } else {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -519,6 +542,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
   const size_t n = mesh.vertices.size();
   const bool haveNormals = mesh.normals.size() == n;
   const bool haveColors = mesh.colors.size() == n;
+  const bool haveUvs = mesh.uvs.size() == n;
   staging_.resize(n * kFloatsPerVertex);
   for (size_t i = 0; i < n; ++i) {
     float* d = &staging_[i * kFloatsPerVertex];
@@ -528,6 +552,8 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     d[0] = p.x, d[1] = p.y, d[2] = p.z;
     d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
     d[6] = c.r, d[7] = c.g, d[8] = c.b, d[9] = c.a;
+    const Vec2 uv = haveUvs ? mesh.uvs[i] : Vec2(0.0f);
+    d[10] = uv.x, d[11] = uv.y;
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data(),
                GL_DYNAMIC_DRAW);
@@ -543,6 +569,27 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
   gpu.version = mesh.version();
   ++stats_.uploads;
   return gpu;
+}
+
+GLuint SceneRenderer::upload(const Texture& texture) {
+  GpuTexture& gpu = textures_[&texture];
+  gpu.lastFrame = frame_;
+  if (gpu.id != 0 && gpu.version == texture.version()) return gpu.id;
+  if (gpu.id == 0) glGenTextures(1, &gpu.id);
+  const Bitmap& image = texture.image();
+  glBindTexture(GL_TEXTURE_2D, gpu.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // One mip level a pixel: blending two costs a software rasteriser twice the lookups.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gpu.version = texture.version();
+  ++stats_.uploads;
+  return gpu.id;
 }
 
 const Camera* SceneRenderer::pickCamera(const Runtime& rt) const {
@@ -641,6 +688,7 @@ void SceneRenderer::drawMeshes(const RenderSettings& rs, const Frame& f, const D
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
+  glUniform1i(mesh_.texture, 0);
   setVec3(mesh_.sunDir, f.sunDir);
   setVec3(mesh_.sunColor, Vec3(rs.sunColor));
   setVec3(mesh_.ambient, Vec3(rs.ambient));
@@ -659,10 +707,14 @@ void SceneRenderer::drawMeshes(const RenderSettings& rs, const Frame& f, const D
     glUniform4fv(mesh_.color, 1, glm::value_ptr(d.renderer->color));
     glUniform1i(mesh_.unlit, d.renderer->unlit ? 1 : 0);
     glUniform1f(mesh_.shine, d.renderer->shine);
+    const Texture* texture = d.renderer->texture.get();
+    glUniform1i(mesh_.textured, texture ? 1 : 0);
+    if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawn;
     stats_.triangles += gpu.count / 3;
   }
+  glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);

@@ -2,10 +2,11 @@
 // Draws the scene with OpenGL 3.3, shaded the way a software rasteriser affords: light and fog
 // are worked out per vertex, so a pixel costs a blend and, near the camera, one shadow lookup.
 // A frame: the sun's shadow map of the meshes near the camera, then every live mesh (a live
-// MeshRenderer with a MeshFilter on the same object) front to back, the sky behind them on
-// the far plane (only where nothing else was drawn), see-through meshes back to front, and
-// the particles. Meshes are uploaded once and again whenever their version changes; the
-// highest-depth live camera looks. Edges are smoothed after the scene is drawn (see
+// MeshRenderer with a MeshFilter on the same object, its lit colours times its texture if it
+// has one) front to back, the sky behind them on the far plane (only where nothing else was
+// drawn), see-through meshes back to front, and the particles. Meshes and textures are
+// uploaded once and again whenever their version changes; the highest-depth live camera
+// looks. Edges are smoothed after the scene is drawn (see
 // Antialiasing); the UI draws over the finished picture. Needs a current GL context.
 
 #include <array>
@@ -73,7 +74,7 @@ class SceneRenderer : public System {
   struct MeshProgram {
     uint32_t id = 0;
     int model, viewProj, normalMatrix, shadowMatrix, color, unlit, shine, sunDir, sunColor, ambient,
-        fogColor, fog, eye, shadowMap, shadows;
+        fogColor, fog, eye, shadowMap, shadows, texture, textured;
   };
   struct SkyProgram {
     uint32_t id = 0;
@@ -110,7 +111,14 @@ class SceneRenderer : public System {
     float aspect = 1.0f;
   };
 
+  struct GpuTexture {
+    uint32_t id = 0;
+    uint64_t version = 0;
+    uint64_t lastFrame = 0;
+  };
+
   GpuMesh& upload(const Mesh& mesh);
+  uint32_t upload(const Texture& texture);
   void release(GpuMesh& gpu);
   void evictUnused(uint64_t olderThan);
   void collect(const SceneObject& o, const Vec3& eye);
@@ -137,6 +145,7 @@ class SceneRenderer : public System {
   uint32_t particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<Draw> draws_;
   std::vector<Draw> casters_;
   std::array<Vec4, 6> planes_{};

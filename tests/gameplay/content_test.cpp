@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "content/links.hpp"
@@ -42,6 +44,10 @@ TEST(LevelData, TheTenLevelsLoadAndRiseInDifficulty) {
   size_t balloonGates = 0;
   for (const auto& l : levels) balloonGates += l.balloonGates.size();
   EXPECT_GT(balloonGates, 0u);
+  // Each level is set in a place of its own.
+  std::set<game::content::SettingKind> settings;
+  for (const auto& l : levels) settings.insert(l.setting.kind);
+  EXPECT_EQ(settings.size(), levels.size());
 }
 
 TEST(LevelData, AMinimalLevelParses) {
@@ -50,6 +56,8 @@ TEST(LevelData, AMinimalLevelParses) {
   ASSERT_EQ(level.gates.size(), 1u);
   EXPECT_FLOAT_EQ(level.gates[0].width, 10.0f);
   EXPECT_FLOAT_EQ(level.finish.size.x, 12.0f);
+  EXPECT_EQ(level.setting.kind, game::content::SettingKind::Meadow);
+  EXPECT_FLOAT_EQ(level.road.width, 10.0f);
 }
 
 TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
@@ -80,6 +88,13 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
        "level07.json: traffic[0].speedLimit: expected a speed from 0 to 40 m/s"},
       {with(R"("failZones": [{"position": [0,0,0], "size": [1,1,1]}, {"size": [1,1,1]}])"),
        "level07.json: failZones[1].position: expected an entry here"},
+      {with(R"("road": {"width": 2})"),
+       "level07.json: road.width: expected a width from 4 to 30 m"},
+      {with(R"("setting": {"name": "moon"})"),
+       "level07.json: setting.name: expected one of \"meadow\", \"harbour\""},
+      {with(R"("setting": {"name": "snow", "seed": 1.5})"),
+       "level07.json: setting.seed: expected a whole number from 0 to 16777215"},
+      {with(R"("setting": {"seed": 3})"), "level07.json: setting.name: expected an entry here"},
       {with(R"("props": [)" + repeated(R"({"tag": "bottle", "position": [0,0,0]})", 129) + "]"),
        "level07.json: props: expected at most 128 entries"},
       {with(R"("coins": [)" + repeated("[0,0,0]", 257) + "]"),

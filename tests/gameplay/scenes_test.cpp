@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "content/level_settings.hpp"
 #include "engine/mesh.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
@@ -10,6 +11,7 @@
 #include "gameplay/level_controller.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
+#include "scenes/course_looks.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_scene.hpp"
@@ -103,6 +105,21 @@ TEST_F(GameScenes, EveryLevelSetsUpWithItsCourseTaggedAndLean) {
       EXPECT_TRUE(tags.count("target") && tags.count("pipe"));
     }
     EXPECT_LT(triangles(), 50000u);
+  }
+}
+
+TEST_F(GameScenes, EachLevelIsDrawnUnderItsSettingsSkyUntilTheSceneEnds) {
+  using game::content::SettingKind;
+  for (const auto& [level, kind] :
+       {std::pair{1, SettingKind::Meadow}, std::pair{9, SettingKind::Night}}) {
+    play(level);
+    const engine::RenderSettings expected =
+        game::scenes::renderSettingsOf(game::content::levelSetting(kind));
+    EXPECT_EQ(rt.renderSettings().skyTop, expected.skyTop);
+    EXPECT_EQ(rt.renderSettings().fogEnd, expected.fogEnd);
+    rt.loadScene("Main Menu");
+    rt.frame(kFrame);
+    EXPECT_EQ(rt.renderSettings().skyTop, engine::RenderSettings{}.skyTop);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/prop_meshes.hpp"
+#include "engine/scenery_meshes.hpp"
 #include "engine/vehicle_mesh.hpp"
 
 namespace {
@@ -224,6 +226,133 @@ TEST(MeshBuilders, AppendMovesVerticesTurnsNormalsAndOffsetsIndices) {
   const uint64_t before = merged.version();
   meshes::append(merged, *a, move);
   EXPECT_NE(merged.version(), before);
+}
+
+// Every face is seen from the side its normals say: a flipped face would vanish under the
+// renderer's back-face culling.
+int facesAgainstTheirNormals(const Mesh& m) {
+  int wrong = 0;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+    const Vec3 face = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+    if (glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) <= 0.0f) ++wrong;
+  }
+  return wrong;
+}
+
+struct Prop {
+  std::string name;
+  std::function<std::shared_ptr<Mesh>()> make;
+  bool closed;
+};
+
+TEST(PropMeshes, FaceOutwardAndTheSolidOnesAreClosed) {
+  const engine::Color red{0.9f, 0.1f, 0.1f, 1.0f};
+  const Prop props[] = {
+      {"football", [] { return meshes::football(0.4f); }, true},
+      {"beachBall", [&] { return meshes::beachBall(0.9f, red, red, red); }, true},
+      {"balloon", [&] { return meshes::balloon(0.8f, red); }, true},
+      {"barrel", [&] { return meshes::barrel(0.45f, 1.2f, red); }, true},
+      {"trafficCone", [&] { return meshes::trafficCone(0.3f, 0.8f, red); }, true},
+      {"bottle", [&] { return meshes::bottle(0.15f, 0.6f, red); }, true},
+      {"target", [&] { return meshes::target(1.0f, 0.2f, 1.4f, red); }, true},
+      {"pipe", [&] { return meshes::pipe(0.35f, 3.0f, red); }, true},
+      {"texturedBox", [] { return meshes::texturedBox(Vec3(1.2f)); }, true},
+      {"hazardBox",
+       [] {
+         return meshes::hazardBox({16.0f, 0.5f, 1.0f});
+       },
+       true},
+      {"card",
+       [&] {
+         return meshes::card({1.0f, 1.4f, 0.06f}, red, red);
+       },
+       false},
+      {"truck", [&] { return meshes::truck(red, red); }, false},
+      {"signalPost", [] { return meshes::signalPost(3.0f); }, false},
+      {"gate", [&] { return meshes::gate(12.0f, 5.0f, red); }, false},
+      {"finishArch", [] { return meshes::finishArch(16.0f, 5.0f); }, false},
+      {"flagPole", [] { return meshes::flagPole(9.0f); }, false},
+      {"rampLook", [&] { return meshes::rampLook(10.0f, 6.0f, 1.0f, red); }, false},
+      {"bridgeLook",
+       [&] {
+         return meshes::bridgeLook({10.0f, 1.0f, 34.0f}, 0.2f, red);
+       },
+       false},
+  };
+  for (const auto& prop : props) {
+    SCOPED_TRACE(prop.name);
+    const auto mesh = prop.make();
+    ASSERT_FALSE(mesh->indices.empty());
+    ASSERT_EQ(mesh->normals.size(), mesh->vertices.size());
+    for (const Vec3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+    EXPECT_EQ(facesAgainstTheirNormals(*mesh), 0);
+    if (prop.closed) {
+      EXPECT_EQ(unmatchedEdges(*mesh), 0) << "holes or flipped triangles";
+      EXPECT_GT(signedVolume(*mesh), 0.0) << "faces point inward";
+    }
+  }
+}
+
+TEST(SceneryMeshes, EveryShapeFacesOutwardAndRestsOnTheGround) {
+  namespace scenery = engine::scenery;
+  const engine::Color green{0.2f, 0.6f, 0.2f, 1.0f};
+  const scenery::Placement at{Vec3(5.0f, 0.0f, -3.0f), 37.0f, 1.0f, 9};
+  const std::pair<std::string, std::function<void(meshes::MeshWriter&, meshes::MeshWriter&)>>
+      shapes[] = {
+          {"pine",
+           [&](auto& w, auto&) {
+             scenery::pine(w, at, 10.0f, {green, green, green});
+           }},
+          {"broadleaf", [&](auto& w, auto&) { scenery::broadleaf(w, at, 8.0f, {}); }},
+          {"poplar", [&](auto& w, auto&) { scenery::poplar(w, at, 12.0f, {}); }},
+          {"deadTree", [&](auto& w, auto&) { scenery::deadTree(w, at, 6.0f, green); }},
+          {"rock", [&](auto& w, auto&) { scenery::rock(w, at, 2.0f, green); }},
+          {"cactus", [&](auto& w, auto&) { scenery::cactus(w, at, 4.0f, green); }},
+          {"fence",
+           [&](auto& w, auto&) {
+             scenery::fence(w, {0, 0, 0}, {3, 0, 11}, green);
+           }},
+          {"house",
+           [&](auto& w, auto& g) {
+             scenery::house(w, g, at, {9, 5, 7}, green, green, green);
+           }},
+          {"building",
+           [&](auto& w, auto&) {
+             scenery::building(w, at, {16, 20, 12}, green, green);
+           }},
+          {"lampPost", [&](auto& w, auto& g) { scenery::lampPost(w, g, at, 6.0f, green, green); }},
+          {"container", [&](auto& w, auto&) { scenery::container(w, at, green); }},
+          {"crane", [&](auto& w, auto&) { scenery::crane(w, at, 20.0f, green); }},
+          {"lighthouse",
+           [&](auto& w, auto& g) { scenery::lighthouse(w, g, at, 20.0f, green, green, green); }},
+          {"hayBale", [&](auto& w, auto&) { scenery::hayBale(w, at, green); }},
+          {"markerPole", [&](auto& w, auto&) { scenery::markerPole(w, at, green, green); }},
+          {"hill",
+           [&](auto& w, auto&) { scenery::hill(w, at, 100.0f, 40.0f, green, green, green, 0.6f); }},
+          {"mesa", [&](auto& w, auto&) { scenery::mesa(w, at, 50.0f, 70.0f, green, green, 3); }},
+          {"volcano",
+           [&](auto& w, auto& g) { scenery::volcano(w, g, at, 250.0f, 150.0f, green, green); }},
+          {"pool", [&](auto&, auto& g) { scenery::pool(g, at, 4.0f, green); }},
+          {"lightPool", [&](auto&, auto& g) { scenery::lightPool(g, at.position, 6.0f, green); }},
+      };
+  for (const auto& [name, write] : shapes) {
+    SCOPED_TRACE(name);
+    Mesh lit, glow;
+    meshes::MeshWriter w(lit, true), g(glow);
+    write(w, g);
+    lit.recalculateBounds();
+    ASSERT_FALSE(lit.indices.empty() && glow.indices.empty());
+    for (const Mesh* m : {&lit, &glow}) {
+      EXPECT_EQ(facesAgainstTheirNormals(*m), 0);
+      for (const Vec3& n : m->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+    }
+    // Resting on the ground or set into it, never floating.
+    if (!lit.vertices.empty()) {
+      EXPECT_LE(lit.bounds().min.y, 0.02f);
+      EXPECT_GT(lit.bounds().max.y, 0.02f);
+    }
+  }
 }
 
 }  // namespace

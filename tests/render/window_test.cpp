@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/mesh_builders.hpp"
+#include "engine/mesh_writer.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "scenes/test_track.hpp"
@@ -297,6 +298,45 @@ TEST_F(WindowTest, ChangedMeshIsUploadedAgainAndTheDeepestCameraDraws) {
   top.setActive(false);
   frame();
   EXPECT_NE(window->renderer().camera(), top.get<engine::Camera>());
+}
+
+TEST_F(WindowTest, ATexturedMeshShowsItsTextureTimesItsColours) {
+  // A card 5 m wide, 3 m before a camera of its own, drawn unlit so that the pixels are the
+  // material's colour times the texture's: two texels, one for each half of the card.
+  engine::SceneObject& eye = rt.createObject("Eye");
+  eye.setPosition({0, 50, -400});
+  eye.add<engine::Camera>().depth = 9;
+  engine::SceneObject& card = rt.createObject("Card", &eye);
+  card.setLocalPosition({0, 0, 3});
+  auto mesh = std::make_shared<engine::Mesh>();
+  engine::meshes::MeshWriter w(*mesh, true);
+  const Vec3 toEye(0, 0, -1);
+  const engine::Color white(1.0f);
+  w.quad(w.vertex({-2.5f, -9, 0}, toEye, white, {0, 0.5f}),
+         w.vertex({2.5f, -9, 0}, toEye, white, {1, 0.5f}),
+         w.vertex({2.5f, 9, 0}, toEye, white, {1, 0.5f}),
+         w.vertex({-2.5f, 9, 0}, toEye, white, {0, 0.5f}), toEye);
+  mesh->recalculateBounds();
+  card.add<engine::MeshFilter>().sharedMesh = mesh;
+  auto& renderer = card.add<engine::MeshRenderer>();
+  renderer.unlit = true;
+  renderer.color = {1.0f, 1.0f, 0.5f, 1.0f};
+  renderer.texture = std::make_shared<engine::Texture>(2, 1, [](engine::Bitmap& b) {
+    b.set(0, 0, {0.2f, 0.8f, 1.0f, 1.0f});
+    b.set(1, 0, {1.0f, 0.2f, 0.2f, 1.0f});
+  });
+  rt.renderSettings().fogStart = rt.renderSettings().fogEnd = 1000.0f;
+  frame();
+  // The texels' centres, a quarter of the card in from each edge: 1.25 m either side of the
+  // middle, which a 60-degree view 3 m away puts 173 pixels from the centre.
+  const engine::FrameImage image = window->readFrame();
+  const Vec3 left = image.color(227, 300), right = image.color(573, 300);
+  EXPECT_NEAR(left.r, 0.2f, 0.04f);
+  EXPECT_NEAR(left.g, 0.8f, 0.04f);
+  EXPECT_NEAR(left.b, 0.5f, 0.04f);
+  EXPECT_NEAR(right.r, 1.0f, 0.04f);
+  EXPECT_NEAR(right.g, 0.2f, 0.04f);
+  EXPECT_NEAR(right.b, 0.1f, 0.04f);
 }
 
 // The atlas is baked with the sizes the widgets on screen need, and again only when a new

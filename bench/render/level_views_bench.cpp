@@ -1,0 +1,178 @@
+// Frame time at 1280x720 of the busiest view of every level, as a player sees it with the HUD,
+// against a frame that only clears the window, with the triangles drawn and in the scene; and
+// what a level's look costs the first time it is drawn: its textures generated, its road,
+// ground and scenery built. The
+// autopilot drives the level once with a frame drawn every two seconds; the moment that drew the
+// most triangles is the busiest view. A fresh game then drives to that moment and stops the clock,
+// so every measured frame draws the same picture.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "../common/ratio_main.hpp"
+#include "content/content_error.hpp"
+#include "content/level_course.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/render/window.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "headless_game.hpp"
+#include "scenes/course_builder.hpp"
+#include "scenes/course_looks.hpp"
+
+namespace {
+
+constexpr double kStep = gameplaytest::HeadlessGame::kStep;
+constexpr double kSampleEvery = 2.0;
+constexpr double kLongest = 300.0;
+
+struct LevelView {
+  gameplaytest::HeadlessGame game;
+  std::unique_ptr<engine::Window> window;
+
+  explicit LevelView(int level) {
+    engine::WindowOptions options;
+    options.vsync = false;
+    options.sound = false;
+    std::string error;
+    window = engine::openWindow(game.rt, options, error);
+    if (!window) return;
+    game.rt.trace().setRecording(false);
+    game::applyLaunchChoice(game.rt.prefs(), level, 1, 1);
+    game.rt.startScene("GamePlay");
+    setDrawing(false);
+  }
+  bool playing() const { return game.rt.sceneName() == "GamePlay"; }
+  void setDrawing(bool on) {
+    window->renderer().setDrawing(on);
+    window->ui().setDrawing(on);
+  }
+  void run(double seconds) {
+    const int frames = static_cast<int>(seconds / kStep + 0.5);
+    for (int i = 0; i < frames && playing(); ++i) game.rt.frame(kStep);
+  }
+  void frame() {
+    game.rt.frame(kStep);
+    window->finish();
+    window->present();
+  }
+  int drawOne() {
+    setDrawing(true);
+    frame();
+    setDrawing(false);
+    return window->renderer().stats().triangles;
+  }
+};
+
+// Triangles of every mesh under `o`, shown or not (its meshes are made if they were not).
+size_t triangles(const engine::SceneObject& o, bool shownOnly) {
+  if (shownOnly && !o.activeInHierarchy()) return 0;
+  size_t n = 0;
+  if (const auto* f = o.get<engine::MeshFilter>(); f && f->current()) {
+    n += f->current()->indices.size() / 3;
+  }
+  for (const auto& c : o.children()) n += triangles(*c, shownOnly);
+  return n;
+}
+
+size_t sceneTriangles(const engine::Runtime& rt) {
+  size_t n = 0;
+  for (const auto& root : rt.roots()) n += triangles(*root, true);
+  return n;
+}
+
+// Seconds into the level of its busiest view, found once a level however often it is measured.
+double busiestMoment(int level) {
+  static std::map<int, double> found;
+  if (const auto it = found.find(level); it != found.end()) return it->second;
+  LevelView view(level);
+  if (!view.window) return 0.0;
+  double best = 0.0, at = 0.0;
+  int most = -1;
+  while (view.playing() && at < kLongest) {
+    const int triangles = view.drawOne();
+    if (triangles > most) {
+      most = triangles;
+      best = at;
+    }
+    view.run(kSampleEvery - kStep);
+    at += kSampleEvery;
+  }
+  found[level] = best;
+  return best;
+}
+
+void BM_LevelBusiestView(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const double moment = busiestMoment(level);
+  LevelView view(level);
+  if (!view.window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  view.run(moment);
+  view.game.rt.setTimeScale(0.0f);
+  view.setDrawing(true);
+  for (int i = 0; i < 3; ++i) view.frame();
+  for (auto _ : state) view.frame();
+  const auto& stats = view.window->renderer().stats();
+  state.counters["at_s"] = moment;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["meshes"] = stats.drawn;
+  state.counters["scene_triangles"] = static_cast<double>(sceneTriangles(view.game.rt));
+}
+
+void BM_ClearOnly(benchmark::State& state) {
+  LevelView view(1);
+  if (!view.window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) view.frame();
+  for (auto _ : state) view.frame();
+}
+
+const game::content::LevelCourse& course(int level) {
+  static const auto levels =
+      game::content::loadLevels(game::content::contentDirectory() + "/levels", 10);
+  return levels[static_cast<size_t>(level - 1)];
+}
+
+void BM_LevelTextures(benchmark::State& state) {
+  const auto& c = course(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const game::scenes::CourseLook look = game::scenes::courseLook(c);
+    for (const auto* t :
+         {&look.road, &look.ground, &look.water, &look.lava, &look.crate, &look.facade}) {
+      benchmark::DoNotOptimize((*t)->image().rgba.data());
+    }
+  }
+}
+
+void BM_LevelLookMeshes(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  size_t made = 0;
+  for (auto _ : state) {
+    engine::Runtime rt;
+    game::scenes::buildCourse(rt, course(level), level);
+    made = triangles(*rt.find("Level" + std::to_string(level)), false);
+  }
+  state.counters["level_triangles"] = static_cast<double>(made);
+}
+
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelTextures)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLookMeshes)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBusiestView)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Without a display, draw offscreen: the same pixels through EGL.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::vector<std::pair<std::string, std::string>> ratios;
+  for (int level = 1; level <= 10; ++level) {
+    ratios.emplace_back("BM_LevelBusiestView/" + std::to_string(level), "BM_ClearOnly");
+  }
+  return benchratio::run(argc, argv, ratios);
+}
