@@ -602,6 +602,22 @@ const Camera* SceneRenderer::pickCamera(const Runtime& rt) const {
   return best;
 }
 
+// How far the nearest point of `bounds`, placed by `model`, is from `eye`: the distance to
+// the box in the world that holds the placed bounds.
+float SceneRenderer::nearestDistance(const Mat4& model, const Bounds& bounds, const Vec3& eye) {
+  const Vec3 centre = Vec3(model * Vec4(bounds.center(), 1.0f));
+  const Vec3 half = bounds.size() * 0.5f;
+  Vec3 extent(0.0f);
+  for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
+  return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
+}
+
+// Beyond the end of the fog everything is the fog's colour, the colour of the sky at the
+// horizon behind it, so what lies wholly beyond it need not be drawn.
+bool SceneRenderer::beforeFogEnd(float distance) const {
+  return fogEnd_ <= 0.0f || distance <= fogEnd_;
+}
+
 void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
   if (!o.activeInHierarchy() || o.destroying()) return;
   const MeshRenderer* renderer = o.get<MeshRenderer>();
@@ -618,7 +634,8 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
     const Draw draw{mesh, renderer, model, glm::distance(center, eye)};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
-    if (noBounds || sphereVisible(planes_, center, radius)) {
+    if (noBounds || (sphereVisible(planes_, center, radius) &&
+                     beforeFogEnd(nearestDistance(model, mesh->bounds(), eye)))) {
       draws_.push_back(draw);
     } else {
       ++stats_.culled;
@@ -819,6 +836,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
   draws_.clear();
   casters_.clear();
   planes_ = frustumPlanes(f.viewProj);
+  fogEnd_ = rs.fogEnd > rs.fogStart && rs.fogStart >= 0.0f ? rs.fogEnd : 0.0f;
   shadowHalf_ = 0.0f;
   if (rs.shadows && shadowFbo_) f.lightViewProj = fitShadow(rs, *camera, f.sunDir);
   for (const auto& root : rt.roots()) collect(*root, f.eye);

@@ -122,6 +122,8 @@ class SceneRenderer : public System {
   void release(GpuMesh& gpu);
   void evictUnused(uint64_t olderThan);
   void collect(const SceneObject& o, const Vec3& eye);
+  static float nearestDistance(const Mat4& model, const Bounds& bounds, const Vec3& eye);
+  bool beforeFogEnd(float distance) const;
   const Camera* pickCamera(const Runtime& rt) const;
   Mat4 fitShadow(const RenderSettings& rs, const Camera& camera, const Vec3& sunDir);
   void drawShadowMap();
@@ -152,6 +154,7 @@ class SceneRenderer : public System {
   // The shadow map's square, in the light's view: its centre and half its side.
   Mat4 lightView_{1.0f};
   float shadowHalf_ = 0.0f;
+  float fogEnd_ = 0.0f;  // where the fog hides everything; 0 without fog
   std::vector<float> staging_;
   std::vector<uint32_t> indexStaging_;
   std::vector<float> particleStaging_;

@@ -300,6 +300,38 @@ TEST_F(WindowTest, ChangedMeshIsUploadedAgainAndTheDeepestCameraDraws) {
   EXPECT_NE(window->renderer().camera(), top.get<engine::Camera>());
 }
 
+// Past the end of the fog a mesh would be the fog's colour all over: it is not drawn. One
+// that reaches back inside the fog is, however far its middle.
+TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
+  engine::SceneObject& eye = rt.createObject("Fog Camera");
+  eye.setPosition({0, 2, 0});
+  eye.lookAt({0, 2, 10});
+  eye.add<engine::Camera>().depth = 5;
+  eye.get<engine::Camera>()->farClip = 5000.0f;
+  rt.renderSettings().fogStart = 50.0f;
+  rt.renderSettings().fogEnd = 300.0f;
+  const std::shared_ptr<engine::Mesh> cube = engine::meshes::box({4, 4, 4});
+  const std::shared_ptr<engine::Mesh> longWall = engine::meshes::box({4, 4, 600});
+  const auto place = [&](const char* name, std::shared_ptr<engine::Mesh> mesh, float z) {
+    engine::SceneObject& o = rt.createObject(name);
+    o.setPosition({0, 2, z});
+    o.add<engine::MeshFilter>().sharedMesh = std::move(mesh);
+    o.add<engine::MeshRenderer>();
+    return &o;
+  };
+  frame();
+  const int before = window->renderer().stats().drawn;
+  place("Near", cube, 200.0f);
+  place("Far", cube, 400.0f);
+  place("Wall", longWall, 500.0f);  // from 200 m to 800 m
+  frame();
+  EXPECT_EQ(window->renderer().stats().drawn, before + 2) << "the near cube and the wall";
+
+  rt.renderSettings().fogEnd = rt.renderSettings().fogStart;  // no fog
+  frame();
+  EXPECT_EQ(window->renderer().stats().drawn, before + 3);
+}
+
 TEST_F(WindowTest, ATexturedMeshShowsItsTextureTimesItsColours) {
   // A card 5 m wide, 3 m before a camera of its own, drawn unlit so that the pixels are the
   // material's colour times the texture's: two texels, one for each half of the card.

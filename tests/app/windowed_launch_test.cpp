@@ -1,0 +1,79 @@
+// The game in a window, as a player starts it from the command line: a level with a window
+// size, an edge-smoothing mode and a screenshot. Drawn offscreen on Mesa's software
+// rasteriser, so no X server is needed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../platform/temp_dir.hpp"
+#include "app/game_app.hpp"
+#include "app/options.hpp"
+#include "engine/render/window.hpp"
+#include "engine/runtime.hpp"
+
+namespace {
+
+bool canOpenWindow(std::string& error) {
+  engine::Runtime rt;
+  engine::WindowOptions options;
+  options.width = 64;
+  options.height = 64;
+  options.sound = false;
+  return engine::openWindow(rt, options, error) != nullptr;
+}
+
+// Width and height from a PNG's header, or zeros when the file is not a PNG.
+std::pair<uint32_t, uint32_t> pngSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  if (!in || std::string(reinterpret_cast<char*>(head + 1), 3) != "PNG") return {0, 0};
+  const auto word = [&](int at) {
+    return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+           uint32_t(head[at + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+TEST(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+  platform::testing::TempDir dir;
+  for (const char* mode : {"auto", "off", "smooth"}) {
+    SCOPED_TRACE(mode);
+    const auto shot = dir.path() / (std::string(mode) + ".png");
+    std::vector<std::string> args = {"gatecrash",
+                                     "--level",
+                                     "1",
+                                     "--seconds",
+                                     "1",
+                                     "--frame-dt",
+                                     "0.0166667",
+                                     "--window-size",
+                                     "480x270",
+                                     "--antialiasing",
+                                     mode,
+                                     "--screenshot",
+                                     shot.string(),
+                                     "--data-dir",
+                                     (dir.path() / "save").string(),
+                                     "--config-dir",
+                                     (dir.path() / "config").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    int code = 0;
+    const auto options = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(app::run(*options), 0);
+    EXPECT_EQ(pngSize(shot), std::make_pair(480u, 270u));
+  }
+}
+
+}  // namespace
