@@ -113,8 +113,10 @@ void BM_LevelBusiestView(benchmark::State& state) {
   view.game.rt.setTimeScale(0.0f);
   view.setDrawing(true);
   for (int i = 0; i < 3; ++i) view.frame();
+  const int uploadsBefore = view.window->renderer().stats().uploads;
   for (auto _ : state) view.frame();
   const auto& stats = view.window->renderer().stats();
+  state.counters["uploads"] = stats.uploads - uploadsBefore;
   state.counters["at_s"] = moment;
   state.counters["triangles"] = stats.triangles;
   state.counters["meshes"] = stats.drawn;
