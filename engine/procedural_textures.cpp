@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/bit_mix.hpp"
+
 namespace engine::textures {
 
 namespace {
@@ -11,12 +13,7 @@ namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 uint32_t hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
+  return mixBits(x);
 }
 
 uint32_t hash(int x, int y, uint32_t seed) {

@@ -5,21 +5,14 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/bit_mix.hpp"
+
 namespace engine::scenery {
 
 namespace {
 
 using meshes::MeshWriter;
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
-uint32_t mixBits(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
 
 // 0..1 from a seed and a running index.
 float random01(uint32_t seed, uint32_t index) {
