@@ -101,27 +101,6 @@ std::shared_ptr<engine::Mesh> starMesh(float outer, float inner, float depth) {
   return mesh;
 }
 
-std::shared_ptr<engine::Mesh> flatGrid(float size, int cells) {
-  auto mesh = std::make_shared<engine::Mesh>();
-  const float step = size / static_cast<float>(cells);
-  for (int k = 0; k <= cells; ++k) {
-    for (int i = 0; i <= cells; ++i) {
-      mesh->vertices.emplace_back(static_cast<float>(i) * step - size * 0.5f, 0.0f,
-                                  static_cast<float>(k) * step - size * 0.5f);
-    }
-  }
-  const auto row = static_cast<uint32_t>(cells + 1);
-  for (uint32_t k = 0; k < static_cast<uint32_t>(cells); ++k) {
-    for (uint32_t i = 0; i < static_cast<uint32_t>(cells); ++i) {
-      const uint32_t a = k * row + i;
-      mesh->indices.insert(mesh->indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
-    }
-  }
-  mesh->recalculateNormals();
-  mesh->recalculateBounds();
-  return mesh;
-}
-
 void solid(SceneObject& o, std::shared_ptr<engine::Mesh> mesh, const engine::Color& color) {
   o.setTag(tags::Concrete);
   o.add<engine::MeshCollider>().mesh = mesh;

@@ -146,27 +146,6 @@ Hud buildHud(engine::Runtime& rt) {
   return h;
 }
 
-std::shared_ptr<engine::Mesh> flatGrid(float size, int cells) {
-  auto mesh = std::make_shared<engine::Mesh>();
-  const float step = size / static_cast<float>(cells);
-  for (int k = 0; k <= cells; ++k) {
-    for (int i = 0; i <= cells; ++i) {
-      mesh->vertices.emplace_back(static_cast<float>(i) * step - size * 0.5f, 0.0f,
-                                  static_cast<float>(k) * step - size * 0.5f);
-    }
-  }
-  const auto row = static_cast<uint32_t>(cells + 1);
-  for (uint32_t k = 0; k < static_cast<uint32_t>(cells); ++k) {
-    for (uint32_t i = 0; i < static_cast<uint32_t>(cells); ++i) {
-      const uint32_t a = k * row + i;
-      mesh->indices.insert(mesh->indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
-    }
-  }
-  mesh->recalculateNormals();
-  mesh->recalculateBounds();
-  return mesh;
-}
-
 // A hidden effect object: shown, it sets its particles off, and once they have played out it
 // hides itself again, so the next showing plays it again.
 engine::ParticleEmitter& hiddenEffect(engine::Runtime& rt, const std::string& name,

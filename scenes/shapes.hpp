@@ -22,6 +22,8 @@ std::shared_ptr<engine::Mesh> sphereMesh(float radius);
 std::shared_ptr<engine::Mesh> cylinderMesh(float radius, float height);
 std::shared_ptr<engine::Mesh> gateMesh(float width, float height);
 std::shared_ptr<engine::Mesh> groundMesh(float size);
+// A flat square of `size` metres in `cells` by `cells` squares, centred on the origin.
+std::shared_ptr<engine::Mesh> flatGrid(float size, int cells);
 
 // A vehicle as it is seen: its body, one mesh that dents, and four wheels, each its own object.
 struct VehicleModel {
