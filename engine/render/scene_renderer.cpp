@@ -281,6 +281,14 @@ void frontFaceFor(const Mat4& model) {
   glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
 }
 
+// How far from `eye` the nearest point is of the box in the world that holds bounds of
+// `half` size either side of `centre` (already placed), placed by `model`.
+float nearestDistance(const Mat4& model, const Vec3& centre, const Vec3& half, const Vec3& eye) {
+  Vec3 extent(0.0f);
+  for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
+  return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
+}
+
 }  // namespace
 
 Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
@@ -602,16 +610,6 @@ const Camera* SceneRenderer::pickCamera(const Runtime& rt) const {
   return best;
 }
 
-// How far the nearest point of `bounds`, placed by `model`, is from `eye`: the distance to
-// the box in the world that holds the placed bounds.
-float SceneRenderer::nearestDistance(const Mat4& model, const Bounds& bounds, const Vec3& eye) {
-  const Vec3 centre = Vec3(model * Vec4(bounds.center(), 1.0f));
-  const Vec3 half = bounds.size() * 0.5f;
-  Vec3 extent(0.0f);
-  for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
-  return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
-}
-
 // Beyond the end of the fog everything is the fog's colour, the colour of the sky at the
 // horizon behind it, so what lies wholly beyond it need not be drawn.
 bool SceneRenderer::beforeFogEnd(float distance) const {
@@ -634,8 +632,9 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
     const Draw draw{mesh, renderer, model, glm::distance(center, eye)};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
-    if (noBounds || (sphereVisible(planes_, center, radius) &&
-                     beforeFogEnd(nearestDistance(model, mesh->bounds(), eye)))) {
+    if (noBounds ||
+        (sphereVisible(planes_, center, radius) &&
+         beforeFogEnd(nearestDistance(model, center, mesh->bounds().size() * 0.5f, eye)))) {
       draws_.push_back(draw);
     } else {
       ++stats_.culled;

@@ -122,7 +122,6 @@ class SceneRenderer : public System {
   void release(GpuMesh& gpu);
   void evictUnused(uint64_t olderThan);
   void collect(const SceneObject& o, const Vec3& eye);
-  static float nearestDistance(const Mat4& model, const Bounds& bounds, const Vec3& eye);
   bool beforeFogEnd(float distance) const;
   const Camera* pickCamera(const Runtime& rt) const;
   Mat4 fitShadow(const RenderSettings& rs, const Camera& camera, const Vec3& sunDir);
