@@ -241,7 +241,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");
 
-  const float top = profile.chassisSize.y * 0.5f + 0.3f;
+  const float top = roofAboveChassis(profile);
   // Where the bumper strikes, raised a little so the chase camera sees it over the bonnet.
   const Vec3 nose{0.0f, profile.chassisSize.y * 0.5f, profile.chassisSize.z * 0.5f + 0.2f};
   auto& handler = car.add<checkp>();
@@ -317,9 +317,12 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   camera.setPosition({0.0f, 6.0f, -10.0f});
   camera.add<engine::Camera>();
   auto& chase = camera.add<SmoothFollowCSharp>();
-  // Farther back and higher than the component's defaults, so the road ahead shows over the car.
-  chase.distance = 7.5f;
-  chase.height = 3.0f;
+  // Farther back and higher than the component's defaults, and more so for a bigger body, so
+  // the road ahead shows over every vehicle.
+  for (const engine::VehicleProfile& p : vehicles) {
+    chase.framings.push_back(
+        chaseFramingFor(p.chassisSize.z, roofAboveChassis(p), groundBelowChassis(p)));
+  }
   // A round arrow, the same from every side, tipped up toward the chase camera behind it so
   // that it reads at a glance even while it points straight ahead.
   SceneObject& arrow = rt.createObject("Arrow", &camera);

@@ -87,6 +87,11 @@ float groundBelowChassis(const engine::VehicleProfile& profile) {
   return engine::restingWheel(profile, 0).y - profile.wheelRadius;
 }
 
+float roofAboveChassis(const engine::VehicleProfile& profile) {
+  // A little over the chassis box.
+  return profile.chassisSize.y * 0.5f + 0.3f;
+}
+
 VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
                              const engine::VehicleProfile& p, size_t index,
                              const engine::Vec3& chassis) {
@@ -96,8 +101,8 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
   body.kind = look.body;
   body.length = p.chassisSize.z;
   body.width = p.chassisSize.x;
-  // The roof a little over the chassis box, the underside a little under its bottom.
-  body.height = p.chassisSize.y * 0.5f + 0.3f - ground;
+  // The underside a little under the chassis box's bottom.
+  body.height = roofAboveChassis(p) - ground;
   body.clearance = std::max(0.12f, (-p.chassisSize.y * 0.5f - ground) * 0.8f);
   body.frontAxle = p.wheelBase * 0.5f;
   body.rearAxle = -p.wheelBase * 0.5f;

@@ -39,6 +39,8 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
                              const engine::Vec3& chassis = engine::Vec3(0.0f));
 // Where the ground is below the chassis centre of a vehicle at rest.
 float groundBelowChassis(const engine::VehicleProfile& profile);
+// Where the model's roof is above the chassis centre.
+float roofAboveChassis(const engine::VehicleProfile& profile);
 
 // A trigger box of `size` centred `center` above the object's origin.
 engine::BoxCollider& addTrigger(engine::SceneObject& o, const engine::Vec3& size,

@@ -7,6 +7,19 @@
 
 namespace game {
 
+// Where a chase camera sits behind one body, and how high above the body's origin it aims.
+struct ChaseFraming {
+  float distance;
+  float height;
+  float lookHeight;
+};
+
+// The framing for a body `length` long whose roof and the ground under it lie `roof` and
+// `ground` metres above its origin (ground is negative): farther back for a longer body,
+// higher for a taller one, so the road from a few metres past the nose shows over the roof,
+// and aimed so the horizon keeps its place. A car gets 7.5 m back and 3 m up, as it always did.
+ChaseFraming chaseFramingFor(float length, float roof, float ground);
+
 // SmoothFollowCSharp: the chase camera that follows the vehicle picked in the garage.
 class SmoothFollowCSharp : public engine::Behaviour {
  public:
@@ -15,7 +28,10 @@ class SmoothFollowCSharp : public engine::Behaviour {
   float height = 1.5f;
   float heightDamping = 2.0f;
   float rotationDamping = 3.0f;
+  float lookHeight = 0.0f;
   std::vector<engine::Ref<engine::SceneObject>> vehicles;
+  // One per entry of `vehicles`, taken with it; empty keeps the fields above.
+  std::vector<ChaseFraming> framings;
   inline static engine::Ref<SmoothFollowCSharp> instance;
 
   void onCreate() override;

@@ -18,7 +18,7 @@ void followBehind(engine::SceneObject& self, const engine::SceneObject& target,
   engine::Vec3 position = targetPosition - heading * engine::kForward * tuning.distance;
   position.y = currentHeight;
   self.setPosition(position);
-  self.lookAt(targetPosition, engine::kUp);
+  self.lookAt(targetPosition + engine::kUp * tuning.lookHeight, engine::kUp);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@ struct FollowTuning {
   float height;
   float heightDamping;
   float rotationDamping;
+  float lookHeight = 0.0f;  // aim this far above the target's origin
 };
 
 void followBehind(engine::SceneObject& self, const engine::SceneObject& target,

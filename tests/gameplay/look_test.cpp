@@ -149,6 +149,41 @@ TEST(Look, DrawingTheEffectsChangesNothingInHowALevelPlays) {
   EXPECT_EQ(drawn.second, headless.second);
 }
 
+// How high `p` shows in the main camera's picture: 1 at the top edge, -1 at the bottom.
+float shownHeight(const SceneObject& camera, const Vec3& p) {
+  const Vec3 local = camera.inverseTransformPoint(p);
+  const float half = glm::radians(camera.get<engine::Camera>()->fieldOfView * 0.5f);
+  return local.y / (local.z * std::tan(half));
+}
+
+TEST(Look, TheChaseCameraShowsTheRoadAheadOverEveryBodyAndTheHorizonUnderTheBanner) {
+  constexpr float kPastTheNose = 5.0f;  // metres
+  const float bannerLine = 1.0f - 2.0f * kBannerStrip / engine::kReferenceHeight;
+  for (int vehicle = 1; vehicle <= 6; ++vehicle) {
+    SCOPED_TRACE(vehicle);
+    Level game(1, vehicle, false);
+    game.run(2.5);  // the camera has settled behind the vehicle standing at the start
+    const SceneObject& camera = *game.rt.find("MainCamera");
+    const SceneObject& body = *game.rt.find("Car" + std::to_string(vehicle) + "/Body");
+    const engine::Mesh& mesh = *body.get<engine::MeshFilter>()->sharedMesh;
+    float bodyTop = -2.0f, bodyBottom = 2.0f;
+    for (const Vec3& v : mesh.vertices) {
+      const Vec3 at = body.transformPoint(v);
+      ASSERT_GT(camera.inverseTransformPoint(at).z, 0.0f) << "the body is in front of the camera";
+      bodyTop = std::max(bodyTop, shownHeight(camera, at));
+      bodyBottom = std::min(bodyBottom, shownHeight(camera, at));
+    }
+    // The body's mesh stands on the ground at y = 0, its nose toward +z.
+    const float nose = mesh.bounds().max.z;
+    const float road = shownHeight(camera, body.transformPoint({0.0f, 0.0f, nose + kPastTheNose}));
+
+    EXPECT_GT(road, bodyTop) << "the road just past the nose is hidden behind the body";
+    const float horizon = shownHeight(camera, body.transformPoint({0.0f, 0.0f, nose + 500.0f}));
+    EXPECT_LT(horizon, bannerLine) << "the horizon is above the picture or behind the banner";
+    EXPECT_GT(bodyBottom, -0.95f) << "the vehicle is cut off at the bottom of the picture";
+  }
+}
+
 TEST(Look, TheHudAndTheResultPanelsKeepBelowTheBanner) {
   Level game(1, 1, false);
   for (const char* path :
