@@ -116,21 +116,23 @@ Profile profileOf(BodyKind kind) {
               0.92f,
               0.4f};
     case BodyKind::Monster:  // a pickup: a cab and a bed, high over its wheels
+      // The cab's back leans a little, so its window shows over the bed.
       return {{{0.0f, 0.62f},
-               {0.4f, 0.62f},
-               {0.42f, 0.98f},
+               {0.39f, 0.62f},
+               {0.44f, 0.98f},
                {0.64f, 0.98f},
                {0.72f, 0.6f},
                {0.95f, 0.55f},
                {1.0f, 0.45f}},
               0.56f,
-              0.42f,
+              0.39f,
               0.73f,
               0.0f,
               0.14f,
               0.92f,
               0.95f,
-              0.38f};
+              // High: the arches lift its ends' undersides, and lower lamps hide under them.
+              0.56f};
   }
   return profileOf(BodyKind::Roadster);
 }
@@ -322,11 +324,16 @@ void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
 }
 
 void addLight(Mesh& mesh, const Loft& loft, float x, float y, bool nose, const Vec3& size,
-              const Color& color) {
+              const Color& color, const Color& rim) {
   const float skin = loft.skinZ(x, y, nose);
+  const float out = nose ? 1.0f : -1.0f;
   // Half sunk into the skin, so it stands proud however the face curves.
-  const float zc = skin + (nose ? size.z * 0.2f : -size.z * 0.2f);
+  const float zc = skin + out * size.z * 0.2f;
   append(mesh, *box(size, color), glm::translate(Mat4(1.0f), Vec3(x, y, zc)));
+  // A dark housing round it, a little behind its face, so a red lamp reads on red paint.
+  const Vec3 housing{size.x + 0.05f, size.y + 0.05f, size.z * 0.8f};
+  append(mesh, *box(housing, rim),
+         glm::translate(Mat4(1.0f), Vec3(x, y, zc - out * size.z * 0.15f)));
 }
 
 }  // namespace
@@ -371,8 +378,8 @@ std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& o) {
   for (float side : {-1.0f, 1.0f}) {
     const float hx = side * o.width * 0.5f * p.noseWidth * 0.62f;
     const float tx = side * o.width * 0.5f * p.tailWidth * 0.66f;
-    addLight(*mesh, loft, hx, lightY, true, lamp, head);
-    addLight(*mesh, loft, tx, lightY, false, lamp, tail);
+    addLight(*mesh, loft, hx, lightY, true, lamp, head, o.trim);
+    addLight(*mesh, loft, tx, lightY, false, lamp, tail, o.trim);
   }
   mesh->recalculateBounds();
   mesh->markChanged();

@@ -184,6 +184,69 @@ TEST(Look, TheChaseCameraShowsTheRoadAheadOverEveryBodyAndTheHorizonUnderTheBann
   }
 }
 
+// Whether the segment from `from` to `to` passes through a triangle of `mesh` placed by `o`.
+bool blocks(const SceneObject& o, const engine::Mesh& mesh, const Vec3& from, const Vec3& to) {
+  const Vec3 dir = to - from;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const Vec3 a = o.transformPoint(mesh.vertices[mesh.indices[i]]);
+    const Vec3 e1 = o.transformPoint(mesh.vertices[mesh.indices[i + 1]]) - a;
+    const Vec3 e2 = o.transformPoint(mesh.vertices[mesh.indices[i + 2]]) - a;
+    const Vec3 p = glm::cross(dir, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-12f) continue;
+    const Vec3 s = from - a;
+    const float u = glm::dot(s, p) / det;
+    if (u < 0.0f || u > 1.0f) continue;
+    const Vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(dir, q) / det;
+    if (v < 0.0f || u + v > 1.0f) continue;
+    const float t = glm::dot(e2, q) / det;
+    if (t > 0.0f && t < 1.0f) return true;
+  }
+  return false;
+}
+
+TEST(Look, EveryVehiclesTailLampsShowToTheChaseCamera) {
+  for (int vehicle = 1; vehicle <= 6; ++vehicle) {
+    SCOPED_TRACE(vehicle);
+    Level game(1, vehicle, false);
+    game.run(2.5);
+    const Vec3 eye = game.rt.find("MainCamera")->position();
+    SceneObject& car = game.car(vehicle);
+    const SceneObject& body = *game.rt.find("Car" + std::to_string(vehicle) + "/Body");
+    const engine::Mesh& mesh = *body.get<engine::MeshFilter>()->sharedMesh;
+    // The lamps glow red: the rearmost points of each side's lamp are its face.
+    for (float side : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(side);
+      Vec3 face{0.0f};
+      int count = 0;
+      float rear = 1e9f;
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const engine::Vec4& c = mesh.colors[i];
+        if (c.r > 1.0f && c.g < 0.5f && mesh.vertices[i].x * side > 0.0f) {
+          rear = std::min(rear, mesh.vertices[i].z);
+        }
+      }
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const engine::Vec4& c = mesh.colors[i];
+        const Vec3& v = mesh.vertices[i];
+        if (c.r > 1.0f && c.g < 0.5f && v.x * side > 0.0f && v.z < rear + 1e-4f) {
+          face += v;
+          ++count;
+        }
+      }
+      ASSERT_GE(count, 3) << "no lamp on this side";
+      // A hair behind the face, so the lamp itself does not count.
+      const Vec3 lamp = body.transformPoint(face / float(count) - Vec3(0.0f, 0.0f, 0.005f));
+      EXPECT_FALSE(blocks(body, mesh, eye, lamp)) << "the body hides the lamp";
+      for (const auto& w : car.get<engine::WheelVisuals>()->wheels) {
+        EXPECT_FALSE(blocks(*w, *w->get<engine::MeshFilter>()->sharedMesh, eye, lamp))
+            << "a wheel hides the lamp";
+      }
+    }
+  }
+}
+
 TEST(Look, TheHudAndTheResultPanelsKeepBelowTheBanner) {
   Level game(1, 1, false);
   for (const char* path :
