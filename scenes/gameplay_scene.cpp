@@ -104,13 +104,14 @@ Hud buildHud(engine::Runtime& rt) {
   h.splitPanel = &splitBg.object();
   h.splitPanel->setActive(false);
 
-  // The countdown sits high, clear of the vehicle at the middle of the view.
-  auto& counter = widget<engine::Panel>(rt, "Counter", h.root, {340, kBelowBanner, 120, 96});
+  // The countdown sits high and to the left, beside the pause button: the vehicle and the road
+  // ahead of it run up the middle of the view.
+  auto& counter = widget<engine::Panel>(rt, "Counter", h.root, {125, kBelowBanner, 90, 70});
   counter.color = {0.0f, 0.0f, 0.0f, 0.5f};
   h.counter = &counter.object();
-  h.go = &widget<engine::Label>(rt, "Go", h.counter, {0, 0, 120, 96});
+  h.go = &widget<engine::Label>(rt, "Go", h.counter, {0, 0, 90, 70});
   h.go->text = "3";
-  h.go->fontSize = 56.0f;
+  h.go->fontSize = 40.0f;
 
   h.controls = &rt.createObject("Controls", h.root);
   // The buttons are the "Control" setting's to show; the panel alone lets keys drive.

@@ -9,6 +9,7 @@
 #include "engine/particles.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/wheel_visuals.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/prop_points.hpp"
 #include "gameplay/vehicle_triggers.hpp"
@@ -247,6 +248,53 @@ TEST(Look, EveryVehiclesTailLampsShowToTheChaseCamera) {
   }
 }
 
+TEST(Look, TheCountdownCoversNeitherTheVehicleNorTheRoadAhead) {
+  struct Window {
+    float w, h;
+  };
+  for (int vehicle : {1, 2, 6}) {
+    SCOPED_TRACE(vehicle);
+    Level game(1, vehicle, false);
+    game.run(2.5);  // "GO", the camera settled
+    ASSERT_TRUE(game.rt.find("HUD/Counter")->activeInHierarchy());
+    const SceneObject& camera = *game.rt.find("MainCamera");
+    const SceneObject& body = *game.rt.find("Car" + std::to_string(vehicle) + "/Body");
+    const engine::Mesh& mesh = *body.get<engine::MeshFilter>()->sharedMesh;
+    for (const Window window : {Window{1280, 720}, Window{1024, 768}, Window{800, 480}}) {
+      SCOPED_TRACE(testing::Message() << window.w << "x" << window.h);
+      const float half = std::tan(glm::radians(camera.get<engine::Camera>()->fieldOfView * 0.5f));
+      const auto pixel = [&](const Vec3& p) {
+        const Vec3 l = camera.inverseTransformPoint(p);
+        // The camera looks along +z with +x to the right of the picture.
+        const float x = l.x / (l.z * half * window.w / window.h);
+        const float y = l.y / (l.z * half);
+        return engine::Vec2((1.0f + x) * 0.5f * window.w, (1.0f - y) * 0.5f * window.h);
+      };
+      std::vector<engine::UiItem> items;
+      engine::collectUi(game.rt, engine::uiTransform(window.w, window.h), items);
+      const auto counter = std::find_if(items.begin(), items.end(), [](const engine::UiItem& i) {
+        return i.widget->object().name() == "Counter";
+      });
+      ASSERT_NE(counter, items.end());
+      const engine::Rect& r = counter->rect;
+      engine::Vec2 low(1e9f), high(-1e9f);
+      for (const Vec3& v : mesh.vertices) {
+        low = glm::min(low, pixel(body.transformPoint(v)));
+        high = glm::max(high, pixel(body.transformPoint(v)));
+      }
+      EXPECT_TRUE(r.x > high.x || r.x + r.w < low.x || r.y > high.y || r.y + r.h < low.y)
+          << "over the vehicle";
+      const float nose = mesh.bounds().max.z;
+      for (float ahead = 0.0f; ahead <= 40.0f; ahead += 2.0f) {
+        for (float across : {-2.0f, 0.0f, 2.0f}) {
+          EXPECT_FALSE(r.contains(pixel(body.transformPoint({across, 0.0f, nose + ahead}))))
+              << "over the road " << ahead << " m ahead";
+        }
+      }
+    }
+  }
+}
+
 TEST(Look, TheHudAndTheResultPanelsKeepBelowTheBanner) {
   Level game(1, 1, false);
   for (const char* path :
@@ -255,9 +303,6 @@ TEST(Look, TheHudAndTheResultPanelsKeepBelowTheBanner) {
     EXPECT_GE(w->rect.y, kBannerStrip) << path;
   }
   EXPECT_EQ(game.rt.find("HUD/ScoreBg/Caption")->get<engine::Label>()->text, "Score");
-  // The countdown keeps to the top, clear of the vehicle in the middle of the view.
-  const auto& counter = game.rt.find("HUD/Counter")->get<engine::Widget>()->rect;
-  EXPECT_LT(counter.y + counter.h, engine::kReferenceHeight * 0.4f);
 
   game.rt.loadScene(game::scene_names::GameOver);
   game.rt.frame(HeadlessGame::kStep);
