@@ -1,7 +1,10 @@
 #include "engine/particles.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "engine/mesh.hpp"
 
 namespace engine {
 
@@ -31,6 +34,52 @@ void ParticlePool::step(float dt, const Vec3& gravity) {
   }
 }
 
+namespace {
+
+// The mean of up to about `samples` of `n` values, taken evenly through them.
+template <typename At>
+Vec3 meanOf(size_t n, size_t samples, At at) {
+  if (n == 0) return Vec3(1.0f);
+  const size_t step = std::max<size_t>(1, n / samples);
+  Vec3 sum(0.0f);
+  size_t count = 0;
+  for (size_t i = 0; i < n; i += step, ++count) sum += glm::clamp(at(i), Vec3(0.0f), Vec3(1.0f));
+  return sum / float(count);
+}
+
+const SceneObject* drawn(const SceneObject& o) {
+  if (o.get<MeshFilter>() && o.get<MeshRenderer>()) return &o;
+  for (const auto& child : o.children()) {
+    if (const SceneObject* found = drawn(*child)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool shownColor(const SceneObject& o, Color& out) {
+  const SceneObject* at = drawn(o);
+  // A part that draws nothing, such as a prop's collider, shows the colour of the prop.
+  const SceneObject* owner = o.parent();
+  if (!at && owner && owner->get<MeshFilter>() && owner->get<MeshRenderer>()) at = owner;
+  if (!at) return false;
+  const MeshRenderer& look = *at->get<MeshRenderer>();
+  const Mesh* mesh = at->get<MeshFilter>()->current();
+  Vec3 c(look.color);
+  if (mesh && mesh->colors.size() == mesh->vertices.size()) {
+    c *= meanOf(mesh->colors.size(), 256, [&](size_t i) { return Vec3(mesh->colors[i]); });
+  }
+  if (look.texture) {
+    const Bitmap& image = look.texture->image();
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    c *= meanOf(pixels, 256, [&](size_t i) {
+      return Vec3(image.get(int(i % size_t(image.width)), int(i / size_t(image.width))));
+    });
+  }
+  out = Color(glm::clamp(c, Vec3(0.0f), Vec3(1.0f)), 1.0f);
+  return true;
+}
+
 void ParticleSystem::onDraw(Runtime& rt) {
   pool_.step(rt.clock().deltaTime(), gravity);
 }
@@ -41,6 +90,18 @@ float ParticleSystem::random() {
   state_ ^= state_ >> 17;
   state_ ^= state_ << 5;
   return float(state_ >> 8) / float(1u << 24);
+}
+
+void ParticleEmitter::takeColorOf(const SceneObject& struck) {
+  // Headless nothing is drawn, and the struck mesh need not be built to find its colour.
+  if (!runtime().system<ParticleSystem>() || piecesFrom >= palette.size()) return;
+  Color shown;
+  if (!shownColor(struck, shown)) return;
+  // Lighter than the lit surface looks, since nothing lights them, in three shades.
+  const Vec3 base = glm::mix(Vec3(shown), Vec3(1.0f), 0.15f);
+  constexpr float kShades[] = {1.35f, 1.15f, 1.0f};
+  palette.resize(piecesFrom);
+  for (float shade : kShades) palette.emplace_back(glm::min(base * shade, Vec3(1.0f)), 1.0f);
 }
 
 void ParticleEmitter::onEnable() {
@@ -105,8 +166,13 @@ void ParticleEmitter::emit(int count) {
     p->life = std::max(0.02f, lifetime * vary(lifetimeSpread));
     p->gravity = gravity;
     p->drag = drag;
-    p->size = size;
-    p->endSize = endSize;
+    const float scale = sizeSpread > 0.0f ? std::max(0.1f, vary(sizeSpread)) : 1.0f;
+    p->size = size * scale;
+    p->endSize = endSize * scale;
+    if (tumble > 0.0f) {
+      p->spin = kTau * tumble * (2.0f * system->random() - 1.0f);
+      p->phase = kTau * system->random();
+    }
     if (palette.empty()) {
       p->color = color;
       p->endColor = endColor;

@@ -5,6 +5,7 @@
 // nothing collides with them and nothing the game decides depends on them, and emitters keep
 // their own time, so a run without the system (headless) behaves exactly as one with it.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,29 @@ struct Particle {
   float life = 1.0f;     // seconds
   float gravity = 1.0f;  // share of the world's gravity that pulls it
   float drag = 0.0f;     // share of its velocity lost per second
+  // A flat piece turning over: radians a second, and where in the turn it started. Edge on it
+  // shows narrow and dim, face on wide and catching the light; 0 for a round blob.
+  float spin = 0.0f;
+  float phase = 0.0f;
 
   float progress() const { return life > 0.0f ? clamp01(age / life) : 1.0f; }
-  Color currentColor() const { return color + (endColor - color) * progress(); }
-  float currentSize() const { return size + (endSize - size) * progress(); }
+  float facing() const { return spin == 0.0f ? 1.0f : std::abs(std::cos(phase + spin * age)); }
+  Color currentColor() const {
+    const Color c = color + (endColor - color) * progress();
+    if (spin == 0.0f) return c;
+    return Color(Vec3(c) * (0.75f + 0.4f * facing()), c.a);
+  }
+  float currentSize() const {
+    const float s = size + (endSize - size) * progress();
+    return spin == 0.0f ? s : s * (0.4f + 0.6f * facing());
+  }
 };
+
+// The colour `o` shows, near enough for the pieces of it: its renderer's colour times the mean
+// of its mesh's vertex colours and of its texture, from `o`, else the first of its children
+// that draws a mesh, else its parent (`o` a part of it that draws nothing). False when none
+// of them draws.
+bool shownColor(const SceneObject& o, Color& out);
 
 class ParticlePool {
  public:
@@ -91,11 +110,16 @@ class ParticleEmitter : public Component {
   float drag = 0.5f;
   float size = 0.15f;
   float endSize = 0.05f;
+  float sizeSpread = 0.0f;  // share of the size varied at random
+  float tumble = 0.0f;      // turns a second, at most, that particles turn over at
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
   // Colours picked at random per particle instead of `color` (confetti); the end colour
   // then keeps the picked colour and fades it out.
   std::vector<Color> palette;
+  // Debris: the palette's entries from this one on are pieces of what was struck, and
+  // takeColorOf() shades them after it. Those before it (sparks) stay as they are.
+  size_t piecesFrom = SIZE_MAX;
   // Hides the object once its burst has played out and no stream runs, so that showing it
   // again plays it again.
   bool hideWhenDone = false;
@@ -107,6 +131,9 @@ class ParticleEmitter : public Component {
   void play();
   // True while particles of the last burst may still be alive, or the stream runs.
   bool playing() const;
+  // Makes the pieces of the next bursts lighter and darker shades of the colour `struck`
+  // shows; keeps them as they are when it shows none. Only where particles are drawn.
+  void takeColorOf(const SceneObject& struck);
 
   GATECRASH_CLONEABLE(ParticleEmitter)
 

@@ -1,5 +1,6 @@
 #include "gameplay/prop_points.hpp"
 
+#include "engine/particles.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "progress/game_names.hpp"
@@ -12,6 +13,12 @@ constexpr double kEffectTime = 1.0;
 
 void show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->setActive(on);
+}
+
+// The hit effect's pieces take the colour of the prop struck.
+void piecesOf(const engine::Ref<engine::SceneObject>& effect, const engine::SceneObject& prop) {
+  if (!effect) return;
+  if (auto* emitter = effect->get<engine::ParticleEmitter>()) emitter->takeColorOf(prop);
 }
 }  // namespace
 
@@ -55,6 +62,7 @@ void GetPoints::onCollisionEnter(const engine::Collision& collision) {
 
 void GetPoints::hit(engine::SceneObject& prop, const engine::Ref<engine::SceneObject>& effect,
                     int32_t points) {
+  piecesOf(effect, prop);
   show(effect, true);
   prop.setTag(std::string(engine::kUntagged));
   score = progress::saturatingAdd(score, points);
@@ -62,6 +70,7 @@ void GetPoints::hit(engine::SceneObject& prop, const engine::Ref<engine::SceneOb
 }
 
 void GetPoints::hitTarget(engine::SceneObject& prop) {
+  piecesOf(tri, prop);
   show(tri, true);
   prop.setActive(false);
   prop.setTag(std::string(engine::kUntagged));

@@ -176,7 +176,8 @@ SceneObject& ballSparks(engine::Runtime& rt, const std::string& name, SceneObjec
   return e.object();
 }
 
-// Bright bits and dark debris flung from a prop the vehicle crashed into.
+// Sparks and pieces flung from a prop the vehicle crashed into: the pieces in shades of
+// `body` until a handler gives them the colour of what was struck.
 SceneObject& crashDebris(engine::Runtime& rt, const std::string& name, SceneObject& car,
                          const Vec3& at, const engine::Color& body) {
   auto& e = hiddenEffect(rt, name, car, at);
@@ -189,9 +190,15 @@ SceneObject& crashDebris(engine::Runtime& rt, const std::string& name, SceneObje
   e.drag = 0.3f;
   e.radius = 0.3f;
   e.size = 0.24f;
-  e.endSize = 0.1f;
-  e.palette = {engine::Color(1.0f, 0.85f, 0.3f, 1.0f), engine::Color(1.0f, 0.55f, 0.1f, 1.0f), body,
-               engine::Color(0.25f, 0.22f, 0.2f, 1.0f)};
+  e.endSize = 0.08f;
+  e.sizeSpread = 0.6f;
+  e.tumble = 2.5f;
+  // Solid to the end: pieces shrink away rather than fade into dark smudges.
+  e.endColor.a = 1.0f;
+  e.palette = {engine::Color(1.0f, 0.85f, 0.3f, 1.0f), engine::Color(1.0f, 0.55f, 0.1f, 1.0f),
+               engine::Color(glm::min(Vec3(body) * 1.2f, Vec3(1.0f)), 1.0f), body,
+               engine::Color(Vec3(body) * 0.8f, 1.0f)};
+  e.piecesFrom = 2;
   return e.object();
 }
 

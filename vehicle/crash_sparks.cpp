@@ -11,9 +11,11 @@ void CrashSparks::onCollisionEnter(const engine::Collision& collision) {
   if (!o || !other || other->compareTag(tags::Concrete) || collision.contacts.empty()) return;
   if (glm::length(collision.relativeVelocity) < minSpeed) return;
   o->setPosition(collision.contacts.front().point);
+  auto* emitter = o->get<engine::ParticleEmitter>();
+  if (emitter) emitter->takeColorOf(*other);
   if (!o->activeSelf()) {
     o->setActive(true);
-  } else if (auto* emitter = o->get<engine::ParticleEmitter>()) {
+  } else if (emitter) {
     emitter->play();
   }
 }

@@ -14,6 +14,7 @@
 #include "gameplay/prop_points.hpp"
 #include "gameplay/vehicle_triggers.hpp"
 #include "headless_game.hpp"
+#include "vehicle/crash_sparks.hpp"
 #include "vehicle/wheel_dust.hpp"
 
 namespace gameplaytest {
@@ -117,6 +118,61 @@ TEST(Look, HitEffectsPlayOutHideThemselvesAndEmptyThePool) {
   confetti.setActive(false);
   game.run(3.0);
   EXPECT_EQ(game.particles->pool().size(), 0u);
+}
+
+TEST(Look, CrashDebrisTakesTheColourOfWhatWasStruck) {
+  Level game(5, 1);
+  SceneObject& car = game.car(1);
+  car.get<game::WheelDust>()->setEnabled(false);
+  game.run(0.5);
+  const auto struck = [&](SceneObject& other) {
+    engine::Collision c;
+    c.other = &other;
+    c.relativeVelocity = {0.0f, 0.0f, -12.0f};
+    c.contacts.push_back({other.position(), Vec3(0.0f, 0.0f, -1.0f)});
+    return c;
+  };
+  SceneObject* cone = game.rt.findWithTag(game::tags::Vlc);
+  ASSERT_NE(cone, nullptr);
+  struct Case {
+    const char* what;
+    SceneObject* prop;
+    const char* effect;
+    float warmth;  // how much redder than blue the prop is seen, at least
+  };
+  const Case cases[] = {
+      // Struck on its collider, a part that draws nothing; the crate's wood is in its texture.
+      {"a crate", game.rt.find("Level5/BreakBox0/Solid"), "CrashSparks", 0.15f},
+      {"an orange and white cone", cone, "ConeHit", 0.3f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_NE(k.prop, nullptr);
+    game.run(1.5);  // the last effect has played out
+    ASSERT_EQ(game.particles->pool().size(), 0u);
+    const auto& sparks =
+        game.rt.find(std::string("Car1/") + k.effect)->get<engine::ParticleEmitter>()->palette;
+    if (std::string(k.effect) == "CrashSparks") {
+      car.get<game::CrashSparks>()->onCollisionEnter(struck(*k.prop));
+    } else {
+      car.get<game::GetPoints>()->onCollisionEnter(struck(*k.prop));
+    }
+    int pieces = 0;
+    float smallest = 1e9f, largest = 0.0f;
+    for (const engine::Particle& p : game.particles->pool()) {
+      if (p.color == sparks[0] || p.color == sparks[1]) continue;
+      ++pieces;
+      const Vec3 c(p.color);
+      // Not the grey and near-black dots the effect starts with.
+      EXPECT_TRUE(c.r > c.g && c.g > c.b && c.r - c.b > k.warmth)
+          << c.r << " " << c.g << " " << c.b;
+      EXPECT_GT(std::max({c.r, c.g, c.b}), 0.45f) << "dark: " << c.r << " " << c.g << " " << c.b;
+      smallest = std::min(smallest, p.size);
+      largest = std::max(largest, p.size);
+    }
+    EXPECT_GT(pieces, 20);
+    EXPECT_GT(largest, smallest * 1.5f) << "pieces of all sizes";
+  }
 }
 
 TEST(Look, DustRisesBehindTheWheelsOnTheGrassOnceTheVehicleMoves) {
