@@ -341,25 +341,38 @@ void markerPole(MeshWriter& w, const Placement& at, const Color& a, const Color&
   }
 }
 
+namespace {
+
+// A hill's outline: rings from the foot to the top, a little uneven by the seed.
+constexpr int kHillSides = 9;
+constexpr std::array<float, 4> kHillRing = {1.0f, 0.7f, 0.38f, 0.0f};
+constexpr std::array<float, 4> kHillHeight = {0.0f, 0.42f, 0.82f, 1.0f};
+using HillRings = std::array<std::array<Vec3, kHillSides>, kHillRing.size()>;
+
+HillRings hillRings(const Frame& f, const Placement& at, float radius, float height) {
+  HillRings p{};
+  for (size_t r = 0; r < kHillRing.size(); ++r) {
+    for (int i = 0; i < kHillSides; ++i) {
+      const float ang = kTau *
+                        (static_cast<float>(i) + 0.4f * random01(at.seed, uint32_t(r * 16 + i))) /
+                        kHillSides;
+      const float k = r == 0 ? 1.0f : 0.8f + 0.4f * random01(at.seed, uint32_t(100 + r * 16 + i));
+      const float y =
+          kHillHeight[r] * height *
+          (r == 3 ? 1.0f : 0.85f + 0.3f * random01(at.seed, uint32_t(200 + r * 16 + i)));
+      p[r][size_t(i)] = f.point(Vec3(std::cos(ang) * radius * kHillRing[r] * k, y,
+                                     std::sin(ang) * radius * kHillRing[r] * k));
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
 void hill(MeshWriter& w, const Placement& at, float radius, float height, const Color& low,
           const Color& high, const Color& snow, float snowLine) {
   const Frame f(at);
-  constexpr int kSides = 9;
-  constexpr std::array<float, 4> kRing = {1.0f, 0.7f, 0.38f, 0.0f};
-  constexpr std::array<float, 4> kHeight = {0.0f, 0.42f, 0.82f, 1.0f};
-  std::array<std::array<Vec3, kSides>, 4> p{};
-  for (size_t r = 0; r < kRing.size(); ++r) {
-    for (int i = 0; i < kSides; ++i) {
-      const float ang =
-          kTau * (static_cast<float>(i) + 0.4f * random01(at.seed, uint32_t(r * 16 + i))) / kSides;
-      const float k = r == 0 ? 1.0f : 0.8f + 0.4f * random01(at.seed, uint32_t(100 + r * 16 + i));
-      const float y =
-          kHeight[r] * height *
-          (r == 3 ? 1.0f : 0.85f + 0.3f * random01(at.seed, uint32_t(200 + r * 16 + i)));
-      p[r][i] = f.point(
-          Vec3(std::cos(ang) * radius * kRing[r] * k, y, std::sin(ang) * radius * kRing[r] * k));
-    }
-  }
+  const HillRings p = hillRings(f, at, radius, height);
   const Vec3 centre = f.point(Vec3(0.0f, height * 0.3f, 0.0f));
   const float base = at.position.y;
   const auto tone = [&](const Vec3& a, const Vec3& b, const Vec3& c, uint32_t face) {
@@ -369,18 +382,67 @@ void hill(MeshWriter& w, const Placement& at, float radius, float height, const 
     return faceTone(col, at.seed, face, 0.05f);
   };
   uint32_t face = 0;
-  for (size_t r = 0; r + 1 < kRing.size(); ++r) {
-    for (int i = 0; i < kSides; ++i) {
-      const int j = (i + 1) % kSides;
-      const Vec3 a = p[r][i], b = p[r][j], c = p[r + 1][j], d = p[r + 1][i];
-      if (r + 2 == kRing.size()) {
-        w.flatTri(a, b, c, tone(a, b, c, face++), (a + b + c) / 3.0f - centre);
-      } else {
-        w.flatTri(a, b, c, tone(a, b, c, face++), (a + b + c) / 3.0f - centre);
+  for (size_t r = 0; r + 1 < kHillRing.size(); ++r) {
+    for (int i = 0; i < kHillSides; ++i) {
+      const auto j = size_t((i + 1) % kHillSides);
+      const Vec3 a = p[r][size_t(i)], b = p[r][j], c = p[r + 1][j], d = p[r + 1][size_t(i)];
+      w.flatTri(a, b, c, tone(a, b, c, face++), (a + b + c) / 3.0f - centre);
+      if (r + 2 < kHillRing.size())
         w.flatTri(a, c, d, tone(a, c, d, face++), (a + c + d) / 3.0f - centre);
-      }
     }
   }
+}
+
+void rollingHill(MeshWriter& w, const Placement& at, float radius, float height, const Color& low,
+                 const Color& high) {
+  const Frame f(at);
+  const HillRings p = hillRings(f, at, radius, height);
+  const Vec3 centre = f.point(Vec3(0.0f, height * 0.3f, 0.0f));
+  const float base = at.position.y;
+  // One vertex per outline point and one at the top, each with the mean of the faces round
+  // it, so light runs smoothly over the slopes.
+  constexpr size_t kRings = kHillRing.size() - 1;
+  std::array<std::array<Vec3, kHillSides>, kRings> normal{};
+  Vec3 topNormal(0.0f);
+  const auto sum = [&](size_t r, size_t i) -> Vec3& {
+    return r == kRings ? topNormal : normal[r][i];
+  };
+  const auto corner = [&](size_t r, size_t i) { return r == kRings ? p[r][0] : p[r][i]; };
+  const auto each = [&](auto face) {
+    for (size_t r = 0; r < kRings; ++r) {
+      for (size_t i = 0; i < kHillSides; ++i) {
+        const size_t j = (i + 1) % kHillSides;
+        face(r, i, r, j, r + 1, j);
+        if (r + 1 < kRings) face(r, i, r + 1, j, r + 1, i);
+      }
+    }
+  };
+  each([&](size_t r0, size_t i0, size_t r1, size_t i1, size_t r2, size_t i2) {
+    const Vec3 a = corner(r0, i0), b = corner(r1, i1), c = corner(r2, i2);
+    Vec3 n = glm::cross(b - a, c - a);  // as long as the face is large
+    if (glm::dot(n, (a + b + c) / 3.0f - centre) < 0.0f) n = -n;
+    sum(r0, i0) += n;
+    sum(r1, i1) += n;
+    sum(r2, i2) += n;
+  });
+  std::array<std::array<uint32_t, kHillSides>, kRings + 1> index{};
+  for (size_t r = 0; r <= kRings; ++r) {
+    for (size_t i = 0; i < kHillSides; ++i) {
+      if (r == kRings && i > 0) {
+        index[r][i] = index[r][0];
+        continue;
+      }
+      const Vec3 q = corner(r, i);
+      const float t = std::clamp((q.y - base) / (height * at.scale), 0.0f, 1.0f);
+      Vec3 n = normalizeOrZero(sum(r, i));
+      if (n == Vec3(0.0f)) n = kUp;
+      index[r][i] = w.vertex(q, n, low + (high - low) * t);
+    }
+  }
+  each([&](size_t r0, size_t i0, size_t r1, size_t i1, size_t r2, size_t i2) {
+    const Vec3 mid = (corner(r0, i0) + corner(r1, i1) + corner(r2, i2)) / 3.0f;
+    w.tri(index[r0][i0], index[r1][i1], index[r2][i2], mid - centre);
+  });
 }
 
 void mesa(MeshWriter& w, const Placement& at, float radius, float height, const Color& a,

@@ -1,8 +1,8 @@
 #pragma once
 // Low-poly scenery made in code: trees, rocks, fences, buildings, lamps, hills and cliffs,
-// flat-shaded with colours per face. Each shape is written into a MeshWriter where it stands,
-// so a whole landscape merges into a few meshes; the seed varies its outline. Heights and
-// sizes are metres; every shape stands on y = 0 of its placement.
+// flat-shaded with colours per face (rolling hills shade smoothly). Each shape is written into a
+// MeshWriter where it stands, so a whole landscape merges into a few meshes; the seed varies its
+// outline. Heights and sizes are metres; every shape stands on y = 0 of its placement.
 
 #include <cstdint>
 
@@ -64,6 +64,9 @@ void markerPole(meshes::MeshWriter& w, const Placement& at, const Color& a, cons
 // with snow above `snowLine` of its height when snow's alpha is above 0.
 void hill(meshes::MeshWriter& w, const Placement& at, float radius, float height, const Color& low,
           const Color& high, const Color& snow = Color(0.0f), float snowLine = 0.7f);
+// A rolling hill: the same outline, shaded smoothly over its slopes, `low` to `high`.
+void rollingHill(meshes::MeshWriter& w, const Placement& at, float radius, float height,
+                 const Color& low, const Color& high);
 // A flat-topped rock tower in bands of the two colours, as mesas and quarry walls stand.
 void mesa(meshes::MeshWriter& w, const Placement& at, float radius, float height, const Color& a,
           const Color& b, int tiers = 2);

@@ -687,8 +687,9 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
                           Color(0.85f, 0.15f, 0.12f, 1.0f), Color(1.0f, 0.95f, 0.7f, 1.0f));
       break;
     case SceneryKind::Hill:
-      scenery::hill(w, at, h, h * (0.2f + 0.2f * static_cast<float>(item.seed % 100u) / 100.0f),
-                    s.horizonLow, s.horizonHigh);
+      scenery::rollingHill(w, at, h,
+                           h * (0.2f + 0.2f * static_cast<float>(item.seed % 100u) / 100.0f),
+                           s.horizonLow, s.horizonHigh);
       break;
     case SceneryKind::Mountain:
       scenery::hill(w, at, h, h * 0.75f, s.horizonLow, s.horizonHigh, s.horizonSnow, 0.55f);

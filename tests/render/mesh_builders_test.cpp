@@ -330,6 +330,8 @@ TEST(SceneryMeshes, EveryShapeFacesOutwardAndRestsOnTheGround) {
           {"markerPole", [&](auto& w, auto&) { scenery::markerPole(w, at, green, green); }},
           {"hill",
            [&](auto& w, auto&) { scenery::hill(w, at, 100.0f, 40.0f, green, green, green, 0.6f); }},
+          {"rollingHill",
+           [&](auto& w, auto&) { scenery::rollingHill(w, at, 100.0f, 40.0f, green, green); }},
           {"mesa", [&](auto& w, auto&) { scenery::mesa(w, at, 50.0f, 70.0f, green, green, 3); }},
           {"volcano",
            [&](auto& w, auto& g) { scenery::volcano(w, g, at, 250.0f, 150.0f, green, green); }},
@@ -351,6 +353,40 @@ TEST(SceneryMeshes, EveryShapeFacesOutwardAndRestsOnTheGround) {
     if (!lit.vertices.empty()) {
       EXPECT_LE(lit.bounds().min.y, 0.02f);
       EXPECT_GT(lit.bounds().max.y, 0.02f);
+    }
+  }
+}
+
+// Rolling hills shade smoothly: wherever faces meet, they share one normal. Mesas, pit walls
+// and mountains keep the creases between their faces.
+TEST(SceneryMeshes, RollingHillsAreSmoothWhereCliffsAndPeaksStayCrisp) {
+  namespace scenery = engine::scenery;
+  const engine::Color c{0.4f, 0.6f, 0.3f, 1.0f};
+  const scenery::Placement at{Vec3(-40.0f, 0.0f, 900.0f), 12.0f, 1.0f, 31};
+  const std::pair<std::string, std::function<void(meshes::MeshWriter&)>> shapes[] = {
+      {"rolling hill", [&](auto& w) { scenery::rollingHill(w, at, 300.0f, 80.0f, c, c); }},
+      {"mountain", [&](auto& w) { scenery::hill(w, at, 300.0f, 220.0f, c, c, c, 0.55f); }},
+      {"mesa", [&](auto& w) { scenery::mesa(w, at, 200.0f, 260.0f, c, c, 2); }},
+  };
+  for (const auto& [name, write] : shapes) {
+    SCOPED_TRACE(name);
+    Mesh mesh;
+    meshes::MeshWriter w(mesh);
+    write(w);
+    // The widest turn of the normal at any one point of the surface.
+    std::map<std::tuple<float, float, float>, std::vector<Vec3>> at_point;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      const Vec3& v = mesh.vertices[i];
+      at_point[{v.x, v.y, v.z}].push_back(mesh.normals[i]);
+    }
+    float crease = 1.0f;
+    for (const auto& [point, normals] : at_point) {
+      for (const Vec3& n : normals) crease = std::min(crease, glm::dot(n, normals.front()));
+    }
+    if (name == "rolling hill") {
+      EXPECT_GT(crease, 0.9999f);
+    } else {
+      EXPECT_LT(crease, 0.9f);
     }
   }
 }
