@@ -7,6 +7,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "engine/particles.hpp"
 #include "engine/ui/gl_program.hpp"
@@ -21,7 +22,10 @@ constexpr uint64_t kEvictAfterFrames = 300;
 // How far along the sun the shadow map reaches either side of the ground ahead of the camera.
 constexpr float kShadowDepth = 60.0f;
 
-const char* const kMeshVertex = R"(#version 330 core
+// One source, built in variants (see MeshVariant): a software rasteriser runs both sides of
+// a branch, so a draw that needs no texture or no shadow only saves their lookups, and the
+// values passed to each pixel for them, when the code is left out.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -29,7 +33,6 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
-uniform mat4 uShadowMatrix;
 uniform vec4 uColor;
 uniform bool uUnlit;
 uniform float uShine;
@@ -38,13 +41,21 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform vec3 uEye;
-out vec4 vColor;        // fully lit, and the alpha
-out vec4 vShadowFog;    // where in the shadow map, and the fog's share as a line in depth
-out float vSunShare;    // the share of the colour the sun gives, taken away in its shadow
+out vec4 vColor;  // fully lit, and the alpha
+out float vFog;   // the fog's share, as a line in depth
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef SHADOWED
+uniform mat4 uShadowMatrix;
+// Where in the shadow map, and the share of the colour the sun gives, taken away in its shadow.
+out vec4 vShadow;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
+#ifdef TEXTURED
   vUv = aUv;
+#endif
   vec3 glow = max(aColor.rgb - 1.0, 0.0);
   vec4 base = min(aColor, 1.0) * uColor;
   vec3 lit = base.rgb;
@@ -65,41 +76,47 @@ void main() {
   }
   vec3 full = lit + sun + glow;
   vColor = vec4(full, base.a);
-  // Shade and light share a hue closely enough that scaling the whole colour stands in for
-  // taking the sun's part away.
-  vSunShare = 0.72 * clamp(dot(sun, vec3(1.0)) / max(dot(full, vec3(1.0)), 1e-4), 0.0, 1.0);
   gl_Position = uViewProj * world;
   // Fog by depth in the view, which is linear over a triangle however large: a level's
   // ground and roads are a few long triangles.
-  vShadowFog = vec4((uShadowMatrix * world).xyz,
-                    (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3));
+  vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 1e-3);
+#ifdef SHADOWED
+  // Shade and light share a hue closely enough that scaling the whole colour stands in for
+  // taking the sun's part away.
+  float sunShare = 0.72 * clamp(dot(sun, vec3(1.0)) / max(dot(full, vec3(1.0)), 1e-4), 0.0, 1.0);
+  vShadow = vec4((uShadowMatrix * world).xyz, sunShare);
+#endif
 }
 )";
 
-// Outside the shadow map's square the branch is skipped; near its edge the shadow fades out.
-// Light is linear in the colour, so a texture multiplies the lit colour as it would the base.
-const char* const kMeshFragment = R"(#version 330 core
+// Outside the shadow map's square the lookup finds the border, lit; near the square's edge
+// the shadow fades out. Light is linear in the colour, so a texture multiplies the lit colour
+// as it would the base.
+const char* const kMeshFragment = R"(
 in vec4 vColor;
-in vec4 vShadowFog;
-in float vSunShare;
-in vec2 vUv;
-uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
-uniform sampler2D uTexture;
-uniform bool uTextured;
+in float vFog;
 uniform vec3 uFogColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef SHADOWED
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 color = vColor.rgb;
-  vec2 edge = abs(vShadowFog.xy - 0.5);
-  float inside = 0.5 - max(edge.x, edge.y);
-  if (uShadows && inside > 0.0) {
-    float shade = 1.0 - texture(uShadowMap, vShadowFog.xyz);
-    color *= 1.0 - vSunShare * shade * min(inside * 12.0, 1.0);
-  }
-  vec4 surface = uTextured ? texture(uTexture, vUv) : vec4(1.0);
-  color *= surface.rgb;
-  fragColor = vec4(mix(color, uFogColor, clamp(vShadowFog.w, 0.0, 1.0)), vColor.a * surface.a);
+  vec4 color = vColor;
+#ifdef SHADOWED
+  vec2 edge = abs(vShadow.xy - 0.5);
+  float fade = clamp((0.5 - max(edge.x, edge.y)) * 12.0, 0.0, 1.0);
+  float shade = 1.0 - texture(uShadowMap, vShadow.xyz);
+  color.rgb *= 1.0 - vShadow.w * shade * fade;
+#endif
+#ifdef TEXTURED
+  color *= texture(uTexture, vUv);
+#endif
+  fragColor = vec4(mix(color.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), color.a);
 }
 )";
 
@@ -311,25 +328,29 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
     antialiasing = software ? Antialiasing::Off : Antialiasing::Multisample;
   }
   antialiasing_ = antialiasing;
-  mesh_.id = linkProgram(kMeshVertex, kMeshFragment);
-  const GLuint m = mesh_.id;
-  mesh_.model = at(m, "uModel");
-  mesh_.viewProj = at(m, "uViewProj");
-  mesh_.normalMatrix = at(m, "uNormalMatrix");
-  mesh_.shadowMatrix = at(m, "uShadowMatrix");
-  mesh_.color = at(m, "uColor");
-  mesh_.unlit = at(m, "uUnlit");
-  mesh_.shine = at(m, "uShine");
-  mesh_.sunDir = at(m, "uSunDir");
-  mesh_.sunColor = at(m, "uSunColor");
-  mesh_.ambient = at(m, "uAmbient");
-  mesh_.fogColor = at(m, "uFogColor");
-  mesh_.fog = at(m, "uFog");
-  mesh_.eye = at(m, "uEye");
-  mesh_.shadowMap = at(m, "uShadowMap");
-  mesh_.shadows = at(m, "uShadows");
-  mesh_.texture = at(m, "uTexture");
-  mesh_.textured = at(m, "uTextured");
+  for (int v = 0; v < kMeshVariants; ++v) {
+    std::string defines = "#version 330 core\n";
+    if (v & kTextured) defines += "#define TEXTURED\n";
+    if (v & kShadowed) defines += "#define SHADOWED\n";
+    MeshProgram& p = mesh_[size_t(v)];
+    p.id = linkProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
+    const GLuint m = p.id;
+    p.model = at(m, "uModel");
+    p.viewProj = at(m, "uViewProj");
+    p.normalMatrix = at(m, "uNormalMatrix");
+    p.shadowMatrix = at(m, "uShadowMatrix");
+    p.color = at(m, "uColor");
+    p.unlit = at(m, "uUnlit");
+    p.shine = at(m, "uShine");
+    p.sunDir = at(m, "uSunDir");
+    p.sunColor = at(m, "uSunColor");
+    p.ambient = at(m, "uAmbient");
+    p.fogColor = at(m, "uFogColor");
+    p.fog = at(m, "uFog");
+    p.eye = at(m, "uEye");
+    p.shadowMap = at(m, "uShadowMap");
+    p.texture = at(m, "uTexture");
+  }
 
   sky_.id = linkProgram(kSkyVertex, kSkyFragment);
   sky_.invViewProj = at(sky_.id, "uInvViewProj");
@@ -412,9 +433,8 @@ SceneRenderer::~SceneRenderer() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
-  for (GLuint p : {mesh_.id, sky_.id, sun_.id, shadow_.id, particle_.id, smooth_.id}) {
-    glDeleteProgram(p);
-  }
+  for (const MeshProgram& p : mesh_) glDeleteProgram(p.id);
+  for (GLuint p : {sky_.id, sun_.id, shadow_.id, particle_.id, smooth_.id}) glDeleteProgram(p);
 }
 
 void SceneRenderer::releaseTarget() {
@@ -629,7 +649,15 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
     const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1.0f));
     const float maxScale = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const float radius = glm::length(mesh->bounds().size()) * 0.5f * maxScale;
-    const Draw draw{mesh, renderer, model, glm::distance(center, eye)};
+    // Unlit meshes take no light from the sun, so they have no shadow to look up.
+    bool inSquare = false;
+    if (shadowHalf_ > 0.0f) {
+      const Vec3 inLight = Vec3(lightView_ * Vec4(center, 1.0f));
+      const float reach = shadowHalf_ + radius;
+      inSquare = std::abs(inLight.x) < reach && std::abs(inLight.y) < reach;
+    }
+    const Draw draw{mesh, renderer, model, glm::distance(center, eye),
+                    inSquare && !renderer->unlit};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
     if (noBounds ||
@@ -639,11 +667,8 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
     } else {
       ++stats_.culled;
     }
-    if (shadowHalf_ > 0.0f && renderer->castShadows && !renderer->unlit &&
-        renderer->color.a >= 0.999f) {
-      const Vec3 inLight = Vec3(lightView_ * Vec4(center, 1.0f));
-      const float reach = shadowHalf_ + radius;
-      if (std::abs(inLight.x) < reach && std::abs(inLight.y) < reach) casters_.push_back(draw);
+    if (inSquare && renderer->castShadows && !renderer->unlit && renderer->color.a >= 0.999f) {
+      casters_.push_back(draw);
     }
   }
   for (const auto& child : o.children()) collect(*child, eye);
@@ -692,43 +717,54 @@ void SceneRenderer::drawShadowMap() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::drawMeshes(const RenderSettings& rs, const Frame& f, const Draw* begin,
-                               const Draw* end) {
-  glUseProgram(mesh_.id);
-  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+// What stays the same over a frame, set once in each variant of the mesh shader.
+void SceneRenderer::prepareMeshPrograms(const RenderSettings& rs, const Frame& f) {
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   const Mat4 shadowMatrix = bias * f.lightViewProj;
-  glUniformMatrix4fv(mesh_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  glUniform1i(mesh_.shadows, f.shadows ? 1 : 0);
-  glUniform1i(mesh_.shadowMap, 1);
+  for (const MeshProgram& p : mesh_) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1i(p.shadowMap, 1);
+    glUniform1i(p.texture, 0);
+    setVec3(p.sunDir, f.sunDir);
+    setVec3(p.sunColor, Vec3(rs.sunColor));
+    setVec3(p.ambient, Vec3(rs.ambient));
+    setVec3(p.fogColor, Vec3(rs.fogColor));
+    glUniform2f(p.fog, rs.fogStart, rs.fogEnd);
+    setVec3(p.eye, f.eye);
+  }
+}
+
+void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* end) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(mesh_.texture, 0);
-  setVec3(mesh_.sunDir, f.sunDir);
-  setVec3(mesh_.sunColor, Vec3(rs.sunColor));
-  setVec3(mesh_.ambient, Vec3(rs.ambient));
-  setVec3(mesh_.fogColor, Vec3(rs.fogColor));
-  glUniform2f(mesh_.fog, rs.fogStart, rs.fogEnd);
-  setVec3(mesh_.eye, f.eye);
+  const MeshProgram* used = nullptr;
   for (const Draw* it = begin; it != end; ++it) {
     const Draw& d = *it;
     GpuMesh& gpu = upload(*d.mesh);
     if (gpu.count == 0) continue;
+    const Texture* texture = d.renderer->texture.get();
+    const bool shadowed = f.shadows && d.inShadowSquare;
+    const MeshProgram& p = mesh_[size_t((texture ? kTextured : 0) | (shadowed ? kShadowed : 0))];
+    if (&p != used) {
+      glUseProgram(p.id);
+      used = &p;
+    }
     glBindVertexArray(gpu.vao);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
     frontFaceFor(d.model);
-    glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(mesh_.color, 1, glm::value_ptr(d.renderer->color));
-    glUniform1i(mesh_.unlit, d.renderer->unlit ? 1 : 0);
-    glUniform1f(mesh_.shine, d.renderer->shine);
-    const Texture* texture = d.renderer->texture.get();
-    glUniform1i(mesh_.textured, texture ? 1 : 0);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(p.color, 1, glm::value_ptr(d.renderer->color));
+    glUniform1i(p.unlit, d.renderer->unlit ? 1 : 0);
+    glUniform1f(p.shine, d.renderer->shine);
     if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawn;
     stats_.triangles += gpu.count / 3;
+    if (shadowed) ++stats_.shadowed;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
@@ -805,7 +841,7 @@ void SceneRenderer::onSceneLoaded(Runtime&) {
 
 void SceneRenderer::onDraw(Runtime& rt) {
   ++frame_;
-  stats_.drawn = stats_.culled = stats_.triangles = stats_.shadowCasters = stats_.particles = 0;
+  stats_ = RenderStats{.uploads = stats_.uploads};
   const RenderSettings& rs = rt.renderSettings();
   const int width = std::max(1, rt.screen().width), height = std::max(1, rt.screen().height);
   glDisable(GL_SCISSOR_TEST);
@@ -866,14 +902,15 @@ void SceneRenderer::onDraw(Runtime& rt) {
             [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
   const Draw* first = draws_.data();
   const Draw* split = first + (opaqueEnd - draws_.begin());
-  drawMeshes(rs, f, first, split);
+  prepareMeshPrograms(rs, f);
+  drawMeshes(f, first, split);
   drawSky(rs, f);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (split != first + draws_.size()) {
     glEnable(GL_CULL_FACE);
-    drawMeshes(rs, f, split, first + draws_.size());
+    drawMeshes(f, split, first + draws_.size());
   }
   const float pixelsPerMetre = float(height) / (2.0f * std::tan(f.halfFov));
   drawParticles(rt, f, pixelsPerMetre);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene with OpenGL 3.3, shaded the way a software rasteriser affords: light and fog
-// are worked out per vertex, so a pixel costs a blend and, near the camera, one shadow lookup.
+// are worked out per vertex, so a pixel costs a blend, its texture's lookup if it has one, and
+// one shadow lookup only where the mesh reaches into the shadow map's square.
 // A frame: the sun's shadow map of the meshes near the camera, then every live mesh (a live
 // MeshRenderer with a MeshFilter on the same object, its lit colours times its texture if it
 // has one) front to back, the sky behind them on the far plane (only where nothing else was
@@ -21,7 +22,7 @@ namespace engine {
 // Multisampling costs a software rasteriser several times the frame; there a pass over the
 // finished picture that blends across the edges it finds costs a few milliseconds instead.
 enum class Antialiasing {
-  Auto,  // multisampling on a GPU, edge smoothing on a software renderer
+  Auto,  // multisampling on a GPU, none on a software renderer
   Off,
   Smoothing,    // edges found by contrast and blended along, after the scene is drawn
   Multisample,  // four samples a pixel
@@ -32,6 +33,7 @@ struct RenderStats {
   int culled = 0;         // meshes outside the view
   int triangles = 0;      // triangles drawn last frame
   int shadowCasters = 0;  // meshes drawn into the shadow map last frame
+  int shadowed = 0;       // meshes drawn last frame that looked the sun's shadow up
   int particles = 0;      // particles drawn last frame
   int uploads = 0;        // mesh uploads since the start
   bool hadCamera = false;
@@ -69,13 +71,16 @@ class SceneRenderer : public System {
     const MeshRenderer* renderer;
     Mat4 model;
     float distance;
+    bool inShadowSquare;  // reaches into the shadow map's square
   };
   // Uniform locations, looked up once.
   struct MeshProgram {
     uint32_t id = 0;
     int model, viewProj, normalMatrix, shadowMatrix, color, unlit, shine, sunDir, sunColor, ambient,
-        fogColor, fog, eye, shadowMap, shadows, texture, textured;
+        fogColor, fog, eye, shadowMap, texture;
   };
+  // The mesh shader's variants, by what a draw needs of it.
+  enum MeshVariant { kPlain = 0, kTextured = 1, kShadowed = 2, kMeshVariants = 4 };
   struct SkyProgram {
     uint32_t id = 0;
     int invViewProj, eye, top, horizon, fogColor, sunDir, sunColor;
@@ -126,14 +131,15 @@ class SceneRenderer : public System {
   const Camera* pickCamera(const Runtime& rt) const;
   Mat4 fitShadow(const RenderSettings& rs, const Camera& camera, const Vec3& sunDir);
   void drawShadowMap();
-  void drawMeshes(const RenderSettings& rs, const Frame& f, const Draw* begin, const Draw* end);
+  void prepareMeshPrograms(const RenderSettings& rs, const Frame& f);
+  void drawMeshes(const Frame& f, const Draw* begin, const Draw* end);
   void drawSky(const RenderSettings& rs, const Frame& f);
   void drawParticles(Runtime& rt, const Frame& f, float pixelsPerMetre);
   bool prepareTarget(int width, int height);
   void releaseTarget();
   void finishTarget();
 
-  MeshProgram mesh_;
+  std::array<MeshProgram, kMeshVariants> mesh_;
   SkyProgram sky_;
   SunProgram sun_;
   ShadowProgram shadow_;

@@ -332,6 +332,49 @@ TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
   EXPECT_EQ(window->renderer().stats().drawn, before + 3);
 }
 
+// A box casts the sun's shadow on the ground before a camera; a box far down the view, outside
+// the shadow map's square, is drawn without looking the shadow up.
+TEST_F(WindowTest, TheSunsShadowFallsNearTheCamera) {
+  for (const auto& root : rt.roots()) root->setActive(false);
+  engine::SceneObject& eye = rt.createObject("Shadow Camera");
+  eye.setPosition({0, 20, -50});
+  eye.lookAt({0, 0, 0});
+  auto& camera = eye.add<engine::Camera>();
+  engine::RenderSettings& rs = rt.renderSettings();
+  rs.sunDirection = glm::normalize(Vec3(0, -2, -1));  // toward the camera, so the shadow shows
+  rs.fogStart = rs.fogEnd = 1000.0f;
+  const auto place = [&](const char* name, Vec3 size, Vec3 at) {
+    engine::SceneObject& o = rt.createObject(name);
+    o.setPosition(at);
+    o.add<engine::MeshFilter>().sharedMesh = engine::meshes::box(size);
+    o.add<engine::MeshRenderer>().color = {0.5f, 0.5f, 0.5f, 1.0f};
+  };
+  place("Floor", {40, 1, 40}, {0, -0.5f, -25});
+  place("Block", {3, 3, 3}, {0, 4, -30});
+  frame();
+  const int drawn = window->renderer().stats().drawn;
+  EXPECT_EQ(window->renderer().stats().shadowed, 2);
+  EXPECT_GE(window->renderer().stats().shadowCasters, 1);
+
+  const engine::FrameImage image = window->readFrame();
+  const engine::Mat4 viewProj = engine::projectionMatrix(camera.fieldOfView, 800.0f / 480.0f,
+                                                         camera.nearClip, camera.farClip) *
+                                engine::viewMatrix(eye.position(), eye.rotation());
+  const auto pixel = [&](Vec3 p) {
+    const engine::Vec4 c = viewProj * engine::Vec4(p, 1.0f);
+    return image.color(int((c.x / c.w * 0.5f + 0.5f) * 800.0f),
+                       int((0.5f - c.y / c.w * 0.5f) * 480.0f));
+  };
+  // The block's shadow reaches from 1.3 m to 2.8 m in front of it; beside it the floor is lit.
+  const Vec3 shaded = pixel({0, 0, -33.5f}), lit = pixel({8, 0, -33.5f});
+  EXPECT_LT(shaded.r + shaded.g + shaded.b, 0.75f * (lit.r + lit.g + lit.b));
+
+  place("Far", {2, 2, 2}, {0, 1, 100});
+  frame();
+  EXPECT_EQ(window->renderer().stats().drawn, drawn + 1);
+  EXPECT_EQ(window->renderer().stats().shadowed, 2);
+}
+
 TEST_F(WindowTest, ATexturedMeshShowsItsTextureTimesItsColours) {
   // A card 5 m wide, 3 m before a camera of its own, drawn unlit so that the pixels are the
   // material's colour times the texture's: two texels, one for each half of the card.
