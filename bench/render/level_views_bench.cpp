@@ -5,6 +5,9 @@
 // autopilot drives the level once with a frame drawn every two seconds; the moment that drew the
 // most triangles is the busiest view. A fresh game then drives to that moment and stops the clock,
 // so every measured frame draws the same picture.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -80,6 +83,14 @@ size_t sceneTriangles(const engine::Runtime& rt) {
   return n;
 }
 
+// Processor time of every thread of the process so far: the renderer's threads shade the pixels.
+double processSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
 // Seconds into the level of its busiest view, found once a level however often it is measured.
 double busiestMoment(int level) {
   static std::map<int, double> found;
@@ -114,7 +125,12 @@ void BM_LevelBusiestView(benchmark::State& state) {
   view.setDrawing(true);
   for (int i = 0; i < 3; ++i) view.frame();
   const int uploadsBefore = view.window->renderer().stats().uploads;
+  const double workBefore = processSeconds();
   for (auto _ : state) view.frame();
+  // The work of a frame over all threads, which other load on the machine changes less than
+  // the time a frame takes.
+  state.counters["work_ms"] =
+      1e3 * (processSeconds() - workBefore) / double(std::max<int64_t>(1, state.iterations()));
   const auto& stats = view.window->renderer().stats();
   state.counters["uploads"] = stats.uploads - uploadsBefore;
   state.counters["at_s"] = moment;
