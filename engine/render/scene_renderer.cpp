@@ -319,12 +319,12 @@ Mat4 projectionMatrix(float fovDegrees, float aspect, float nearClip, float farC
 }
 
 SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("softpipe") != std::string::npos ||
+                        renderer.find("SWR") != std::string::npos;
   if (antialiasing == Antialiasing::Auto) {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                          renderer.find("softpipe") != std::string::npos ||
-                          renderer.find("SWR") != std::string::npos;
     antialiasing = software ? Antialiasing::Off : Antialiasing::Multisample;
   }
   antialiasing_ = antialiasing;
@@ -385,13 +385,15 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   glGenVertexArrays(1, &emptyVao_);
 
   // Depth compared in the lookup, so a linear filter blends four comparisons at the price of
-  // one call; outside the map everything is lit.
+  // one call on a GPU; a software renderer pays for four, and makes do with one, its edges a
+  // texel (5 cm) sharp. Outside the map everything is lit.
+  const GLint shadowFilter = software ? GL_NEAREST : GL_LINEAR;
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shadowFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, shadowFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
