@@ -16,8 +16,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 12;   // position, normal, colour, texture coordinates
-constexpr int kFloatsPerParticle = 8;  // position, size, colour
+constexpr int kFloatsPerVertex = 12;    // position, normal, colour, texture coordinates
+constexpr int kFloatsPerParticle = 10;  // position, size, colour, turn, piece or not
 constexpr uint64_t kEvictAfterFrames = 300;
 // How far along the sun the shadow map reaches either side of the ground ahead of the camera.
 constexpr float kShadowDepth = 60.0f;
@@ -198,24 +198,36 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Pieces (particles that turn over) are hard-edged chips, turned by their angle; the rest
+// (sparks, dust, spray, confetti) soft round dots.
 const char* const kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 aPosSize;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTurnPiece;
 uniform mat4 uViewProj;
 uniform float uPixelsPerMetre;
 out vec4 vColor;
+out vec3 vTurn;  // cosine and sine of the turn, and whether a piece
 void main() {
   gl_Position = uViewProj * vec4(aPosSize.xyz, 1.0);
   gl_PointSize = clamp(aPosSize.w * uPixelsPerMetre / max(gl_Position.w, 0.1), 1.0, 64.0);
   vColor = aColor;
+  vTurn = vec3(cos(aTurnPiece.x), sin(aTurnPiece.x), aTurnPiece.y);
 }
 )";
 
 const char* const kParticleFragment = R"(#version 330 core
 in vec4 vColor;
+in vec3 vTurn;
 out vec4 fragColor;
 void main() {
   vec2 d = gl_PointCoord * 2.0 - 1.0;
+  if (vTurn.z > 0.5) {
+    vec2 r = vec2(vTurn.x * d.x - vTurn.y * d.y, vTurn.y * d.x + vTurn.x * d.y);
+    if (abs(r.x) > 0.85 || abs(r.y) > 0.5) discard;
+    fragColor = vColor;
+    return;
+  }
   float r = dot(d, d);
   if (r > 1.0) discard;
   fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
@@ -423,6 +435,9 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
 }
 
@@ -823,6 +838,7 @@ void SceneRenderer::drawParticles(Runtime& rt, const Frame& f, float pixelsPerMe
     float* d = &particleStaging_[n * kFloatsPerParticle];
     d[0] = p.position.x, d[1] = p.position.y, d[2] = p.position.z, d[3] = p.currentSize();
     d[4] = c.r, d[5] = c.g, d[6] = c.b, d[7] = c.a;
+    d[8] = p.phase + p.spin * p.age, d[9] = p.spin == 0.0f ? 0.0f : 1.0f;
     ++n;
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * kFloatsPerParticle * sizeof(float)),

@@ -11,6 +11,7 @@
 
 #include "engine/mesh_builders.hpp"
 #include "engine/mesh_writer.hpp"
+#include "engine/particles.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "scenes/test_track.hpp"
@@ -373,6 +374,38 @@ TEST_F(WindowTest, TheSunsShadowFallsNearTheCamera) {
   frame();
   EXPECT_EQ(window->renderer().stats().drawn, drawn + 1);
   EXPECT_EQ(window->renderer().stats().shadowed, 2);
+}
+
+// A piece of debris (a particle that turns over) is a hard-edged chip, solid to its corners and
+// wider than high; a spark is a soft round dot, fading out toward its rim.
+TEST_F(WindowTest, PiecesAreChipsAndSparksAreDots) {
+  for (const auto& root : rt.roots()) root->setActive(false);
+  engine::SceneObject& eye = rt.createObject("Particle Camera");
+  eye.add<engine::Camera>();
+  engine::ParticlePool& pool = rt.system<engine::ParticleSystem>()->pool();
+  const auto add = [&](float x, float spin) {
+    engine::Particle& p = *pool.spawn();
+    p.position = {x, 0, 5};
+    p.size = p.endSize = 1.0f;  // 64 pixels across at 5 m, the most a particle is drawn
+    p.color = p.endColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    p.gravity = 0.0f;
+    p.life = 10.0f;
+    p.spin = spin;
+  };
+  add(-1.5f, 0.001f);  // a piece, still nearly square to the screen
+  add(1.5f, 0.0f);     // a spark
+  frame();
+  const engine::FrameImage image = window->readFrame();
+  // 1.5 m either side of the middle at 5 m, in a 60-degree view 480 pixels high: 125 pixels.
+  const int chip = 400 - 125, dot = 400 + 125;
+  const Vec3 chipCorner = image.color(chip + 26, 240 - 13),
+             dotCorner = image.color(dot + 26, 240 - 13);
+  EXPECT_GT(chipCorner.r, 0.9f);
+  EXPECT_LT(chipCorner.b, 0.1f) << "solid to its corner";
+  EXPECT_GT(dotCorner.b, 0.4f) << "the sky shows through the dot's faded rim";
+  const Vec3 chipTop = image.color(chip, 240 - 26), dotTop = image.color(dot, 240 - 26);
+  EXPECT_GT(chipTop.b, 0.5f) << "the chip is less high than wide";
+  EXPECT_GT(dotTop.r, chipTop.r);
 }
 
 TEST_F(WindowTest, ATexturedMeshShowsItsTextureTimesItsColours) {
