@@ -340,6 +340,10 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
     antialiasing = software ? Antialiasing::Off : Antialiasing::Multisample;
   }
   antialiasing_ = antialiasing;
+  // A software renderer starts shading what it has been given only when the frame ends or it
+  // is told to; told every few thousand triangles, its threads shade those while the main
+  // thread sets up the next.
+  flushEvery_ = software ? kSoftwareFlushTriangles : 0;
   for (int v = 0; v < kMeshVariants; ++v) {
     std::string defines = "#version 330 core\n";
     if (v & kTextured) defines += "#define TEXTURED\n";
@@ -758,6 +762,7 @@ void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* en
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
   const MeshProgram* used = nullptr;
+  int sinceFlush = 0;
   for (const Draw* it = begin; it != end; ++it) {
     const Draw& d = *it;
     GpuMesh& gpu = upload(*d.mesh);
@@ -779,6 +784,11 @@ void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* en
     glUniform1f(p.shine, d.renderer->shine);
     if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    sinceFlush += gpu.count / 3;
+    if (flushEvery_ > 0 && sinceFlush >= flushEvery_) {
+      glFlush();
+      sinceFlush = 0;
+    }
     ++stats_.drawn;
     stats_.triangles += gpu.count / 3;
     if (shadowed) ++stats_.shadowed;

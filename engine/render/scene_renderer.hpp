@@ -42,6 +42,7 @@ struct RenderStats {
 class SceneRenderer : public System {
  public:
   static constexpr int kShadowMapSize = 1024;
+  static constexpr int kSoftwareFlushTriangles = 4000;
 
   explicit SceneRenderer(Antialiasing antialiasing = Antialiasing::Auto);
   ~SceneRenderer() override;
@@ -147,6 +148,7 @@ class SceneRenderer : public System {
   SmoothProgram smooth_;
   Target target_;
   Antialiasing antialiasing_ = Antialiasing::Off;
+  int flushEvery_ = 0;  // triangles drawn between flushes; 0 for none
   uint32_t emptyVao_ = 0;
   uint32_t shadowFbo_ = 0, shadowMap_ = 0;
   uint32_t particleVao_ = 0, particleVbo_ = 0;
