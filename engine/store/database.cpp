@@ -151,16 +151,19 @@ Database::Opened Database::open(const fs::path& file) {
 
 Database::Opened Database::openReadOnly(const fs::path& file) {
   Opened result;
-  // Opening a FIFO for reading would wait for a writer; a folder or a device is no database.
-  if (std::error_code ec; !fs::is_regular_file(file, ec)) {
+  const ReadOnlyOpen opened = openReadOnlyFile(file);
+  if (opened.notRegular) {
     result.error = "cannot read " + file.string() + ": not a regular file";
     return result;
   }
-  std::string error;
-  sqlite3* db =
-      openChecked(readOnlyUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, error);
+  sqlite3* db = opened.db;
   if (!db) {
-    result.error = "cannot read " + file.string() + ": " + error;
+    result.error = "cannot read " + file.string() + ": " + opened.error;
+    return result;
+  }
+  if (!healthy(db)) {
+    sqlite3_close(db);
+    result.error = "cannot read " + file.string() + ": integrity check failed";
     return result;
   }
   result.db.reset(new Database(db));

@@ -1,6 +1,7 @@
 #include "engine/store/save_files.hpp"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
@@ -112,7 +113,12 @@ MovedAside moveSaveAside(const fs::path& file, const std::string& label,
   return {target, {}};
 }
 
-std::string readOnlyUri(const fs::path& file) {
+ReadOnlyOpen openReadOnlyFile(const fs::path& file) {
+  ReadOnlyOpen result;
+  if (std::error_code ec; !fs::is_regular_file(file, ec)) {
+    result.notRegular = true;
+    return result;
+  }
   std::string uri = "file:";
   for (char ch : file.string()) {
     if (ch == '%' || ch == '?' || ch == '#') {
@@ -123,7 +129,16 @@ std::string readOnlyUri(const fs::path& file) {
       uri += ch;
     }
   }
-  return uri + (present(withSuffix(file, kLogs[0])) ? "?mode=ro" : "?mode=ro&immutable=1");
+  uri += present(withSuffix(file, kLogs[0])) ? "?mode=ro" : "?mode=ro&immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &result.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    result.error = result.db ? sqlite3_errmsg(result.db) : "out of memory";
+    sqlite3_close(result.db);
+    result.db = nullptr;
+    return result;
+  }
+  sqlite3_busy_timeout(result.db, 2000);
+  return result;
 }
 
 void settleInterruptedMoves(const fs::path& file) {

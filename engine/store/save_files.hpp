@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+struct sqlite3;
+
 namespace engine {
 
 struct MovedAside {
@@ -29,10 +31,16 @@ using MoveStepHook = std::function<void(std::string_view step)>;
 MovedAside moveSaveAside(const std::filesystem::path& file, const std::string& label,
                          const MoveStepHook& beforeStep = {});
 
-// An SQLite URI that opens `file` for reading and creates nothing beside it: with no log there,
-// nothing else has it open and it is read as it stands; with one, the log's index is needed to
-// see the logged writes, and the reader uses it.
-std::string readOnlyUri(const std::filesystem::path& file);
+// Opens `file` for reading through an SQLite URI that creates nothing beside it: with no log
+// there, nothing else has it open and it is read as it stands; with one, the log's index is
+// needed to see the logged writes, and the reader uses it. Only a regular file is opened
+// (opening a FIFO for reading would wait for a writer; a folder or a device is no database).
+struct ReadOnlyOpen {
+  sqlite3* db = nullptr;  // the caller's to close; null on failure
+  bool notRegular = false;
+  std::string error;  // SQLite's reason when the open failed
+};
+ReadOnlyOpen openReadOnlyFile(const std::filesystem::path& file);
 
 // Finishes a move that was stopped after its switch, or drops the copies of one stopped
 // before it. Run before the save is opened.

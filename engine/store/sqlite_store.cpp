@@ -176,21 +176,16 @@ SqliteStore::Opened SqliteStore::open(const fs::path& file) {
 
 SqliteStore::Opened SqliteStore::openReadOnly(const fs::path& file) {
   Opened result;
-  // Opening a FIFO for reading would wait for a writer; a folder or a device is no save either.
-  if (std::error_code ec; !fs::is_regular_file(file, ec)) {
+  const ReadOnlyOpen opened = openReadOnlyFile(file);
+  if (opened.notRegular) {
     result.error = "the save " + file.string() + " cannot be read (not a regular file)";
     return result;
   }
-  const std::string uri = readOnlyUri(file);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-      SQLITE_OK) {
-    result.error = "cannot read the save " + file.string() + ": " +
-                   (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close(db);
+  sqlite3* db = opened.db;
+  if (!db) {
+    result.error = "cannot read the save " + file.string() + ": " + opened.error;
     return result;
   }
-  sqlite3_busy_timeout(db, 2000);
   std::vector<std::pair<std::string, PrefValue>> values;
   if (!healthy(db) || !readAll(db, values, result.warnings)) {
     result.error = "the save " + file.string() + " cannot be read (" + sqlite3_errmsg(db) + ")";
