@@ -72,6 +72,9 @@ class MeshRenderer : public Component {
   bool unlit = false;
   // Casts a shadow from the sun when near the camera; flat things on the ground need not.
   bool castShadows = true;
+  // Darkened where the sun's shadow falls on it; off for what shadows seldom reach, which then
+  // saves its pixels the shadow's lookup.
+  bool receiveShadows = true;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;
   // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.

@@ -814,10 +814,11 @@ class DrawnScenery {
 
 using MeshPick = std::function<std::shared_ptr<const engine::Mesh>(const DrawnScenery::Meshes&)>;
 
-void addDrawn(engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
-              const std::shared_ptr<DrawnScenery>& drawn, MeshPick pick,
-              std::shared_ptr<const engine::Texture> texture, bool unlit = false,
-              const engine::Color& color = engine::Color(1.0f)) {
+engine::MeshRenderer& addDrawn(engine::Runtime& rt, engine::SceneObject& root,
+                               const std::string& name, const std::shared_ptr<DrawnScenery>& drawn,
+                               MeshPick pick, std::shared_ptr<const engine::Texture> texture,
+                               bool unlit = false,
+                               const engine::Color& color = engine::Color(1.0f)) {
   engine::SceneObject& o = rt.createObject(name, &root);
   o.add<engine::MeshFilter>().build = [drawn, pick = std::move(pick)] {
     std::shared_ptr<const engine::Mesh> mesh = pick(drawn->meshes());
@@ -830,6 +831,7 @@ void addDrawn(engine::Runtime& rt, engine::SceneObject& root, const std::string&
   // Ground, road and scenery stretch hundreds of metres: in the shadow map, whose square
   // follows the camera, each would draw whole every frame.
   r.castShadows = false;
+  return r;
 }
 
 // Which of a stretch's meshes the setting's scenery can fill; only those get an object, as
@@ -858,6 +860,8 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path
                 const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look) {
   using Meshes = DrawnScenery::Meshes;
   const int first = firstChunk();
+  // Trees, buildings and hills stand off the road, where the vehicle's and the props' shadows
+  // seldom reach.
   for (int chunk = first; chunk <= lastChunk(path); ++chunk) {
     addDrawn(
         rt, root, "Scenery" + std::to_string(chunk - first), drawn,
@@ -865,10 +869,12 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path
           const auto it = m.chunks.find(chunk);
           return it == m.chunks.end() ? nullptr : it->second.lit;
         },
-        nullptr);
+        nullptr)
+        .receiveShadows = false;
   }
   addDrawn(
-      rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr);
+      rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr)
+      .receiveShadows = false;
   const Parts parts = partsOf(*look.setting);
   if (parts.glow) {
     addDrawn(
@@ -876,7 +882,8 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path
   }
   if (parts.walls) {
     addDrawn(
-        rt, root, "Walls", drawn, [](const Meshes& m) { return m.shared.walls; }, look.facade);
+        rt, root, "Walls", drawn, [](const Meshes& m) { return m.shared.walls; }, look.facade)
+        .receiveShadows = false;
   }
   // Below full opacity, so it is drawn over the road, blended.
   if (parts.light) {

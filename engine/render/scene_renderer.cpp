@@ -333,17 +333,17 @@ Mat4 projectionMatrix(float fovDegrees, float aspect, float nearClip, float farC
 SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string renderer = name ? name : "";
-  const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                        renderer.find("softpipe") != std::string::npos ||
-                        renderer.find("SWR") != std::string::npos;
+  software_ = renderer.find("llvmpipe") != std::string::npos ||
+              renderer.find("softpipe") != std::string::npos ||
+              renderer.find("SWR") != std::string::npos;
   if (antialiasing == Antialiasing::Auto) {
-    antialiasing = software ? Antialiasing::Off : Antialiasing::Multisample;
+    antialiasing = software_ ? Antialiasing::Off : Antialiasing::Multisample;
   }
   antialiasing_ = antialiasing;
   // A software renderer starts shading what it has been given only when the frame ends or it
   // is told to; told every few thousand triangles, its threads shade those while the main
   // thread sets up the next.
-  flushEvery_ = software ? kSoftwareFlushTriangles : 0;
+  flushEvery_ = software_ ? kSoftwareFlushTriangles : 0;
   for (int v = 0; v < kMeshVariants; ++v) {
     std::string defines = "#version 330 core\n";
     if (v & kTextured) defines += "#define TEXTURED\n";
@@ -403,7 +403,7 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   // Depth compared in the lookup, so a linear filter blends four comparisons at the price of
   // one call on a GPU; a software renderer pays for four, and makes do with one, its edges a
   // texel (5 cm) sharp. Outside the map everything is lit.
-  const GLint shadowFilter = software ? GL_NEAREST : GL_LINEAR;
+  const GLint shadowFilter = software_ ? GL_NEAREST : GL_LINEAR;
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
@@ -633,9 +633,12 @@ GLuint SceneRenderer::upload(const Texture& texture) {
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  // One mip level a pixel: blending two costs a software rasteriser twice the lookups.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // One mip level a pixel: blending two costs a software rasteriser twice the lookups, and
+  // there blending four texels of it costs most of what a textured pixel does, so it takes
+  // the nearest.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  software_ ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, software_ ? GL_NEAREST : GL_LINEAR);
   gpu.version = texture.version();
   ++stats_.uploads;
   return gpu.id;
@@ -670,7 +673,8 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
     const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1.0f));
     const float maxScale = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const float radius = glm::length(mesh->bounds().size()) * 0.5f * maxScale;
-    // Unlit meshes take no light from the sun, so they have no shadow to look up.
+    // Unlit meshes take no light from the sun, so they have no shadow to look up, nor do those
+    // that take none.
     bool inSquare = false;
     if (shadowHalf_ > 0.0f) {
       const Vec3 inLight = Vec3(lightView_ * Vec4(center, 1.0f));
@@ -678,7 +682,7 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
       inSquare = std::abs(inLight.x) < reach && std::abs(inLight.y) < reach;
     }
     const Draw draw{mesh, renderer, model, glm::distance(center, eye),
-                    inSquare && !renderer->unlit};
+                    inSquare && !renderer->unlit && renderer->receiveShadows};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
     if (noBounds ||

@@ -72,7 +72,7 @@ class SceneRenderer : public System {
     const MeshRenderer* renderer;
     Mat4 model;
     float distance;
-    bool inShadowSquare;  // reaches into the shadow map's square
+    bool inShadowSquare;  // lit, takes shadows, and reaches into the shadow map's square
   };
   // Uniform locations, looked up once.
   struct MeshProgram {
@@ -148,7 +148,8 @@ class SceneRenderer : public System {
   SmoothProgram smooth_;
   Target target_;
   Antialiasing antialiasing_ = Antialiasing::Off;
-  int flushEvery_ = 0;  // triangles drawn between flushes; 0 for none
+  bool software_ = false;  // a software rasteriser draws
+  int flushEvery_ = 0;     // triangles drawn between flushes; 0 for none
   uint32_t emptyVao_ = 0;
   uint32_t shadowFbo_ = 0, shadowMap_ = 0;
   uint32_t particleVao_ = 0, particleVbo_ = 0;

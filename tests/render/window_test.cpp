@@ -334,7 +334,8 @@ TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
 }
 
 // A box casts the sun's shadow on the ground before a camera; a box far down the view, outside
-// the shadow map's square, is drawn without looking the shadow up.
+// the shadow map's square, is drawn without looking the shadow up, and so is a floor that
+// takes no shadows.
 TEST_F(WindowTest, TheSunsShadowFallsNearTheCamera) {
   for (const auto& root : rt.roots()) root->setActive(false);
   engine::SceneObject& eye = rt.createObject("Shadow Camera");
@@ -361,19 +362,27 @@ TEST_F(WindowTest, TheSunsShadowFallsNearTheCamera) {
   const engine::Mat4 viewProj = engine::projectionMatrix(camera.fieldOfView, 800.0f / 480.0f,
                                                          camera.nearClip, camera.farClip) *
                                 engine::viewMatrix(eye.position(), eye.rotation());
-  const auto pixel = [&](Vec3 p) {
+  const auto pixel = [&](const engine::FrameImage& im, Vec3 p) {
     const engine::Vec4 c = viewProj * engine::Vec4(p, 1.0f);
-    return image.color(int((c.x / c.w * 0.5f + 0.5f) * 800.0f),
-                       int((0.5f - c.y / c.w * 0.5f) * 480.0f));
+    return im.color(int((c.x / c.w * 0.5f + 0.5f) * 800.0f),
+                    int((0.5f - c.y / c.w * 0.5f) * 480.0f));
   };
   // The block's shadow reaches from 1.3 m to 2.8 m in front of it; beside it the floor is lit.
-  const Vec3 shaded = pixel({0, 0, -33.5f}), lit = pixel({8, 0, -33.5f});
+  const Vec3 shaded = pixel(image, {0, 0, -33.5f}), lit = pixel(image, {8, 0, -33.5f});
   EXPECT_LT(shaded.r + shaded.g + shaded.b, 0.75f * (lit.r + lit.g + lit.b));
 
   place("Far", {2, 2, 2}, {0, 1, 100});
   frame();
   EXPECT_EQ(window->renderer().stats().drawn, drawn + 1);
   EXPECT_EQ(window->renderer().stats().shadowed, 2);
+
+  // A floor that takes no shadows is lit under the block.
+  rt.find("Floor")->get<engine::MeshRenderer>()->receiveShadows = false;
+  frame();
+  EXPECT_EQ(window->renderer().stats().shadowed, 1);
+  const engine::FrameImage unshaded = window->readFrame();
+  const Vec3 now = pixel(unshaded, {0, 0, -33.5f}), beside = pixel(unshaded, {8, 0, -33.5f});
+  EXPECT_NEAR(now.r + now.g + now.b, beside.r + beside.g + beside.b, 0.05f);
 }
 
 // A piece of debris (a particle that turns over) is a hard-edged chip, solid to its corners and
