@@ -75,6 +75,11 @@ class MeshRenderer : public Component {
   // Darkened where the sun's shadow falls on it; off for what shadows seldom reach, which then
   // saves its pixels the shadow's lookup.
   bool receiveShadows = true;
+  // Opaque meshes are drawn in rising order, nearest first within one, so that what hides
+  // another is drawn before it and the hidden pixels are never shaded. The ground, which all
+  // else stands on, and the horizon behind it are drawn after the rest: their middles lie far
+  // off, though the ground reaches under the vehicle.
+  int drawOrder = 0;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;
   // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.

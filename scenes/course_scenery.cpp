@@ -872,9 +872,10 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path
         nullptr)
         .receiveShadows = false;
   }
-  addDrawn(
-      rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr)
-      .receiveShadows = false;
+  engine::MeshRenderer& horizon = addDrawn(
+      rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr);
+  horizon.receiveShadows = false;
+  horizon.drawOrder = 2;  // behind the ground
   const Parts parts = partsOf(*look.setting);
   if (parts.glow) {
     addDrawn(
@@ -993,8 +994,10 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   // The meshes are only made when drawn: a headless run never pays for them.
   auto drawn = std::make_shared<DrawnScenery>(course, look);
   using Meshes = DrawnScenery::Meshes;
+  // Drawn after what stands on it, so its pixels under the road are never shaded.
   addDrawn(
-      rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);
+      rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground)
+      .drawOrder = 1;
   root.find("Ground")->setLocalPosition({0.0f, -kGroundDrop, 0.0f});
   addDrawn(
       rt, root, "Road", drawn, [](const Meshes& m) { return m.road; }, look.road);

@@ -924,12 +924,14 @@ void SceneRenderer::onDraw(Runtime& rt) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // Opaque meshes front to back (hidden pixels are then never shaded), see-through ones back
-  // to front after the sky.
+  // Opaque meshes by their order, then front to back (hidden pixels are then never shaded),
+  // see-through ones back to front after the sky.
   const auto opaqueEnd = std::partition(
       draws_.begin(), draws_.end(), [](const Draw& d) { return d.renderer->color.a >= 0.999f; });
-  std::sort(draws_.begin(), opaqueEnd,
-            [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+  std::sort(draws_.begin(), opaqueEnd, [](const Draw& a, const Draw& b) {
+    const int orderA = a.renderer->drawOrder, orderB = b.renderer->drawOrder;
+    return orderA != orderB ? orderA < orderB : a.distance < b.distance;
+  });
   std::sort(opaqueEnd, draws_.end(),
             [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
   const Draw* first = draws_.data();
