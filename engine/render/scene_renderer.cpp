@@ -30,6 +30,10 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+#ifdef PRELIT
+// Worked out beforehand (see bakedLight): the lit colour, and the sun's share of it.
+layout(location = 4) in vec4 aLit;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
@@ -56,8 +60,11 @@ void main() {
 #ifdef TEXTURED
   vUv = aUv;
 #endif
-  vec3 glow = max(aColor.rgb - 1.0, 0.0);
   vec4 base = min(aColor, 1.0) * uColor;
+#ifdef PRELIT
+  vec3 full = aLit.rgb;
+#else
+  vec3 glow = max(aColor.rgb - 1.0, 0.0);
   vec3 lit = base.rgb;
   vec3 sun = vec3(0.0);
   if (!uUnlit) {
@@ -75,6 +82,7 @@ void main() {
     }
   }
   vec3 full = lit + sun + glow;
+#endif
   vColor = vec4(full, base.a);
   gl_Position = uViewProj * world;
   // Fog by depth in the view, which is linear over a triangle however large: a level's
@@ -83,7 +91,11 @@ void main() {
 #ifdef SHADOWED
   // Shade and light share a hue closely enough that scaling the whole colour stands in for
   // taking the sun's part away.
+#ifdef PRELIT
+  float sunShare = aLit.a;
+#else
   float sunShare = 0.72 * clamp(dot(sun, vec3(1.0)) / max(dot(full, vec3(1.0)), 1e-4), 0.0, 1.0);
+#endif
   vShadow = vec4((uShadowMatrix * world).xyz, sunShare);
 #endif
 }
@@ -318,6 +330,43 @@ float nearestDistance(const Mat4& model, const Vec3& centre, const Vec3& half, c
   return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
 }
 
+// Points the bound vertex array at a mesh's buffers: position, normal, colour and texture
+// coordinates.
+void bindMeshBuffers(uint32_t vbo, uint32_t ebo) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  const GLsizei stride = kFloatsPerVertex * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(10 * sizeof(float)));
+}
+
+// The mesh shader's light for one vertex (see kMeshVertex, which this follows step for step):
+// the lit colour, and the share of it the sun gives that its shadow takes away.
+Vec4 lightVertex(const Vec3& normal, const Vec4& vertexColor, const Color& color,
+                 const glm::mat3& normalMatrix, const Vec3& sunDir, const Vec3& sunColor,
+                 const Vec3& ambient) {
+  const Vec3 glow = glm::max(Vec3(vertexColor) - 1.0f, Vec3(0.0f));
+  const Vec3 base = Vec3(glm::min(vertexColor, Vec4(1.0f)) * color);
+  Vec3 n = normalMatrix * normal;
+  const float len = glm::length(n);
+  n = len > 1e-5f ? n / len : Vec3(0.0f, 1.0f, 0.0f);
+  const float diffuse = std::max(glm::dot(n, -sunDir), 0.0f);
+  const Vec3 lit = base * ambient * glm::mix(0.75f, 1.15f, n.y * 0.5f + 0.5f);
+  const Vec3 sun = base * sunColor * diffuse;
+  const Vec3 full = lit + sun + glow;
+  const float sunSum = sun.x + sun.y + sun.z, fullSum = full.x + full.y + full.z;
+  return Vec4(full, 0.72f * std::clamp(sunSum / std::max(fullSum, 1e-4f), 0.0f, 1.0f));
+}
+
 }  // namespace
 
 Mat4 viewMatrix(const Vec3& eye, const Quat& rotation) {
@@ -348,6 +397,7 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
     std::string defines = "#version 330 core\n";
     if (v & kTextured) defines += "#define TEXTURED\n";
     if (v & kShadowed) defines += "#define SHADOWED\n";
+    if (v & kPrelit) defines += "#define PRELIT\n";
     MeshProgram& p = mesh_[size_t(v)];
     p.id = linkProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
     const GLuint m = p.id;
@@ -447,6 +497,10 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
 
 SceneRenderer::~SceneRenderer() {
   releaseTarget();
+  for (auto& [renderer, b] : baked_) {
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteVertexArrays(1, &b.vao);
+  }
   for (auto& [mesh, gpu] : meshes_) release(gpu);
   for (auto& [texture, gpu] : textures_) glDeleteTextures(1, &gpu.id);
   glDeleteBuffers(1, &particleVbo_);
@@ -543,6 +597,17 @@ void SceneRenderer::release(GpuMesh& gpu) {
 }
 
 void SceneRenderer::evictUnused(uint64_t olderThan) {
+  // A mesh's buffers go with the last of its draws, so the light worked out for a draw goes
+  // first: its vertex array points at them.
+  for (auto it = baked_.begin(); it != baked_.end();) {
+    if (it->second.lastFrame < olderThan) {
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = baked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.lastFrame < olderThan) {
       release(it->second);
@@ -570,20 +635,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {
     glGenBuffers(1, &gpu.vbo);
     glGenBuffers(1, &gpu.ebo);
     glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(10 * sizeof(float)));
+    bindMeshBuffers(gpu.vbo, gpu.ebo);
   } else {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -753,12 +805,67 @@ void SceneRenderer::prepareMeshPrograms(const RenderSettings& rs, const Frame& f
     glUniform1i(p.shadowMap, 1);
     glUniform1i(p.texture, 0);
     setVec3(p.sunDir, f.sunDir);
-    setVec3(p.sunColor, Vec3(rs.sunColor));
-    setVec3(p.ambient, Vec3(rs.ambient));
+    setVec3(p.sunColor, f.sunColor);
+    setVec3(p.ambient, f.ambient);
     setVec3(p.fogColor, Vec3(rs.fogColor));
     glUniform2f(p.fog, rs.fogStart, rs.fogEnd);
     setVec3(p.eye, f.eye);
   }
+}
+
+// The vertex array to draw `d` from with its light worked out beforehand, or 0 to light it in
+// the shader: unlit meshes need no light, a highlight follows the eye, and a mesh whose light
+// changed within the last kStillFrames is moving.
+uint32_t SceneRenderer::bakedLight(const Draw& d, const GpuMesh& gpu, const glm::mat3& normalMatrix,
+                                   const Frame& f) {
+  const MeshRenderer& r = *d.renderer;
+  if (r.unlit || r.shine > 0.0f) return 0;
+  BakedLight& b = baked_[&r];
+  b.lastFrame = frame_;
+  const Mesh& mesh = *d.mesh;
+  if (b.mesh != &mesh || b.meshVersion != mesh.version() || b.meshVbo != gpu.vbo ||
+      b.normalMatrix != normalMatrix || b.color != r.color || b.sunDir != f.sunDir ||
+      b.sunColor != f.sunColor || b.ambient != f.ambient) {
+    b.mesh = &mesh;
+    b.meshVersion = mesh.version();
+    b.meshVbo = gpu.vbo;
+    b.normalMatrix = normalMatrix;
+    b.color = r.color;
+    b.sunDir = f.sunDir;
+    b.sunColor = f.sunColor;
+    b.ambient = f.ambient;
+    b.changedFrame = frame_;
+    b.baked = false;
+    return 0;
+  }
+  if (b.baked) return b.vao;
+  if (frame_ - b.changedFrame < kStillFrames) return 0;
+
+  const size_t n = mesh.vertices.size();
+  const bool haveNormals = mesh.normals.size() == n;
+  const bool haveColors = mesh.colors.size() == n;
+  litStaging_.resize(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec4 lit = lightVertex(haveNormals ? mesh.normals[i] : Vec3(0.0f),
+                                 haveColors ? mesh.colors[i] : Vec4(1.0f), r.color, normalMatrix,
+                                 f.sunDir, f.sunColor, f.ambient);
+    std::copy(&lit.x, &lit.x + 4, &litStaging_[i * 4]);
+  }
+  if (b.vao == 0) {
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+  }
+  // The mesh may be another than when the array was last pointed at it.
+  glBindVertexArray(b.vao);
+  bindMeshBuffers(gpu.vbo, gpu.ebo);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litStaging_.size() * sizeof(float)), litStaging_.data(),
+               GL_STATIC_DRAW);
+  b.baked = true;
+  ++stats_.lightBakes;
+  return b.vao;
 }
 
 void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* end) {
@@ -773,13 +880,15 @@ void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* en
     if (gpu.count == 0) continue;
     const Texture* texture = d.renderer->texture.get();
     const bool shadowed = f.shadows && d.inShadowSquare;
-    const MeshProgram& p = mesh_[size_t((texture ? kTextured : 0) | (shadowed ? kShadowed : 0))];
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const uint32_t bakedVao = bakedLight(d, gpu, normalMatrix, f);
+    const MeshProgram& p = mesh_[size_t((texture ? kTextured : 0) | (shadowed ? kShadowed : 0) |
+                                        (bakedVao ? kPrelit : 0))];
     if (&p != used) {
       glUseProgram(p.id);
       used = &p;
     }
-    glBindVertexArray(gpu.vao);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glBindVertexArray(bakedVao ? bakedVao : gpu.vao);
     frontFaceFor(d.model);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -796,6 +905,7 @@ void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* en
     ++stats_.drawn;
     stats_.triangles += gpu.count / 3;
     if (shadowed) ++stats_.shadowed;
+    if (bakedVao) ++stats_.prelit;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
@@ -897,6 +1007,8 @@ void SceneRenderer::onDraw(Runtime& rt) {
                viewMatrix(f.eye, co.rotation());
   f.sunDir = normalizeOrZero(rs.sunDirection);
   if (f.sunDir == Vec3(0.0f)) f.sunDir = -kUp;
+  f.sunColor = Vec3(rs.sunColor);
+  f.ambient = Vec3(rs.ambient);
   f.halfFov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
   f.aspect = aspect;
 

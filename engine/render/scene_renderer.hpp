@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scene with OpenGL 3.3, shaded the way a software rasteriser affords: light and fog
 // are worked out per vertex, so a pixel costs a blend, its texture's lookup if it has one, and
-// one shadow lookup only where the mesh reaches into the shadow map's square.
+// one shadow lookup only where the mesh reaches into the shadow map's square. A lit mesh that
+// stands still has its light worked out once, beforehand.
 // A frame: the sun's shadow map of the meshes near the camera, then every live mesh (a live
 // MeshRenderer with a MeshFilter on the same object, its lit colours times its texture if it
 // has one) front to back, the sky behind them on the far plane (only where nothing else was
@@ -34,6 +35,8 @@ struct RenderStats {
   int triangles = 0;      // triangles drawn last frame
   int shadowCasters = 0;  // meshes drawn into the shadow map last frame
   int shadowed = 0;       // meshes drawn last frame that looked the sun's shadow up
+  int prelit = 0;         // meshes drawn last frame with their light worked out beforehand
+  int lightBakes = 0;     // meshes whose light was worked out last frame
   int particles = 0;      // particles drawn last frame
   int uploads = 0;        // mesh uploads since the start
   bool hadCamera = false;
@@ -81,7 +84,7 @@ class SceneRenderer : public System {
         fogColor, fog, eye, shadowMap, texture;
   };
   // The mesh shader's variants, by what a draw needs of it.
-  enum MeshVariant { kPlain = 0, kTextured = 1, kShadowed = 2, kMeshVariants = 4 };
+  enum MeshVariant { kPlain = 0, kTextured = 1, kShadowed = 2, kPrelit = 4, kMeshVariants = 8 };
   struct SkyProgram {
     uint32_t id = 0;
     int invViewProj, eye, top, horizon, fogColor, sunDir, sunColor;
@@ -111,11 +114,32 @@ class SceneRenderer : public System {
     Mat4 viewProj;
     Vec3 eye;
     Vec3 sunDir;
+    Vec3 sunColor{1.0f};
+    Vec3 ambient{0.0f};
     Mat4 lightViewProj{1.0f};
     bool shadows = false;
     float halfFov = 0.5f;  // radians
     float aspect = 1.0f;
   };
+
+  // A lit mesh that stands still has its light worked out once, on the processor, and is
+  // drawn from that: lighting each vertex is most of what a software renderer's main thread
+  // does with a frame. Kept for each MeshRenderer, with what the light was worked out from.
+  struct BakedLight {
+    uint32_t vao = 0, vbo = 0;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    uint32_t meshVbo = 0;
+    glm::mat3 normalMatrix{0.0f};
+    Color color{0.0f};
+    Vec3 sunDir{0.0f}, sunColor{0.0f}, ambient{0.0f};
+    uint64_t changedFrame = 0;  // when any of those last changed
+    bool baked = false;
+    uint64_t lastFrame = 0;
+  };
+  // Frames a mesh's light must stay the same before it is worked out beforehand, so a moving
+  // prop is not worked out again every frame.
+  static constexpr uint64_t kStillFrames = 2;
 
   struct GpuTexture {
     uint32_t id = 0;
@@ -124,6 +148,8 @@ class SceneRenderer : public System {
   };
 
   GpuMesh& upload(const Mesh& mesh);
+  uint32_t bakedLight(const Draw& d, const GpuMesh& gpu, const glm::mat3& normalMatrix,
+                      const Frame& f);
   uint32_t upload(const Texture& texture);
   void release(GpuMesh& gpu);
   void evictUnused(uint64_t olderThan);
@@ -156,6 +182,7 @@ class SceneRenderer : public System {
   size_t particleCapacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::unordered_map<const MeshRenderer*, BakedLight> baked_;
   std::vector<Draw> draws_;
   std::vector<Draw> casters_;
   std::array<Vec4, 6> planes_{};
@@ -165,6 +192,7 @@ class SceneRenderer : public System {
   float fogEnd_ = 0.0f;  // where the fog hides everything; 0 without fog
   std::vector<float> staging_;
   std::vector<uint32_t> indexStaging_;
+  std::vector<float> litStaging_;
   std::vector<float> particleStaging_;
   RenderStats stats_;
   Ref<Camera> camera_;

@@ -385,6 +385,62 @@ TEST_F(WindowTest, TheSunsShadowFallsNearTheCamera) {
   EXPECT_NEAR(now.r + now.g + now.b, beside.r + beside.g + beside.b, 0.05f);
 }
 
+// A lit mesh that stands still is lit once beforehand, and looks as it did lit each frame; one
+// that keeps turning, or whose light changes, is lit in the shader again.
+TEST_F(WindowTest, StillMeshesAreLitOnceAndLookTheSame) {
+  for (const auto& root : rt.roots()) root->setActive(false);
+  engine::SceneObject& eye = rt.createObject("Light Camera");
+  eye.setPosition({0, 3, -8});
+  eye.lookAt({0, 0, 0});
+  eye.add<engine::Camera>();
+  engine::RenderSettings& rs = rt.renderSettings();
+  rs.shadows = false;
+  rs.sunDirection = glm::normalize(Vec3(-1, -2, 1));
+  engine::SceneObject& block = rt.createObject("Block");
+  block.setRotation(engine::fromEuler(0.0f, 30.0f, 0.0f));
+  block.add<engine::MeshFilter>().sharedMesh = engine::meshes::box({3, 3, 3});
+  block.add<engine::MeshRenderer>().color = {0.8f, 0.3f, 0.2f, 1.0f};
+  const engine::RenderStats& stats = window->renderer().stats();
+
+  frame();
+  EXPECT_EQ(stats.prelit, 0);
+  const engine::FrameImage lit = window->readFrame();
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(stats.prelit, 1);
+  EXPECT_EQ(stats.lightBakes, 0) << "worked out once, two frames back";
+  const engine::FrameImage baked = window->readFrame();
+  // Over the block's faces (the pixels red more than blue), a channel differs by one step of
+  // rounding at most.
+  float worst = 0.0f;
+  int faces = 0;
+  for (int y = 0; y < baked.height; y += 3) {
+    for (int x = 0; x < baked.width; x += 3) {
+      const Vec3 a = baked.color(x, y), b = lit.color(x, y);
+      if (b.r < b.b + 0.1f) continue;
+      ++faces;
+      const Vec3 d = glm::abs(a - b);
+      worst = std::max({worst, d.r, d.g, d.b});
+    }
+  }
+  EXPECT_GT(faces, 500);
+  EXPECT_LE(worst * 255.0f, 1.01f);
+
+  // Sliding along does not change the light; turning and a new sun do.
+  block.setPosition({0.5f, 0, 0});
+  frame();
+  EXPECT_EQ(stats.prelit, 1);
+  for (int i = 0; i < 4; ++i) {
+    block.setRotation(engine::fromEuler(0.0f, 40.0f + 10.0f * float(i), 0.0f));
+    frame();
+    EXPECT_EQ(stats.prelit, 0);
+  }
+  rs.sunDirection = glm::normalize(Vec3(1, -2, 1));
+  frame();
+  EXPECT_EQ(stats.prelit, 0);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(stats.prelit, 1);
+}
+
 // A piece of debris (a particle that turns over) is a hard-edged chip, solid to its corners and
 // wider than high; a spark is a soft round dot, fading out toward its rim.
 TEST_F(WindowTest, PiecesAreChipsAndSparksAreDots) {
