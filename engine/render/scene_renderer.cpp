@@ -330,23 +330,23 @@ float nearestDistance(const Mat4& model, const Vec3& centre, const Vec3& half, c
   return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
 }
 
+// Attribute `index` of the bound vertex array: `count` floats, `offset` floats into each
+// vertex of `stride` floats in the bound array buffer.
+void floatAttribute(GLuint index, int count, int stride, int offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, GLsizei(size_t(stride) * sizeof(float)),
+                        reinterpret_cast<void*>(size_t(offset) * sizeof(float)));
+}
+
 // Points the bound vertex array at a mesh's buffers: position, normal, colour and texture
 // coordinates.
 void bindMeshBuffers(uint32_t vbo, uint32_t ebo) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-  const GLsizei stride = kFloatsPerVertex * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(6 * sizeof(float)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(10 * sizeof(float)));
+  floatAttribute(0, 3, kFloatsPerVertex, 0);
+  floatAttribute(1, 3, kFloatsPerVertex, 3);
+  floatAttribute(2, 4, kFloatsPerVertex, 6);
+  floatAttribute(3, 2, kFloatsPerVertex, 10);
 }
 
 // The mesh shader's light for one vertex (see kMeshVertex, which this follows step for step):
@@ -483,15 +483,9 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   glGenBuffers(1, &particleVbo_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  const GLsizei stride = kFloatsPerParticle * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(4 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(8 * sizeof(float)));
+  floatAttribute(0, 4, kFloatsPerParticle, 0);
+  floatAttribute(1, 4, kFloatsPerParticle, 4);
+  floatAttribute(2, 2, kFloatsPerParticle, 8);
   glBindVertexArray(0);
 }
 
@@ -859,8 +853,7 @@ uint32_t SceneRenderer::bakedLight(const Draw& d, const GpuMesh& gpu, const glm:
   glBindVertexArray(b.vao);
   bindMeshBuffers(gpu.vbo, gpu.ebo);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  floatAttribute(4, 4, 4, 0);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litStaging_.size() * sizeof(float)), litStaging_.data(),
                GL_STATIC_DRAW);
   b.baked = true;
