@@ -136,6 +136,9 @@ void BM_LevelBusiestView(benchmark::State& state) {
   state.counters["at_s"] = moment;
   state.counters["triangles"] = stats.triangles;
   state.counters["meshes"] = stats.drawn;
+  // Meshes drawn with their light worked out beforehand, and worked out again last frame.
+  state.counters["prelit"] = stats.prelit;
+  state.counters["bakes"] = stats.lightBakes;
   state.counters["scene_triangles"] = static_cast<double>(sceneTriangles(view.game.rt));
 }
 
