@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -21,6 +22,10 @@ constexpr int kFloatsPerParticle = 10;  // position, size, colour, turn, piece o
 constexpr uint64_t kEvictAfterFrames = 300;
 // How far along the sun the shadow map reaches either side of the ground ahead of the camera.
 constexpr float kShadowDepth = 60.0f;
+// The light's own numbers, shared by the mesh shader and lightVertex: sky light on a face
+// turned down and on one turned up, and the most of a face's light the sun's shadow takes.
+constexpr float kSkyLightBelow = 0.75f, kSkyLightAbove = 1.15f;
+constexpr float kShadowDarkness = 0.72f;
 
 // One source, built in variants (see MeshVariant): a software rasteriser runs both sides of
 // a branch, so a draw that needs no texture or no shadow only saves their lookups, and the
@@ -74,7 +79,7 @@ void main() {
     vec3 toSun = -uSunDir;
     float diffuse = max(dot(n, toSun), 0.0);
     // Sky light from above, a little bounce from below.
-    lit = base.rgb * uAmbient * mix(0.75, 1.15, n.y * 0.5 + 0.5);
+    lit = base.rgb * uAmbient * mix(SKY_LIGHT_BELOW, SKY_LIGHT_ABOVE, n.y * 0.5 + 0.5);
     sun = base.rgb * uSunColor * diffuse;
     if (uShine > 0.0 && diffuse > 0.0) {
       vec3 view = normalize(uEye - world.xyz);
@@ -94,7 +99,8 @@ void main() {
 #ifdef PRELIT
   float sunShare = aLit.a;
 #else
-  float sunShare = 0.72 * clamp(dot(sun, vec3(1.0)) / max(dot(full, vec3(1.0)), 1e-4), 0.0, 1.0);
+  float sunShare =
+      SHADOW_DARKNESS * clamp(dot(sun, vec3(1.0)) / max(dot(full, vec3(1.0)), 1e-4), 0.0, 1.0);
 #endif
   vShadow = vec4((uShadowMatrix * world).xyz, sunShare);
 #endif
@@ -290,6 +296,15 @@ void main() {
 }
 )";
 
+// A shader's #define of a number, written the same whatever the locale.
+std::string defineFloat(const char* name, float value) {
+  char digits[32];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof(digits), value);
+  std::string number(digits, error == std::errc() ? end : digits);
+  if (number.find_first_of(".e") == std::string::npos) number += ".0";
+  return std::string("#define ") + name + " " + number + "\n";
+}
+
 GLint at(GLuint program, const char* name) {
   return glGetUniformLocation(program, name);
 }
@@ -360,11 +375,11 @@ Vec4 lightVertex(const Vec3& normal, const Vec4& vertexColor, const Color& color
   const float len = glm::length(n);
   n = len > 1e-5f ? n / len : Vec3(0.0f, 1.0f, 0.0f);
   const float diffuse = std::max(glm::dot(n, -sunDir), 0.0f);
-  const Vec3 lit = base * ambient * glm::mix(0.75f, 1.15f, n.y * 0.5f + 0.5f);
+  const Vec3 lit = base * ambient * glm::mix(kSkyLightBelow, kSkyLightAbove, n.y * 0.5f + 0.5f);
   const Vec3 sun = base * sunColor * diffuse;
   const Vec3 full = lit + sun + glow;
   const float sunSum = sun.x + sun.y + sun.z, fullSum = full.x + full.y + full.z;
-  return Vec4(full, 0.72f * std::clamp(sunSum / std::max(fullSum, 1e-4f), 0.0f, 1.0f));
+  return Vec4(full, kShadowDarkness * std::clamp(sunSum / std::max(fullSum, 1e-4f), 0.0f, 1.0f));
 }
 
 }  // namespace
@@ -395,6 +410,9 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
   flushEvery_ = software_ ? kSoftwareFlushTriangles : 0;
   for (int v = 0; v < kMeshVariants; ++v) {
     std::string defines = "#version 330 core\n";
+    defines += defineFloat("SKY_LIGHT_BELOW", kSkyLightBelow);
+    defines += defineFloat("SKY_LIGHT_ABOVE", kSkyLightAbove);
+    defines += defineFloat("SHADOW_DARKNESS", kShadowDarkness);
     if (v & kTextured) defines += "#define TEXTURED\n";
     if (v & kShadowed) defines += "#define SHADOWED\n";
     if (v & kPrelit) defines += "#define PRELIT\n";
