@@ -50,6 +50,9 @@ constexpr float kScatterStart = 150.0f;
 constexpr float kScatterEnd = 200.0f;
 // The drawn ground lies this far below the driven one, so the road never fights it for depth.
 constexpr float kGroundDrop = 0.06f;
+// Opaque meshes are drawn by this order, then nearest first: the ground goes after what stands
+// on it, so its pixels under the road are never shaded, and the horizon behind the ground.
+constexpr int kGroundDrawOrder = 1, kHorizonDrawOrder = 2;
 
 Vec3 flat(const Vec3& v) {
   return {v.x, 0.0f, v.z};
@@ -875,7 +878,7 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path
   engine::MeshRenderer& horizon = addDrawn(
       rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr);
   horizon.receiveShadows = false;
-  horizon.drawOrder = 2;  // behind the ground
+  horizon.drawOrder = kHorizonDrawOrder;
   const Parts parts = partsOf(*look.setting);
   if (parts.glow) {
     addDrawn(
@@ -994,11 +997,10 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   // The meshes are only made when drawn: a headless run never pays for them.
   auto drawn = std::make_shared<DrawnScenery>(course, look);
   using Meshes = DrawnScenery::Meshes;
-  // Drawn after what stands on it, so its pixels under the road are never shaded.
-  addDrawn(
-      rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground)
-      .drawOrder = 1;
-  root.find("Ground")->setLocalPosition({0.0f, -kGroundDrop, 0.0f});
+  engine::MeshRenderer& ground = addDrawn(
+      rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);
+  ground.drawOrder = kGroundDrawOrder;
+  ground.object().setLocalPosition({0.0f, -kGroundDrop, 0.0f});
   addDrawn(
       rt, root, "Road", drawn, [](const Meshes& m) { return m.road; }, look.road);
   for (size_t i = 0; i < course.traffic.size(); ++i) {

@@ -29,7 +29,8 @@ constexpr float kShadowDarkness = 0.72f;
 
 // One source, built in variants (see MeshVariant): a software rasteriser runs both sides of
 // a branch, so a draw that needs no texture or no shadow only saves their lookups, and the
-// values passed to each pixel for them, when the code is left out.
+// values passed to each pixel for them, when the code is left out; one whose light was worked
+// out beforehand (PRELIT) skips the light.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
