@@ -80,6 +80,10 @@ class MeshRenderer : public Component {
   // else stands on, and the horizon behind it are drawn after the rest: their middles lie far
   // off, though the ground reaches under the vehicle.
   int drawOrder = 0;
+  // Drawn only while the nearest point of its bounds lies at least drawFrom and less than
+  // drawTo (0: no limit) metres from the camera. A detailed mesh and a plainer one of the
+  // same things, given the same bounds, split the distance between them: one is always drawn.
+  float drawFrom = 0.0f, drawTo = 0.0f;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;
   // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.

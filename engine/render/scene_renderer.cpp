@@ -750,14 +750,17 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
                     inSquare && !renderer->unlit && renderer->receiveShadows};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
-    if (noBounds ||
-        (sphereVisible(planes_, center, radius) &&
-         beforeFogEnd(nearestDistance(model, center, mesh->bounds().size() * 0.5f, eye)))) {
+    const float nearest =
+        noBounds ? 0.0f : nearestDistance(model, center, mesh->bounds().size() * 0.5f, eye);
+    const bool inRange = noBounds || (nearest >= renderer->drawFrom &&
+                                      (renderer->drawTo <= 0.0f || nearest < renderer->drawTo));
+    if (noBounds || (inRange && sphereVisible(planes_, center, radius) && beforeFogEnd(nearest))) {
       draws_.push_back(draw);
     } else {
       ++stats_.culled;
     }
-    if (inSquare && renderer->castShadows && !renderer->unlit && renderer->color.a >= 0.999f) {
+    if (inSquare && inRange && renderer->castShadows && !renderer->unlit &&
+        renderer->color.a >= 0.999f) {
       casters_.push_back(draw);
     }
   }

@@ -333,6 +333,42 @@ TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
   EXPECT_EQ(window->renderer().stats().drawn, before + 3);
 }
 
+// A detailed mesh drawn to a distance and a plain one drawn from it, with the same bounds:
+// wherever the camera stands, exactly one of them is drawn, the detailed one near.
+TEST_F(WindowTest, ANearAndAFarMeshOfOneThingSplitTheDistance) {
+  engine::SceneObject& eye = rt.createObject("Range Camera");
+  eye.add<engine::Camera>().depth = 5;
+  eye.get<engine::Camera>()->farClip = 5000.0f;
+  rt.renderSettings().fogStart = rt.renderSettings().fogEnd = 1000.0f;
+  const std::shared_ptr<engine::Mesh> cube = engine::meshes::box({4, 4, 4});
+  const auto drawnFrom = [&](float distance) {
+    eye.setPosition({0, 2, -distance});
+    eye.lookAt({0, 2, 0});
+    frame();
+    return window->renderer().stats().drawn;
+  };
+  const int none = drawnFrom(300.0f);
+  const auto place = [&](const char* name, float from, float to) -> engine::SceneObject& {
+    engine::SceneObject& o = rt.createObject(name);
+    o.setPosition({0, 2, 0});
+    o.add<engine::MeshFilter>().sharedMesh = cube;
+    auto& r = o.add<engine::MeshRenderer>();
+    r.drawFrom = from;
+    r.drawTo = to;
+    return o;
+  };
+  engine::SceneObject& whole = place("Whole", 0.0f, 100.0f);
+  engine::SceneObject& plain = place("Plain", 100.0f, 0.0f);
+  // Distances from the cube's middle; its near face is 2 m nearer.
+  for (float distance : {20.0f, 101.9f, 102.0f, 102.1f, 300.0f}) {
+    const bool near = distance < 102.0f;
+    EXPECT_EQ(drawnFrom(distance), none + 1) << distance << " m off";
+    (near ? plain : whole).setActive(false);
+    EXPECT_EQ(drawnFrom(distance), none + 1) << distance << " m off, the other hidden";
+    (near ? plain : whole).setActive(true);
+  }
+}
+
 // A box casts the sun's shadow on the ground before a camera; a box far down the view, outside
 // the shadow map's square, is drawn without looking the shadow up, and so is a floor that
 // takes no shadows.
