@@ -42,9 +42,16 @@ struct Frame {
   Vec3 direction(const Vec3& local) const { return turn * local; }
 };
 
+// Sides of a round part: fewer when the shape is seen from far off.
+int sidesFor(const Placement& at, int sides) {
+  return at.plain ? std::max(3, (sides + 1) / 2) : sides;
+}
+
 // A prism or cone along the segment from `a` to `b` (local), `sides` around.
 void prism(MeshWriter& w, const Placement& at, const Vec3& a, const Vec3& b, float ra, float rb,
            int sides, const Color& color, bool capA, bool capB) {
+  sides = sidesFor(at, sides);
+  capA = capA && !at.plain;
   const Frame f(at);
   const Vec3 axis = normalizeOrZero(b - a);
   if (axis == Vec3(0.0f)) return;
@@ -92,6 +99,30 @@ constexpr std::array<std::array<int, 3>, 20> kIcosahedronFaces = {{
     {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1},
 }};
 
+constexpr std::array<Vec3, 6> kOctahedron = {Vec3(1, 0, 0),  Vec3(0, 0, 1), Vec3(-1, 0, 0),
+                                             Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(0, -1, 0)};
+
+// A blob from far off: eight faces where the near one has twenty.
+void plainBlob(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& radii,
+               const Color& color, float jitter) {
+  const Frame f(at);
+  std::array<Vec3, 6> p{};
+  for (size_t i = 0; i < p.size(); ++i) {
+    const float k = 1.0f + (random01(at.seed, static_cast<uint32_t>(i)) - 0.5f) * 2.0f * jitter;
+    p[i] = f.point(centre + kOctahedron[i] * radii * k);
+  }
+  const Vec3 c = f.point(centre);
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t tip = 4; tip < 6; ++tip) {
+      const Vec3 a = p[i], b = p[(i + 1) % 4], t = p[tip];
+      // Lighter on top, as sky light falls on it.
+      const Color tone = faceTone(color, at.seed, static_cast<uint32_t>(i * 2 + tip));
+      const float lift = tip == 4 ? 1.07f : 0.93f;
+      w.flatTri(a, b, t, Color(Vec3(tone) * lift, tone.a), (a + b + t) / 3.0f - c);
+    }
+  }
+}
+
 }  // namespace
 
 void frustum(MeshWriter& w, const Placement& at, const Vec3& base, float bottomRadius,
@@ -102,6 +133,10 @@ void frustum(MeshWriter& w, const Placement& at, const Vec3& base, float bottomR
 
 void blob(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& radii,
           const Color& color, float jitter) {
+  if (at.plain) {
+    plainBlob(w, at, centre, radii, color, jitter);
+    return;
+  }
   const Frame f(at);
   std::array<Vec3, 12> p{};
   for (size_t i = 0; i < p.size(); ++i) {

@@ -15,6 +15,9 @@ struct Placement {
   float yaw = 0.0f;  // degrees
   float scale = 1.0f;
   uint32_t seed = 0;
+  // Fewer faces, for a shape seen from far off: round parts get fewer sides, and faces seen
+  // only from close by (the undersides of a pine's tiers) are left out.
+  bool plain = false;
 };
 
 // Building blocks, in the placement's frame.

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <unordered_map>
 
 #include "engine/environment.hpp"
@@ -44,7 +45,11 @@ constexpr float kZoneMargin = 2.0f;
 constexpr float kPropMargin = 2.5f;
 constexpr float kRouteClear = 7.0f;
 constexpr float kScatterReach = 170.0f;
-constexpr float kChunkLength = 500.0f;
+// Scenery is grouped by square cells of the ground, so that what is out of view is culled; a
+// cell is drawn whole while any of it lies nearer the camera than kPlainBeyond, and plainer
+// (fewer faces, no small things) from there on.
+constexpr float kCellSize = 100.0f;
+constexpr float kPlainBeyond = 120.0f;
 // Scenery stands from this far before the road's start to this far past its end.
 constexpr float kScatterStart = 150.0f;
 constexpr float kScatterEnd = 200.0f;
@@ -570,7 +575,7 @@ std::shared_ptr<engine::Mesh> quayMesh(const Path& path) {
   return quay;
 }
 
-// The meshes one stretch of scenery merges into: lit shapes, glowing ones drawn unlit, and
+// The meshes scenery merges into: lit shapes, glowing ones drawn unlit, and
 // building walls drawn with the window texture.
 struct SceneryMeshes {
   std::shared_ptr<engine::Mesh> lit = std::make_shared<engine::Mesh>();
@@ -584,10 +589,17 @@ engine::Color vary(const engine::Color& a, const engine::Color& b, uint32_t seed
   return a + (b - a) * t;
 }
 
-void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting& s) {
+// Things too small to make out from beyond the plain distance, left out of the plain meshes.
+bool smallThing(SceneryKind kind) {
+  return kind == SceneryKind::Bush || kind == SceneryKind::Rock || kind == SceneryKind::Fence ||
+         kind == SceneryKind::MarkerPole || kind == SceneryKind::Bollard;
+}
+
+void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting& s,
+                  bool plain = false) {
   using engine::Color;
   engine::meshes::MeshWriter w(*m.lit), glow(*m.glow), walls(*m.walls, true);
-  const scenery::Placement at{item.position, item.yaw, 1.0f, item.seed};
+  const scenery::Placement at{item.position, item.yaw, 1.0f, item.seed, plain};
   scenery::TreeColors tree{vary(s.foliage, s.foliageDark, item.seed), s.trunk, Color(0.0f)};
   const Color rockColor = vary(s.rock, Color(glm::vec3(s.rock) * 0.8f, 1.0f), item.seed);
   const float h = item.size;
@@ -716,20 +728,52 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
   }
 }
 
-int chunkOf(float along) {
-  return static_cast<int>(std::floor(along / kChunkLength));
+struct Cell {
+  int x = 0, z = 0;
+  auto operator<=>(const Cell&) const = default;
+};
+using Cells = std::set<Cell>;
+
+Cell cellOf(const Vec3& p) {
+  return {static_cast<int>(std::floor(p.x / kCellSize)),
+          static_cast<int>(std::floor(p.z / kCellSize))};
 }
 
-// The stretches scenery is grouped in, from before the road's start to past its end; what
-// stands beyond either end joins the stretch there.
-int firstChunk() {
-  return chunkOf(-kScatterStart);
+// Every cell scenery can stand in: those within its reach of the road, from before the road's
+// start to past its end (see scatterBeside), sampled closely enough that none is missed.
+Cells sceneryCells(const Path& path) {
+  constexpr float kSample = 10.0f, kLongestStep = 200.0f;
+  const float reach = kScatterReach + kSample;
+  Cells cells;
+  const float end = path.back().distance + kScatterEnd + kLongestStep;
+  for (float s = -kScatterStart - kSample; s <= end; s += kSample) {
+    const Vec3 c = beside(path, s, 0.0f).position;
+    const Cell lo = cellOf(c - Vec3(reach, 0.0f, reach)), hi = cellOf(c + Vec3(reach, 0.0f, reach));
+    for (int x = lo.x; x <= hi.x; ++x) {
+      for (int z = lo.z; z <= hi.z; ++z) {
+        // The cell's nearest point to the road here.
+        const float dx =
+            std::max({float(x) * kCellSize - c.x, 0.0f, c.x - float(x + 1) * kCellSize});
+        const float dz =
+            std::max({float(z) * kCellSize - c.z, 0.0f, c.z - float(z + 1) * kCellSize});
+        if (dx * dx + dz * dz <= reach * reach) cells.insert({x, z});
+      }
+    }
+  }
+  return cells;
 }
-int lastChunk(const Path& path) {
-  return chunkOf(path.back().distance + kScatterEnd);
-}
-int chunkFor(float along, const Path& path) {
-  return std::clamp(chunkOf(along), firstChunk(), lastChunk(path));
+
+// The cell a thing standing at `p` is drawn with: its own, or should it stand outside them
+// all, the nearest, so that it is drawn all the same.
+Cell cellFor(const Vec3& p, const Cells& cells) {
+  const Cell own = cellOf(p);
+  if (cells.empty() || cells.count(own)) return own;
+  return *std::min_element(cells.begin(), cells.end(), [&](const Cell& a, const Cell& b) {
+    const auto far = [&](const Cell& c) {
+      return (c.x - own.x) * (c.x - own.x) + (c.z - own.z) * (c.z - own.z);
+    };
+    return far(a) < far(b);
+  });
 }
 
 // Everything the course's look draws, worked out the first time any of it is drawn.
@@ -740,7 +784,12 @@ class DrawnScenery {
   struct Meshes {
     std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks, water, lava;
     std::vector<std::shared_ptr<engine::Mesh>> truckRoads;
-    std::map<int, SceneryMeshes> chunks;
+    // A cell's scenery whole and plain (see kPlainBeyond), both with the bounds of the whole.
+    struct CellMeshes {
+      std::shared_ptr<engine::Mesh> whole = std::make_shared<engine::Mesh>();
+      std::shared_ptr<engine::Mesh> plain = std::make_shared<engine::Mesh>();
+    };
+    std::map<Cell, CellMeshes> cells;
     SceneryMeshes horizon;
     // Glowing, windowed and see-through scenery, few triangles, in one mesh each.
     SceneryMeshes shared;
@@ -789,10 +838,18 @@ class DrawnScenery {
       zone(z, *m->lava, 8.0f, engine::Color(0.16f, 0.13f, 0.12f, 1.0f));
     }
     const Scenery scenery = scatterScenery(course_);
+    const Cells cells = sceneryCells(path);
+    // The glowing, windowed and see-through parts are shared by the whole level and written
+    // once; a plain mesh leaves them to the whole one.
+    SceneryMeshes unused;
     for (const SceneryItem& item : scenery.items) {
+      Meshes::CellMeshes& cell = m->cells[cellFor(item.position, cells)];
       SceneryMeshes target = m->shared;
-      target.lit = m->chunks[chunkFor(item.along, path)].lit;
+      target.lit = cell.whole;
       writeScenery(target, item, setting);
+      if (smallThing(item.kind)) continue;
+      unused.lit = cell.plain;
+      writeScenery(unused, item, setting, true);
     }
     for (const SceneryItem& item : scenery.horizon) {
       SceneryMeshes target = m->shared;
@@ -800,7 +857,11 @@ class DrawnScenery {
       writeScenery(target, item, setting);
     }
     for (auto* meshes : {&m->horizon, &m->shared}) finish(*meshes);
-    for (auto& [index, meshes] : m->chunks) finish(meshes);
+    for (auto& [at, cell] : m->cells) {
+      cell.whole->recalculateBounds();
+      cell.plain->setBounds(cell.whole->bounds());
+      for (auto* mesh : {&cell.whole, &cell.plain}) (*mesh)->markChanged();
+    }
     return m;
   }
   static void finish(SceneryMeshes& m) {
@@ -837,7 +898,7 @@ engine::MeshRenderer& addDrawn(engine::Runtime& rt, engine::SceneObject& root,
   return r;
 }
 
-// Which of a stretch's meshes the setting's scenery can fill; only those get an object, as
+// Which of the shared meshes the setting's scenery can fill; only those get an object, as
 // every object costs the frame a little even when it draws nothing.
 struct Parts {
   bool glow = false, walls = false, light = false;
@@ -856,24 +917,29 @@ Parts partsOf(const LevelSetting& s) {
   return p;
 }
 
-// The lit mesh of a stretch of scenery, and the level's glowing, windowed and see-through
-// scenery, each where its setting has any: every object costs the frame a little, even one
-// that draws nothing.
+// The lit meshes of each cell of scenery, whole and plain, and the level's glowing, windowed and
+// see-through scenery, each where its setting has any: every object costs the frame a little, even
+// one that draws nothing.
 void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path,
                 const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look) {
   using Meshes = DrawnScenery::Meshes;
-  const int first = firstChunk();
   // Trees, buildings and hills stand off the road, where the vehicle's and the props' shadows
   // seldom reach.
-  for (int chunk = first; chunk <= lastChunk(path); ++chunk) {
-    addDrawn(
-        rt, root, "Scenery" + std::to_string(chunk - first), drawn,
-        [chunk](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
-          const auto it = m.chunks.find(chunk);
-          return it == m.chunks.end() ? nullptr : it->second.lit;
-        },
-        nullptr)
-        .receiveShadows = false;
+  int index = 0;
+  for (const Cell& cell : sceneryCells(path)) {
+    const std::string number = std::to_string(index++);
+    for (const bool plain : {false, true}) {
+      engine::MeshRenderer& r = addDrawn(
+          rt, root, (plain ? "SceneryFar" : "Scenery") + number, drawn,
+          [cell, plain](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
+            const auto it = m.cells.find(cell);
+            if (it == m.cells.end()) return nullptr;
+            return plain ? it->second.plain : it->second.whole;
+          },
+          nullptr);
+      r.receiveShadows = false;
+      (plain ? r.drawFrom : r.drawTo) = kPlainBeyond;
+    }
   }
   engine::MeshRenderer& horizon = addDrawn(
       rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr);
@@ -1026,7 +1092,7 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
     addDrawn(
         rt, root, "Banks", drawn, [](const Meshes& m) { return m.banks; }, nullptr);
   }
-  // Scenery merges into a few meshes a stretch of road, so that what is out of view is culled.
+  // Scenery merges into a mesh or two a cell of ground, so that what is out of view is culled.
   addScenery(rt, root, path, drawn, look);
 }
 

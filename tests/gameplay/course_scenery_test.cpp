@@ -182,6 +182,45 @@ TEST(CourseScenery, ASeedGivesTheSameSceneTwiceAndAnotherSeedAnother) {
   EXPECT_FALSE(sameItems(first.items, game::scenes::scatterScenery(course).items));
 }
 
+// Scenery is drawn by cells of ground, each whole near the camera and plain far off. A cell's
+// two meshes share their bounds, or at some distance both or neither would be drawn; each cell
+// spans little more than its own square of ground, or culling it would save nothing; and the
+// plain meshes are lighter (boxes such as containers stay as they are, trees lose most faces).
+TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
+  size_t allWhole = 0, allPlain = 0;
+  for (size_t i = 0; i < levels().size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    engine::Runtime rt;
+    game::scenes::buildCourse(rt, levels()[i], static_cast<int>(i) + 1);
+    const engine::SceneObject* setting = rt.find("Level" + std::to_string(i + 1) + "/Setting");
+    ASSERT_NE(setting, nullptr);
+    size_t whole = 0, plain = 0, cells = 0;
+    for (int n = 0;; ++n) {
+      const engine::SceneObject* near = setting->find("Scenery" + std::to_string(n));
+      const engine::SceneObject* far = setting->find("SceneryFar" + std::to_string(n));
+      if (!near) break;
+      ASSERT_NE(far, nullptr) << n;
+      const engine::Mesh* a = near->get<engine::MeshFilter>()->current();
+      const engine::Mesh* b = far->get<engine::MeshFilter>()->current();
+      EXPECT_GT(far->get<engine::MeshRenderer>()->drawFrom, 0.0f);
+      EXPECT_EQ(far->get<engine::MeshRenderer>()->drawFrom,
+                near->get<engine::MeshRenderer>()->drawTo);
+      if (a->indices.empty()) continue;
+      ++cells;
+      EXPECT_EQ(a->bounds().min, b->bounds().min) << n;
+      EXPECT_EQ(a->bounds().max, b->bounds().max) << n;
+      EXPECT_LT(std::max(a->bounds().size().x, a->bounds().size().z), 170.0f) << n;
+      whole += a->indices.size();
+      plain += b->indices.size();
+    }
+    EXPECT_GT(cells, 5u);
+    EXPECT_LT(plain, whole);
+    allWhole += whole;
+    allPlain += plain;
+  }
+  EXPECT_LT(allPlain, allWhole / 2);
+}
+
 // The look is drawn only: no part of it collides, so the level drives as it always did.
 TEST(CourseScenery, HasNoBodiesOrColliders) {
   engine::Runtime rt;
