@@ -331,7 +331,6 @@ void scatterBeside(const LevelCourse& course, const LevelSetting& setting, const
         item.size = size;
         item.radius = radius;
         item.seed = dice.seed();
-        item.along = along;
         item.yaw = facesRoad(kind) ? yawOf(at.forward) - 90.0f * side : dice.range(0.0f, 360.0f);
         taken.add(item.position, radius);
         out.items.push_back(item);
@@ -356,7 +355,6 @@ void roadFurniture(const LevelCourse& course, const LevelSetting& setting, const
     item.size = shape.minSize;
     item.radius = shape.radiusPerSize * shape.minSize;
     item.seed = static_cast<uint32_t>(along * 10.0f) ^ (lateral > 0 ? 0x55u : 0xaau);
-    item.along = along;
     item.yaw = yawOf(at.forward) + yaw;
     taken.add(item.position, item.radius);
     out.items.push_back(item);
@@ -404,7 +402,6 @@ void roadFurniture(const LevelCourse& course, const LevelSetting& setting, const
           item.position = a.position;
           item.to = b.position;
           item.radius = 0.2f;
-          item.along = s;
           out.items.push_back(item);
           taken.add(mid, kPiece * 0.5f);
         }

@@ -29,7 +29,6 @@ struct SceneryItem {
   float size = 1.0f;    // height, or width for things that are wider than tall
   float radius = 1.0f;  // of the ground it stands on
   uint32_t seed = 0;
-  float along = 0.0f;     // distance along the road it stands beside
   engine::Vec3 to{0.0f};  // a fence's far end
 };
 
