@@ -1,10 +1,10 @@
 // Frame time at 1280x720 of the busiest view of every level, as a player sees it with the HUD,
 // against a frame that only clears the window, with the triangles drawn and in the scene; and
 // what a level's look costs the first time it is drawn: its textures generated, its road,
-// ground and scenery built. The
-// autopilot drives the level once with a frame drawn every two seconds; the moment that drew the
-// most triangles is the busiest view. A fresh game then drives to that moment and stops the clock,
-// so every measured frame draws the same picture.
+// ground and scenery built. The autopilot drives the level once with a frame drawn every two
+// seconds; the moment that drew the most triangles is the busiest view (or the moment given in
+// LEVEL_VIEWS_AT, see givenMoments). A fresh game then drives to that moment and stops the
+// clock, so every measured frame draws the same picture.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -92,8 +92,27 @@ double processSeconds() {
 }
 
 // Seconds into the level of its busiest view, found once a level however often it is measured.
+// Moments given in LEVEL_VIEWS_AT, as "level:seconds,level:seconds", are used as they stand:
+// a change that culls more would otherwise pick another view, and two builds are compared
+// fairly only on the same picture. The busiest moments found are printed as at_s.
+std::map<int, double> givenMoments() {
+  std::map<int, double> given;
+  const char* list = std::getenv("LEVEL_VIEWS_AT");
+  for (const char* p = list ? list : ""; *p;) {
+    char* end = nullptr;
+    const long level = std::strtol(p, &end, 10);
+    if (end == p || *end != ':') break;
+    p = end + 1;
+    const double at = std::strtod(p, &end);
+    if (end == p) break;
+    given[static_cast<int>(level)] = at;
+    p = *end == ',' ? end + 1 : end;
+  }
+  return given;
+}
+
 double busiestMoment(int level) {
-  static std::map<int, double> found;
+  static std::map<int, double> found = givenMoments();
   if (const auto it = found.find(level); it != found.end()) return it->second;
   LevelView view(level);
   if (!view.window) return 0.0;
