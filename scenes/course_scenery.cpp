@@ -1016,17 +1016,38 @@ std::vector<roads::Span> roadGaps(const LevelCourse& course, const Path& path) {
   for (const auto& r : course.ramps) across.push_back(rampFootprint(r));
   for (const auto& z : course.failZones) across.push_back(blockFootprint(z));
   for (const auto& z : course.crashZones) across.push_back(blockFootprint(z));
-  std::vector<roads::Span> gaps;
-  constexpr float kStep = 0.25f;
-  bool inside = false;
-  for (float s = 0.0f; s <= path.back().distance; s += kStep) {
+  const auto covered = [&](float s) {
     const Vec3 p = roads::pointAt(path, s).position;
-    const bool covered = std::any_of(across.begin(), across.end(),
-                                     [&](const Footprint& f) { return f.contains(p, 0.0f); });
-    if (covered && !inside) gaps.push_back({s - kStep * 0.5f, s});
-    if (covered) gaps.back().to = s + kStep * 0.5f;
-    inside = covered;
+    return std::any_of(across.begin(), across.end(),
+                       [&](const Footprint& f) { return f.contains(p, 0.0f); });
+  };
+  // Where between a and b (one covered, the other not) the road's edge of cover lies, to a
+  // millimetre: cut a step short, the ground would show through between road and ramp.
+  const auto edge = [&](float a, float b) {
+    const bool atA = covered(a);
+    while (b - a > 1e-3f) {
+      const float m = 0.5f * (a + b);
+      (covered(m) == atA ? a : b) = m;
+    }
+    return 0.5f * (a + b);
+  };
+  // The road runs this far under whatever it stops for, so no seam opens at the meeting.
+  constexpr float kStep = 0.25f, kTuck = 0.05f;
+  std::vector<roads::Span> gaps;
+  bool inside = false;
+  float from = 0.0f, last = 0.0f;
+  const float length = path.back().distance;
+  for (float s = 0.0f; s <= length; s += kStep) {
+    const bool now = covered(s);
+    if (now && !inside) from = s > 0.0f ? edge(s - kStep, s) : 0.0f;
+    if (!now && inside) {
+      const float begin = from > 0.0f ? from + kTuck : 0.0f, end = edge(last, s) - kTuck;
+      if (end > begin) gaps.push_back({begin, end});
+    }
+    inside = now;
+    last = s;
   }
+  if (inside) gaps.push_back({from > 0.0f ? from + kTuck : 0.0f, length});
   return gaps;
 }
 

@@ -74,11 +74,40 @@ TEST(CourseRoad, RunsFromTheSpawnThroughEveryGateInOrderToTheFinish) {
   }
 }
 
+// Whether `p` lies over a ramp, a raised road, water or lava of the course.
+bool underCover(const LevelCourse& course, const Vec3& p) {
+  const auto inside = [&](const Vec3& centre, float width, float length, float yaw) {
+    const Vec3 local = glm::inverse(engine::fromEuler(0.0f, yaw, 0.0f)) * flat(p - centre);
+    return std::abs(local.x) <= width * 0.5f + 1e-3f && std::abs(local.z) <= length * 0.5f + 1e-3f;
+  };
+  for (const auto& r : course.ramps) {
+    const Vec3 middle =
+        r.position + engine::fromEuler(0.0f, r.yaw, 0.0f) * Vec3(0, 0, r.size.z * 0.5f);
+    if (inside(middle, r.size.x, r.size.z, r.yaw)) return true;
+  }
+  for (const auto* blocks : {&course.roads, &course.failZones, &course.crashZones}) {
+    for (const auto& b : *blocks) {
+      if (inside(b.position, b.size.x, b.size.z, b.yaw)) return true;
+    }
+  }
+  return false;
+}
+
+// The road stops for ramps, bridges, water and lava, and runs a little under each, so no
+// ground shows through where they meet.
 TEST(CourseRoad, LeavesTheWaterTheLavaAndTheRampsToThemselves) {
   for (const LevelCourse& course : levels()) {
     SCOPED_TRACE(course.file);
     const roads::Path path = game::scenes::roadPath(course);
     const auto gaps = game::scenes::roadGaps(course, path);
+    for (const auto& g : gaps) {
+      if (g.from > 0.0f) {
+        EXPECT_TRUE(underCover(course, roads::pointAt(path, g.from).position)) << g.from;
+      }
+      if (g.to < path.back().distance) {
+        EXPECT_TRUE(underCover(course, roads::pointAt(path, g.to).position)) << g.to;
+      }
+    }
     for (const auto& r : course.ramps) {
       const Vec3 middle =
           r.position + engine::fromEuler(0.0f, r.yaw, 0.0f) * Vec3(0, 0, r.size.z * 0.5f);
