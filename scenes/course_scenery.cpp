@@ -9,6 +9,7 @@
 #include <numbers>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/environment.hpp"
 #include "engine/mesh_builders.hpp"
@@ -776,7 +777,11 @@ Cell cellFor(const Vec3& p, const Cells& cells) {
 // Everything the course's look draws, worked out the first time any of it is drawn.
 class DrawnScenery {
  public:
-  DrawnScenery(const LevelCourse& course, const CourseLook& look) : course_(course), look_(look) {}
+  DrawnScenery(const LevelCourse& course, const CourseLook& look, Cells cells)
+      : course_(course), look_(look), cells_(std::move(cells)) {}
+
+  // The cells scenery can stand in, each drawn by an object of its own.
+  const Cells& cells() const { return cells_; }
 
   struct Meshes {
     std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks, water, lava;
@@ -835,12 +840,11 @@ class DrawnScenery {
       zone(z, *m->lava, 8.0f, engine::Color(0.16f, 0.13f, 0.12f, 1.0f));
     }
     const Scenery scenery = scatterScenery(course_);
-    const Cells cells = sceneryCells(path);
     // The glowing, windowed and see-through parts are shared by the whole level and written
     // once; a plain mesh leaves them to the whole one.
     SceneryMeshes unused;
     for (const SceneryItem& item : scenery.items) {
-      Meshes::CellMeshes& cell = m->cells[cellFor(item.position, cells)];
+      Meshes::CellMeshes& cell = m->cells[cellFor(item.position, cells_)];
       SceneryMeshes target = m->shared;
       target.lit = cell.whole;
       writeScenery(target, item, setting);
@@ -870,6 +874,7 @@ class DrawnScenery {
 
   LevelCourse course_;
   CourseLook look_;
+  Cells cells_;
   std::unique_ptr<Meshes> meshes_;
 };
 
@@ -917,13 +922,13 @@ Parts partsOf(const LevelSetting& s) {
 // The lit meshes of each cell of scenery, whole and plain, and the level's glowing, windowed and
 // see-through scenery, each where its setting has any: every object costs the frame a little, even
 // one that draws nothing.
-void addScenery(engine::Runtime& rt, engine::SceneObject& root, const Path& path,
+void addScenery(engine::Runtime& rt, engine::SceneObject& root,
                 const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look) {
   using Meshes = DrawnScenery::Meshes;
   // Trees, buildings and hills stand off the road, where the vehicle's and the props' shadows
   // seldom reach.
   int index = 0;
-  for (const Cell& cell : sceneryCells(path)) {
+  for (const Cell& cell : drawn->cells()) {
     const std::string number = std::to_string(index++);
     for (const bool plain : {false, true}) {
       engine::MeshRenderer& r = addDrawn(
@@ -1079,7 +1084,7 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   if (path.size() < 2) return;
 
   // The meshes are only made when drawn: a headless run never pays for them.
-  auto drawn = std::make_shared<DrawnScenery>(course, look);
+  auto drawn = std::make_shared<DrawnScenery>(course, look, sceneryCells(path));
   using Meshes = DrawnScenery::Meshes;
   engine::MeshRenderer& ground = addDrawn(
       rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);
@@ -1111,7 +1116,7 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
         rt, root, "Banks", drawn, [](const Meshes& m) { return m.banks; }, nullptr);
   }
   // Scenery merges into a mesh or two a cell of ground, so that what is out of view is culled.
-  addScenery(rt, root, path, drawn, look);
+  addScenery(rt, root, drawn, look);
 }
 
 }  // namespace game::scenes
