@@ -510,10 +510,7 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
 
 SceneRenderer::~SceneRenderer() {
   releaseTarget();
-  for (auto& [renderer, b] : baked_) {
-    glDeleteBuffers(1, &b.vbo);
-    glDeleteVertexArrays(1, &b.vao);
-  }
+  for (auto& [renderer, b] : baked_) release(b);
   for (auto& [mesh, gpu] : meshes_) release(gpu);
   for (auto& [texture, gpu] : textures_) glDeleteTextures(1, &gpu.id);
   glDeleteBuffers(1, &particleVbo_);
@@ -609,13 +606,18 @@ void SceneRenderer::release(GpuMesh& gpu) {
   gpu = {};
 }
 
+void SceneRenderer::release(BakedLight& baked) {
+  glDeleteBuffers(1, &baked.vbo);
+  glDeleteVertexArrays(1, &baked.vao);
+  baked = BakedLight{};
+}
+
 void SceneRenderer::evictUnused(uint64_t olderThan) {
   // A mesh's buffers go with the last of its draws, so the light worked out for a draw goes
   // first: its vertex array points at them.
   for (auto it = baked_.begin(); it != baked_.end();) {
     if (it->second.lastFrame < olderThan) {
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteVertexArrays(1, &it->second.vao);
+      release(it->second);
       it = baked_.erase(it);
     } else {
       ++it;
@@ -839,17 +841,10 @@ uint32_t SceneRenderer::bakedLight(const Draw& d, const GpuMesh& gpu, const glm:
   BakedLight& b = baked_[&r];
   b.lastFrame = frame_;
   const Mesh& mesh = *d.mesh;
-  if (b.mesh != &mesh || b.meshVersion != mesh.version() || b.meshVbo != gpu.vbo ||
-      b.normalMatrix != normalMatrix || b.color != r.color || b.sunDir != f.sunDir ||
-      b.sunColor != f.sunColor || b.ambient != f.ambient) {
-    b.mesh = &mesh;
-    b.meshVersion = mesh.version();
-    b.meshVbo = gpu.vbo;
-    b.normalMatrix = normalMatrix;
-    b.color = r.color;
-    b.sunDir = f.sunDir;
-    b.sunColor = f.sunColor;
-    b.ambient = f.ambient;
+  const LightInputs now{&mesh,   mesh.version(), gpu.vbo,    normalMatrix,
+                        r.color, f.sunDir,       f.sunColor, f.ambient};
+  if (b.from != now) {
+    b.from = now;
     b.changedFrame = frame_;
     b.baked = false;
     return 0;

@@ -125,15 +125,19 @@ class SceneRenderer : public System {
   // A lit mesh that stands still has its light worked out once, on the processor, and is
   // drawn from that: lighting each vertex is most of what a software renderer's main thread
   // does with a frame. Kept for each MeshRenderer, with what the light was worked out from.
-  struct BakedLight {
-    uint32_t vao = 0, vbo = 0;
+  struct LightInputs {
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
     uint32_t meshVbo = 0;
     glm::mat3 normalMatrix{0.0f};
     Color color{0.0f};
     Vec3 sunDir{0.0f}, sunColor{0.0f}, ambient{0.0f};
-    uint64_t changedFrame = 0;  // when any of those last changed
+    bool operator==(const LightInputs&) const = default;
+  };
+  struct BakedLight {
+    uint32_t vao = 0, vbo = 0;
+    LightInputs from;
+    uint64_t changedFrame = 0;  // when `from` last changed
     bool baked = false;
     uint64_t lastFrame = 0;
   };
@@ -152,6 +156,7 @@ class SceneRenderer : public System {
                       const Frame& f);
   uint32_t upload(const Texture& texture);
   void release(GpuMesh& gpu);
+  void release(BakedLight& baked);
   void evictUnused(uint64_t olderThan);
   void collect(const SceneObject& o, const Vec3& eye);
   bool beforeFogEnd(float distance) const;
