@@ -1,5 +1,6 @@
 #include "engine/scenery_meshes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -99,27 +100,42 @@ constexpr std::array<std::array<int, 3>, 20> kIcosahedronFaces = {{
     {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1},
 }};
 
+// Seen from far off, a blob is an octahedron: eight faces where the near one has twenty.
 constexpr std::array<Vec3, 6> kOctahedron = {Vec3(1, 0, 0),  Vec3(0, 0, 1), Vec3(-1, 0, 0),
                                              Vec3(0, 0, -1), Vec3(0, 1, 0), Vec3(0, -1, 0)};
+constexpr std::array<std::array<int, 3>, 8> kOctahedronFaces = {{
+    {0, 1, 4},
+    {1, 2, 4},
+    {2, 3, 4},
+    {3, 0, 4},
+    {0, 1, 5},
+    {1, 2, 5},
+    {2, 3, 5},
+    {3, 0, 5},
+}};
 
-// A blob from far off: eight faces where the near one has twenty.
-void plainBlob(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& radii,
-               const Color& color, float jitter) {
+// A blob on the corners and faces of a shape round the origin, each corner pushed in or out by
+// up to `jitter` of the radii.
+template <size_t Corners, size_t Faces>
+void blobOf(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& radii,
+            const Color& color, float jitter, const std::array<Vec3, Corners>& corners,
+            const std::array<std::array<int, 3>, Faces>& faces) {
   const Frame f(at);
-  std::array<Vec3, 6> p{};
+  std::array<Vec3, Corners> p{};
   for (size_t i = 0; i < p.size(); ++i) {
     const float k = 1.0f + (random01(at.seed, static_cast<uint32_t>(i)) - 0.5f) * 2.0f * jitter;
-    p[i] = f.point(centre + kOctahedron[i] * radii * k);
+    p[i] = f.point(centre + glm::normalize(corners[i]) * radii * k);
   }
   const Vec3 c = f.point(centre);
-  for (size_t i = 0; i < 4; ++i) {
-    for (size_t tip = 4; tip < 6; ++tip) {
-      const Vec3 a = p[i], b = p[(i + 1) % 4], t = p[tip];
-      // Lighter on top, as sky light falls on it.
-      const Color tone = faceTone(color, at.seed, static_cast<uint32_t>(i * 2 + tip));
-      const float lift = tip == 4 ? 1.07f : 0.93f;
-      w.flatTri(a, b, t, Color(Vec3(tone) * lift, tone.a), (a + b + t) / 3.0f - c);
-    }
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const auto& face = faces[i];
+    const Vec3 a = p[face[0]], b = p[face[1]], d = p[face[2]];
+    // Lighter on top, as sky light falls on it.
+    const float lift =
+        0.93f + 0.14f * std::clamp(((a + b + d) / 3.0f - c).y / (radii.y * at.scale) * 0.5f + 0.5f,
+                                   0.0f, 1.0f);
+    const Color tone = faceTone(color, at.seed, static_cast<uint32_t>(i));
+    w.flatTri(a, b, d, Color(Vec3(tone) * lift, tone.a), (a + b + d) / 3.0f - c);
   }
 }
 
@@ -134,25 +150,9 @@ void frustum(MeshWriter& w, const Placement& at, const Vec3& base, float bottomR
 void blob(MeshWriter& w, const Placement& at, const Vec3& centre, const Vec3& radii,
           const Color& color, float jitter) {
   if (at.plain) {
-    plainBlob(w, at, centre, radii, color, jitter);
-    return;
-  }
-  const Frame f(at);
-  std::array<Vec3, 12> p{};
-  for (size_t i = 0; i < p.size(); ++i) {
-    const float k = 1.0f + (random01(at.seed, static_cast<uint32_t>(i)) - 0.5f) * 2.0f * jitter;
-    p[i] = f.point(centre + glm::normalize(kIcosahedron[i]) * radii * k);
-  }
-  const Vec3 c = f.point(centre);
-  for (size_t i = 0; i < kIcosahedronFaces.size(); ++i) {
-    const auto& face = kIcosahedronFaces[i];
-    const Vec3 a = p[face[0]], b = p[face[1]], d = p[face[2]];
-    // Lighter on top, as sky light falls on it.
-    const float lift =
-        0.93f + 0.14f * std::clamp(((a + b + d) / 3.0f - c).y / (radii.y * at.scale) * 0.5f + 0.5f,
-                                   0.0f, 1.0f);
-    const Color tone = faceTone(color, at.seed, static_cast<uint32_t>(i));
-    w.flatTri(a, b, d, Color(Vec3(tone) * lift, tone.a), (a + b + d) / 3.0f - c);
+    blobOf(w, at, centre, radii, color, jitter, kOctahedron, kOctahedronFaces);
+  } else {
+    blobOf(w, at, centre, radii, color, jitter, kIcosahedron, kIcosahedronFaces);
   }
 }
 

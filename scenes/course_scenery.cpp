@@ -841,16 +841,16 @@ class DrawnScenery {
     }
     const Scenery scenery = scatterScenery(course_);
     // The glowing, windowed and see-through parts are shared by the whole level and written
-    // once; a plain mesh leaves them to the whole one.
-    SceneryMeshes unused;
+    // once, with the whole meshes; what a plain mesh writes of them is thrown away.
+    SceneryMeshes plain;
     for (const SceneryItem& item : scenery.items) {
       Meshes::CellMeshes& cell = m->cells[cellFor(item.position, cells_)];
       SceneryMeshes target = m->shared;
       target.lit = cell.whole;
       writeScenery(target, item, setting);
       if (smallThing(item.kind)) continue;
-      unused.lit = cell.plain;
-      writeScenery(unused, item, setting, true);
+      plain.lit = cell.plain;
+      writeScenery(plain, item, setting, true);
     }
     for (const SceneryItem& item : scenery.horizon) {
       SceneryMeshes target = m->shared;
