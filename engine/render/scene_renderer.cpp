@@ -512,7 +512,7 @@ SceneRenderer::~SceneRenderer() {
   releaseTarget();
   for (auto& [renderer, b] : baked_) release(b);
   for (auto& [mesh, gpu] : meshes_) release(gpu);
-  for (auto& [texture, gpu] : textures_) glDeleteTextures(1, &gpu.id);
+  for (auto& [texture, gpu] : textures_) release(gpu);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -612,33 +612,27 @@ void SceneRenderer::release(BakedLight& baked) {
   baked = BakedLight{};
 }
 
+void SceneRenderer::release(GpuTexture& gpu) {
+  glDeleteTextures(1, &gpu.id);
+  gpu = {};
+}
+
 void SceneRenderer::evictUnused(uint64_t olderThan) {
+  const auto evict = [&](auto& kept) {
+    for (auto it = kept.begin(); it != kept.end();) {
+      if (it->second.lastFrame < olderThan) {
+        release(it->second);
+        it = kept.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
   // A mesh's buffers go with the last of its draws, so the light worked out for a draw goes
   // first: its vertex array points at them.
-  for (auto it = baked_.begin(); it != baked_.end();) {
-    if (it->second.lastFrame < olderThan) {
-      release(it->second);
-      it = baked_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.lastFrame < olderThan) {
-      release(it->second);
-      it = meshes_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastFrame < olderThan) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  evict(baked_);
+  evict(meshes_);
+  evict(textures_);
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::upload(const Mesh& mesh) {

@@ -157,6 +157,7 @@ class SceneRenderer : public System {
   uint32_t upload(const Texture& texture);
   void release(GpuMesh& gpu);
   void release(BakedLight& baked);
+  void release(GpuTexture& gpu);
   void evictUnused(uint64_t olderThan);
   void collect(const SceneObject& o, const Vec3& eye);
   bool beforeFogEnd(float distance) const;
