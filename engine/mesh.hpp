@@ -72,6 +72,9 @@ class MeshRenderer : public Component {
   bool unlit = false;
   // Casts a shadow from the sun when near the camera; flat things on the ground need not.
   bool castShadows = true;
+  // Drawn into the sun's shadow in place of the mesh when set: an outline is all a shadow
+  // shows, so a detailed mesh can cast a plainer one of the same shape.
+  std::shared_ptr<const Mesh> shadowMesh;
   // Darkened where the sun's shadow falls on it; off for what shadows seldom reach, which then
   // saves its pixels the shadow's lookup.
   bool receiveShadows = true;

@@ -14,6 +14,8 @@ namespace engine::meshes {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The rings of the skin that casts a body's shadow: its outline, with nothing on it.
+constexpr int kShadowSegments = 10, kShadowSlices = 10;
 
 struct Key {
   float t;    // 0 at the tail, 1 at the nose
@@ -336,38 +338,42 @@ void addLight(Mesh& mesh, const Loft& loft, float x, float y, bool nose, const V
          glm::translate(Mat4(1.0f), Vec3(x, y, zc - out * size.z * 0.15f)));
 }
 
+// The lofted skin: `segments` rings tail to nose of `slices` vertices each.
+void addSkin(Mesh& mesh, const Loft& loft, const VehicleBodyOptions& o, int segments,
+             int slices) {
+  const float h = o.height - o.clearance;
+  for (int s = 0; s <= segments; ++s) {
+    const float t = ringT(s, segments);
+    for (int k = 0; k < slices; ++k) {
+      const Vec3 q = loft.point(t, 2.0f * kPi * float(k) / float(slices));
+      // A dark sill and bumpers along the bottom.
+      mesh.vertices.push_back(q);
+      mesh.colors.push_back(q.y < o.clearance + h * 0.1f ? o.trim : o.paint);
+    }
+  }
+  const auto at = [&](int s, int k) { return static_cast<uint32_t>(s * slices + (k % slices)); };
+  for (int s = 0; s < segments; ++s) {
+    for (int k = 0; k < slices; ++k) {
+      const uint32_t a = at(s, k), b = at(s + 1, k), c = at(s + 1, k + 1), d = at(s, k + 1);
+      // Rings run tail to nose and round from +X up over the top: this winding faces out.
+      for (const std::array<uint32_t, 3>& tri : {std::array{a, c, b}, std::array{a, d, c}}) {
+        const Vec3 n = glm::cross(mesh.vertices[tri[1]] - mesh.vertices[tri[0]],
+                                  mesh.vertices[tri[2]] - mesh.vertices[tri[0]]);
+        if (glm::dot(n, n) < 1e-14f) continue;  // collapsed at an end
+        mesh.indices.insert(mesh.indices.end(), tri.begin(), tri.end());
+      }
+    }
+  }
+  mesh.recalculateNormals();
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& o) {
   auto mesh = std::make_shared<Mesh>();
   const Loft loft(o);
-  const int segs = std::max(8, o.segments);
-  const int slices = std::max(8, o.slices);
+  addSkin(*mesh, loft, o, std::max(8, o.segments), std::max(8, o.slices));
   const float h = o.height - o.clearance;
-
-  for (int s = 0; s <= segs; ++s) {
-    const float t = ringT(s, segs);
-    for (int k = 0; k < slices; ++k) {
-      const Vec3 q = loft.point(t, 2.0f * kPi * float(k) / float(slices));
-      // A dark sill and bumpers along the bottom.
-      mesh->vertices.push_back(q);
-      mesh->colors.push_back(q.y < o.clearance + h * 0.1f ? o.trim : o.paint);
-    }
-  }
-  const auto at = [&](int s, int k) { return static_cast<uint32_t>(s * slices + (k % slices)); };
-  for (int s = 0; s < segs; ++s) {
-    for (int k = 0; k < slices; ++k) {
-      const uint32_t a = at(s, k), b = at(s + 1, k), c = at(s + 1, k + 1), d = at(s, k + 1);
-      // Rings run tail to nose and round from +X up over the top: this winding faces out.
-      for (const std::array<uint32_t, 3>& tri : {std::array{a, c, b}, std::array{a, d, c}}) {
-        const Vec3 n = glm::cross(mesh->vertices[tri[1]] - mesh->vertices[tri[0]],
-                                  mesh->vertices[tri[2]] - mesh->vertices[tri[0]]);
-        if (glm::dot(n, n) < 1e-14f) continue;  // collapsed at an end
-        mesh->indices.insert(mesh->indices.end(), tri.begin(), tri.end());
-      }
-    }
-  }
-  mesh->recalculateNormals();
   addGlass(*mesh, loft, o.glass);
 
   const Profile& p = loft.profile();
@@ -381,6 +387,14 @@ std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& o) {
     addLight(*mesh, loft, hx, lightY, true, lamp, head, o.trim);
     addLight(*mesh, loft, tx, lightY, false, lamp, tail, o.trim);
   }
+  mesh->recalculateBounds();
+  mesh->markChanged();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> vehicleBodyShadow(const VehicleBodyOptions& o) {
+  auto mesh = std::make_shared<Mesh>();
+  addSkin(*mesh, Loft(o), o, kShadowSegments, kShadowSlices);
   mesh->recalculateBounds();
   mesh->markChanged();
   return mesh;

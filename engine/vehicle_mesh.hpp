@@ -32,6 +32,8 @@ struct VehicleBodyOptions {
 };
 
 std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& options);
+// The same body's skin in a few rings, without windows or lights: what its shadow needs.
+std::shared_ptr<Mesh> vehicleBodyShadow(const VehicleBodyOptions& options);
 
 struct WheelOptions {
   float radius = 0.35f;

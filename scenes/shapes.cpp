@@ -116,18 +116,24 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
   model.body = &rt.createObject("Body", &vehicle);
   model.body->setLocalPosition(chassis + engine::Vec3(0.0f, ground, 0.0f));
   addMesh(*model.body, engine::meshes::vehicleBody(body), rgb(1.0f, 1.0f, 1.0f));
-  model.body->get<engine::MeshRenderer>()->shine = 0.35f;
+  auto& paint = *model.body->get<engine::MeshRenderer>();
+  paint.shine = 0.35f;
+  // A shadow shows the outline alone: a plain skin casts it, a tenth the size and undented.
+  paint.shadowMesh = engine::meshes::vehicleBodyShadow(body);
 
   engine::meshes::WheelOptions wheel;
   wheel.radius = p.wheelRadius;
   wheel.width = look.tyreWidth;
   wheel.rim = look.rim;
   const std::shared_ptr<const engine::Mesh> mesh = engine::meshes::wheel(wheel);
+  wheel.segments = 10;  // their shadows, as coarse as the body's
+  const std::shared_ptr<const engine::Mesh> outline = engine::meshes::wheel(wheel);
   static constexpr std::array<const char*, 4> kNames = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   for (int i = 0; i < 4; ++i) {
     engine::SceneObject& w = rt.createObject(kNames[size_t(i)], &vehicle);
     w.setLocalPosition(chassis + engine::restingWheel(p, i));
     addMesh(w, mesh, rgb(1.0f, 1.0f, 1.0f));
+    w.get<engine::MeshRenderer>()->shadowMesh = outline;
     model.wheels[size_t(i)] = &w;
   }
   return model;

@@ -758,6 +758,7 @@ void SceneRenderer::collect(const SceneObject& o, const Vec3& eye) {
     if (inSquare && inRange && renderer->castShadows && !renderer->unlit &&
         renderer->color.a >= 0.999f) {
       casters_.push_back(draw);
+      if (renderer->shadowMesh) casters_.back().mesh = renderer->shadowMesh.get();
     }
   }
   for (const auto& child : o.children()) collect(*child, eye);

@@ -207,6 +207,16 @@ TEST(MeshBuilders, VehicleBodiesAreSizedLitAndGlazed) {
     EXPECT_GE(headLamp, 16) << "two lamps at the nose";
     EXPECT_GE(tailLamp, 16) << "two at the tail";
     EXPECT_GT(glass, 200);
+
+    // Its shadow's caster: the same outline, closed, in a fraction of the triangles.
+    const auto shadow = meshes::vehicleBodyShadow(o);
+    expectWellFormed(*shadow);
+    EXPECT_EQ(unmatchedEdges(*shadow), 0);
+    EXPECT_LT(shadow->indices.size() * 8, body->indices.size());
+    EXPECT_NEAR(shadow->bounds().size().z, o.length, 0.12f);
+    EXPECT_NEAR(shadow->bounds().size().x, o.width, 0.1f);
+    EXPECT_NEAR(shadow->bounds().min.y, o.clearance, 0.02f);
+    EXPECT_NEAR(shadow->bounds().max.y, o.height, 0.06f);
   }
 }
 

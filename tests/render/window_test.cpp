@@ -419,6 +419,18 @@ TEST_F(WindowTest, TheSunsShadowFallsNearTheCamera) {
   const engine::FrameImage unshaded = window->readFrame();
   const Vec3 now = pixel(unshaded, {0, 0, -33.5f}), beside = pixel(unshaded, {8, 0, -33.5f});
   EXPECT_NEAR(now.r + now.g + now.b, beside.r + beside.g + beside.b, 0.05f);
+
+  // A stand-in casts the block's shadow in its place: here one 8 m to the side.
+  rt.find("Floor")->get<engine::MeshRenderer>()->receiveShadows = true;
+  auto aside = std::make_shared<engine::Mesh>();
+  engine::meshes::append(*aside, *engine::meshes::box({3, 3, 3}),
+                         glm::translate(engine::Mat4(1.0f), Vec3(8, 0, 0)));
+  aside->recalculateBounds();
+  rt.find("Block")->get<engine::MeshRenderer>()->shadowMesh = aside;
+  frame();
+  const engine::FrameImage moved = window->readFrame();
+  const Vec3 under = pixel(moved, {0, 0, -33.5f}), shadowed = pixel(moved, {8, 0, -33.5f});
+  EXPECT_LT(shadowed.r + shadowed.g + shadowed.b, 0.75f * (under.r + under.g + under.b));
 }
 
 // A lit mesh that stands still is lit once beforehand, and looks as it did lit each frame; one
