@@ -51,6 +51,8 @@ constexpr float kScatterReach = 170.0f;
 // (fewer faces, no small things) from there on.
 constexpr float kCellSize = 100.0f;
 constexpr float kPlainBeyond = 120.0f;
+// The horizon is grouped likewise, in larger cells.
+constexpr float kHorizonCellSize = 300.0f;
 // Scenery stands from this far before the road's start to this far past its end.
 constexpr float kScatterStart = 150.0f;
 constexpr float kScatterEnd = 200.0f;
@@ -730,58 +732,77 @@ struct Cell {
   int x = 0, z = 0;
   auto operator<=>(const Cell&) const = default;
 };
-using Cells = std::set<Cell>;
 
-Cell cellOf(const Vec3& p) {
-  return {static_cast<int>(std::floor(p.x / kCellSize)),
-          static_cast<int>(std::floor(p.z / kCellSize))};
-}
+// Square cells of ground `size` metres a side: those some scenery can stand in.
+struct CellGrid {
+  float size = kCellSize;
+  std::set<Cell> cells;
 
-// Every cell scenery can stand in: those within its reach of the road, from before the road's
-// start to past its end (see scatterBeside), sampled closely enough that none is missed.
-Cells sceneryCells(const Path& path) {
-  constexpr float kSample = 10.0f, kLongestStep = 200.0f;
-  const float reach = kScatterReach + kSample;
-  Cells cells;
-  const float end = path.back().distance + kScatterEnd + kLongestStep;
-  for (float s = -kScatterStart - kSample; s <= end; s += kSample) {
+  Cell of(const Vec3& p) const {
+    return {static_cast<int>(std::floor(p.x / size)), static_cast<int>(std::floor(p.z / size))};
+  }
+  // The cell a thing standing at `p` is drawn with: its own, or should it stand outside them
+  // all, the nearest, so that it is drawn all the same.
+  Cell holding(const Vec3& p) const {
+    const Cell own = of(p);
+    if (cells.empty() || cells.count(own)) return own;
+    return *std::min_element(cells.begin(), cells.end(), [&](const Cell& a, const Cell& b) {
+      const auto far = [&](const Cell& c) {
+        return (c.x - own.x) * (c.x - own.x) + (c.z - own.z) * (c.z - own.z);
+      };
+      return far(a) < far(b);
+    });
+  }
+};
+
+// Every cell within `reach` of the road, from `before` its start to `after` its end, sampled
+// closely enough that none is missed.
+CellGrid cellsNear(const Path& path, float size, float before, float after, float reach) {
+  constexpr float kSample = 10.0f;
+  CellGrid grid{size, {}};
+  reach += kSample;
+  for (float s = -before - kSample; s <= path.back().distance + after; s += kSample) {
     const Vec3 c = beside(path, s, 0.0f).position;
-    const Cell lo = cellOf(c - Vec3(reach, 0.0f, reach)), hi = cellOf(c + Vec3(reach, 0.0f, reach));
+    const Cell lo = grid.of(c - Vec3(reach, 0.0f, reach)), hi = grid.of(c + Vec3(reach, 0.0f, reach));
     for (int x = lo.x; x <= hi.x; ++x) {
       for (int z = lo.z; z <= hi.z; ++z) {
         // The cell's nearest point to the road here.
-        const float dx =
-            std::max({float(x) * kCellSize - c.x, 0.0f, c.x - float(x + 1) * kCellSize});
-        const float dz =
-            std::max({float(z) * kCellSize - c.z, 0.0f, c.z - float(z + 1) * kCellSize});
-        if (dx * dx + dz * dz <= reach * reach) cells.insert({x, z});
+        const float dx = std::max({float(x) * size - c.x, 0.0f, c.x - float(x + 1) * size});
+        const float dz = std::max({float(z) * size - c.z, 0.0f, c.z - float(z + 1) * size});
+        if (dx * dx + dz * dz <= reach * reach) grid.cells.insert({x, z});
       }
     }
   }
-  return cells;
+  return grid;
 }
 
-// The cell a thing standing at `p` is drawn with: its own, or should it stand outside them
-// all, the nearest, so that it is drawn all the same.
-Cell cellFor(const Vec3& p, const Cells& cells) {
-  const Cell own = cellOf(p);
-  if (cells.empty() || cells.count(own)) return own;
-  return *std::min_element(cells.begin(), cells.end(), [&](const Cell& a, const Cell& b) {
-    const auto far = [&](const Cell& c) {
-      return (c.x - own.x) * (c.x - own.x) + (c.z - own.z) * (c.z - own.z);
-    };
-    return far(a) < far(b);
-  });
+// The cells scenery beside the road can stand in (see scatterBeside; a fence's far end may lie
+// a long step on).
+CellGrid sceneryCells(const Path& path) {
+  constexpr float kLongestStep = 200.0f;
+  return cellsNear(path, kCellSize, kScatterStart, kScatterEnd + kLongestStep, kScatterReach);
+}
+
+// The cells of the horizon's hills, cliffs and skylines (see scatterHorizon), larger, as they
+// are large and far; one further out is drawn with the nearest.
+CellGrid horizonCells(const Path& path) {
+  constexpr float kBefore = 520.0f, kAfter = 620.0f, kReach = 600.0f;
+  return cellsNear(path, kHorizonCellSize, kBefore, kAfter, kReach);
 }
 
 // Everything the course's look draws, worked out the first time any of it is drawn.
 class DrawnScenery {
  public:
-  DrawnScenery(const LevelCourse& course, const CourseLook& look, Cells cells)
-      : course_(course), look_(look), cells_(std::move(cells)) {}
+  DrawnScenery(const LevelCourse& course, const CourseLook& look, CellGrid cells,
+               CellGrid horizonCells)
+      : course_(course),
+        look_(look),
+        cells_(std::move(cells)),
+        horizonCells_(std::move(horizonCells)) {}
 
-  // The cells scenery can stand in, each drawn by an object of its own.
-  const Cells& cells() const { return cells_; }
+  // The cells scenery and the horizon can stand in, each drawn by an object of its own.
+  const CellGrid& cells() const { return cells_; }
+  const CellGrid& horizonCells() const { return horizonCells_; }
 
   struct Meshes {
     std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks, water, lava;
@@ -792,7 +813,7 @@ class DrawnScenery {
       std::shared_ptr<engine::Mesh> plain = std::make_shared<engine::Mesh>();
     };
     std::map<Cell, CellMeshes> cells;
-    SceneryMeshes horizon;
+    std::map<Cell, std::shared_ptr<engine::Mesh>> horizon;
     // Glowing, windowed and see-through scenery, few triangles, in one mesh each.
     SceneryMeshes shared;
   };
@@ -844,7 +865,7 @@ class DrawnScenery {
     // once, with the whole meshes; what a plain mesh writes of them is thrown away.
     SceneryMeshes plain;
     for (const SceneryItem& item : scenery.items) {
-      Meshes::CellMeshes& cell = m->cells[cellFor(item.position, cells_)];
+      Meshes::CellMeshes& cell = m->cells[cells_.holding(item.position)];
       SceneryMeshes target = m->shared;
       target.lit = cell.whole;
       writeScenery(target, item, setting);
@@ -853,11 +874,17 @@ class DrawnScenery {
       writeScenery(plain, item, setting, true);
     }
     for (const SceneryItem& item : scenery.horizon) {
+      std::shared_ptr<engine::Mesh>& cell = m->horizon[horizonCells_.holding(item.position)];
+      if (!cell) cell = std::make_shared<engine::Mesh>();
       SceneryMeshes target = m->shared;
-      target.lit = m->horizon.lit;
+      target.lit = cell;
       writeScenery(target, item, setting);
     }
-    for (auto* meshes : {&m->horizon, &m->shared}) finish(*meshes);
+    for (auto& [at, cell] : m->horizon) {
+      cell->recalculateBounds();
+      cell->markChanged();
+    }
+    finish(m->shared);
     for (auto& [at, cell] : m->cells) {
       cell.whole->recalculateBounds();
       cell.plain->setBounds(cell.whole->bounds());
@@ -874,7 +901,7 @@ class DrawnScenery {
 
   LevelCourse course_;
   CourseLook look_;
-  Cells cells_;
+  CellGrid cells_, horizonCells_;
   std::unique_ptr<Meshes> meshes_;
 };
 
@@ -928,7 +955,7 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root,
   // Trees, buildings and hills stand off the road, where the vehicle's and the props' shadows
   // seldom reach.
   int index = 0;
-  for (const Cell& cell : drawn->cells()) {
+  for (const Cell& cell : drawn->cells().cells) {
     const std::string number = std::to_string(index++);
     for (const bool plain : {false, true}) {
       engine::MeshRenderer& r = addDrawn(
@@ -943,10 +970,18 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root,
       (plain ? r.drawFrom : r.drawTo) = kPlainBeyond;
     }
   }
-  engine::MeshRenderer& horizon = addDrawn(
-      rt, root, "Horizon", drawn, [](const Meshes& m) { return m.horizon.lit; }, nullptr);
-  horizon.receiveShadows = false;
-  horizon.drawOrder = kHorizonDrawOrder;
+  index = 0;
+  for (const Cell& cell : drawn->horizonCells().cells) {
+    engine::MeshRenderer& horizon = addDrawn(
+        rt, root, "Horizon" + std::to_string(index++), drawn,
+        [cell](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
+          const auto it = m.horizon.find(cell);
+          return it == m.horizon.end() ? nullptr : it->second;
+        },
+        nullptr);
+    horizon.receiveShadows = false;
+    horizon.drawOrder = kHorizonDrawOrder;
+  }
   const Parts parts = partsOf(*look.setting);
   if (parts.glow) {
     addDrawn(
@@ -1084,7 +1119,8 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   if (path.size() < 2) return;
 
   // The meshes are only made when drawn: a headless run never pays for them.
-  auto drawn = std::make_shared<DrawnScenery>(course, look, sceneryCells(path));
+  auto drawn =
+      std::make_shared<DrawnScenery>(course, look, sceneryCells(path), horizonCells(path));
   using Meshes = DrawnScenery::Meshes;
   engine::MeshRenderer& ground = addDrawn(
       rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);

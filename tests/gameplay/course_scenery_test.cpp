@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/level_course.hpp"
+#include "content/level_settings.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "scenes/course_builder.hpp"
@@ -215,6 +216,7 @@ TEST(CourseScenery, ASeedGivesTheSameSceneTwiceAndAnotherSeedAnother) {
 // two meshes share their bounds, or at some distance both or neither would be drawn; each cell
 // spans little more than its own square of ground, or culling it would save nothing; and the
 // plain meshes are lighter (boxes such as containers stay as they are, trees lose most faces).
+// The horizon is cut into pieces too.
 TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
   size_t allWhole = 0, allPlain = 0;
   for (size_t i = 0; i < levels().size(); ++i) {
@@ -246,6 +248,23 @@ TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
     EXPECT_LT(plain, whole);
     allWhole += whole;
     allPlain += plain;
+
+    // The horizon likewise, in larger cells, so that what lies behind the camera is culled.
+    size_t pieces = 0;
+    for (int n = 0;; ++n) {
+      const engine::SceneObject* piece = setting->find("Horizon" + std::to_string(n));
+      if (!piece) break;
+      const engine::Mesh* m = piece->get<engine::MeshFilter>()->current();
+      if (m->indices.empty()) continue;
+      ++pieces;
+      EXPECT_LT(std::max(m->bounds().size().x, m->bounds().size().z), 800.0f) << n;
+    }
+    // A skyline's towers are all windows, drawn with the level's other windowed walls.
+    const bool skyline = game::content::levelSetting(levels()[i].setting.kind).horizon ==
+                         game::content::HorizonKind::Skyline;
+    if (!skyline) {
+      EXPECT_GT(pieces, 6u);
+    }
   }
   EXPECT_LT(allPlain, allWhole / 2);
 }
