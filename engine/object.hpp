@@ -22,6 +22,7 @@ namespace engine {
 
 class Runtime;
 class SceneObject;
+class Widget;
 
 inline constexpr std::string_view kUntagged = "Untagged";
 
@@ -66,6 +67,10 @@ class Component : public Lifetime {
   // A copy for ObjectTree::instantiate; components that cannot be copied return nullptr and are
   // left out of the copy.
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
+
+  // This as a widget, if it is one. The UI looks at every component of every object a few
+  // times a frame, and most are not widgets: a dynamic_cast that fails costs far more.
+  virtual Widget* asWidget() { return nullptr; }
 
  private:
   friend class SceneObject;

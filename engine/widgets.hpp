@@ -37,6 +37,7 @@ class Widget : public Component {
   bool matchHeight = false;
   // Rectangle in reference-layout coordinates, through the ancestors' rectangles.
   Rect layoutRect() const;
+  Widget* asWidget() override { return this; }
 };
 
 // A coloured background; children are drawn over it.

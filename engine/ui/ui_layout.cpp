@@ -81,7 +81,7 @@ void visit(const SceneObject& o, const UiTransform& t, const Frame* frame, Vec2 
   scale *= glm::abs(Vec2(own.x, own.y));
   std::optional<Frame> childFrame;
   for (const auto& c : o.components()) {
-    auto* w = dynamic_cast<Widget*>(c.get());
+    Widget* w = c->asWidget();
     if (!w || !w->isLive()) continue;
     const Placed placed = place(*w, t, frame, scale);
     out.push_back({w, placed.window, clip, depth});
