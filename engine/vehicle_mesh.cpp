@@ -339,8 +339,7 @@ void addLight(Mesh& mesh, const Loft& loft, float x, float y, bool nose, const V
 }
 
 // The lofted skin: `segments` rings tail to nose of `slices` vertices each.
-void addSkin(Mesh& mesh, const Loft& loft, const VehicleBodyOptions& o, int segments,
-             int slices) {
+void addSkin(Mesh& mesh, const Loft& loft, const VehicleBodyOptions& o, int segments, int slices) {
   const float h = o.height - o.clearance;
   for (int s = 0; s <= segments; ++s) {
     const float t = ringT(s, segments);

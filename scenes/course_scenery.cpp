@@ -763,7 +763,8 @@ CellGrid cellsNear(const Path& path, float size, float before, float after, floa
   reach += kSample;
   for (float s = -before - kSample; s <= path.back().distance + after; s += kSample) {
     const Vec3 c = beside(path, s, 0.0f).position;
-    const Cell lo = grid.of(c - Vec3(reach, 0.0f, reach)), hi = grid.of(c + Vec3(reach, 0.0f, reach));
+    const Cell lo = grid.of(c - Vec3(reach, 0.0f, reach)),
+               hi = grid.of(c + Vec3(reach, 0.0f, reach));
     for (int x = lo.x; x <= hi.x; ++x) {
       for (int z = lo.z; z <= hi.z; ++z) {
         // The cell's nearest point to the road here.
@@ -790,23 +791,86 @@ CellGrid horizonCells(const Path& path) {
   return cellsNear(path, kHorizonCellSize, kBefore, kAfter, kReach);
 }
 
+// The line a truck's road follows round its route, and the road's look.
+Path truckPath(const content::Traffic& route) {
+  std::vector<Vec3> loop;
+  for (const Vec3& p : route.route) loop.push_back(flat(p));
+  return roads::roundedPath(loop, 12.0f, kRoadStep, true);
+}
+roads::RoadStyle truckLane() {
+  roads::RoadStyle lane;
+  lane.width = 7.0f;
+  lane.vergeWidth = 1.0f;
+  return lane;
+}
+
+// The cells the drawn road and the trucks' roads cross, each drawn by an object of its own so
+// that the road out of view is culled, and only the stretch near the camera looks the sun's
+// shadow up.
+CellGrid roadCells(const LevelCourse& course, const Path& path) {
+  CellGrid grid = cellsNear(path, kCellSize, 0.0f, 0.0f, roads::outerHalfWidth(roadStyle(course)));
+  for (const auto& t : course.traffic) {
+    const Path loop = truckPath(t);
+    if (loop.size() < 2) continue;
+    const CellGrid lane =
+        cellsNear(loop, kCellSize, 0.0f, 0.0f, roads::outerHalfWidth(truckLane()));
+    grid.cells.insert(lane.cells.begin(), lane.cells.end());
+  }
+  return grid;
+}
+
+// Adds each of `whole`'s triangles to the piece of the cell that holds its middle.
+void cutByCells(const engine::Mesh& whole, const CellGrid& grid,
+                std::map<Cell, std::shared_ptr<engine::Mesh>>& pieces) {
+  constexpr uint32_t kNone = ~0u;
+  std::map<Cell, std::vector<uint32_t>> moved;  // each piece's index of a vertex of `whole`
+  for (size_t i = 0; i + 2 < whole.indices.size(); i += 3) {
+    const Vec3 middle = (whole.vertices[whole.indices[i]] + whole.vertices[whole.indices[i + 1]] +
+                         whole.vertices[whole.indices[i + 2]]) /
+                        3.0f;
+    const Cell cell = grid.holding(middle);
+    std::shared_ptr<engine::Mesh>& piece = pieces[cell];
+    if (!piece) piece = std::make_shared<engine::Mesh>();
+    std::vector<uint32_t>& to = moved[cell];
+    if (to.empty()) to.assign(whole.vertices.size(), kNone);
+    for (size_t k = i; k < i + 3; ++k) {
+      const uint32_t v = whole.indices[k];
+      if (to[v] == kNone) {
+        to[v] = static_cast<uint32_t>(piece->vertices.size());
+        piece->vertices.push_back(whole.vertices[v]);
+        if (!whole.normals.empty()) piece->normals.push_back(whole.normals[v]);
+        if (!whole.colors.empty()) piece->colors.push_back(whole.colors[v]);
+        if (!whole.uvs.empty()) piece->uvs.push_back(whole.uvs[v]);
+      }
+      piece->indices.push_back(to[v]);
+    }
+  }
+  for (auto& [cell, piece] : pieces) {
+    piece->recalculateBounds();
+    piece->markChanged();
+  }
+}
+
 // Everything the course's look draws, worked out the first time any of it is drawn.
 class DrawnScenery {
  public:
   DrawnScenery(const LevelCourse& course, const CourseLook& look, CellGrid cells,
-               CellGrid horizonCells)
+               CellGrid horizonCells, CellGrid roadCells)
       : course_(course),
         look_(look),
         cells_(std::move(cells)),
-        horizonCells_(std::move(horizonCells)) {}
+        horizonCells_(std::move(horizonCells)),
+        roadCells_(std::move(roadCells)) {}
 
-  // The cells scenery and the horizon can stand in, each drawn by an object of its own.
+  // The cells scenery, the horizon and the roads can lie in, each drawn by an object of its own.
   const CellGrid& cells() const { return cells_; }
   const CellGrid& horizonCells() const { return horizonCells_; }
+  const CellGrid& roadCells() const { return roadCells_; }
 
   struct Meshes {
-    std::shared_ptr<engine::Mesh> ground, road, sea, quay, banks, water, lava;
-    std::vector<std::shared_ptr<engine::Mesh>> truckRoads;
+    std::shared_ptr<engine::Mesh> ground, sea, quay, banks, water, lava;
+    // The course's road and the trucks' by cells of roadCells.
+    std::map<Cell, std::shared_ptr<engine::Mesh>> road;
     // A cell's scenery whole and plain (see kPlainBeyond), both with the bounds of the whole.
     struct CellMeshes {
       std::shared_ptr<engine::Mesh> whole = std::make_shared<engine::Mesh>();
@@ -830,16 +894,10 @@ class DrawnScenery {
     const Path path = roadPath(course_);
     const float xMax = setting.sea ? seaEdge(path) : 1800.0f;
     m->ground = drawnGround(path, setting, xMax, course_.setting.seed);
-    m->road = roads::roadMesh(path, roadStyle(course_), roadGaps(course_, path));
-    for (const auto& t : course_.traffic) {
-      std::vector<Vec3> loop;
-      for (const Vec3& p : t.route) loop.push_back(flat(p));
-      roads::RoadStyle lane;
-      lane.width = 7.0f;
-      lane.vergeWidth = 1.0f;
-      m->truckRoads.push_back(
-          roads::roadMesh(roads::roundedPath(loop, 12.0f, kRoadStep, true), lane));
-    }
+    cutByCells(*roads::roadMesh(path, roadStyle(course_), roadGaps(course_, path)), roadCells_,
+               m->road);
+    for (const auto& t : course_.traffic)
+      cutByCells(*roads::roadMesh(truckPath(t), truckLane()), roadCells_, m->road);
     if (setting.sea) {
       m->sea = seaMesh(path);
       m->quay = quayMesh(path);
@@ -901,7 +959,7 @@ class DrawnScenery {
 
   LevelCourse course_;
   CourseLook look_;
-  CellGrid cells_, horizonCells_;
+  CellGrid cells_, horizonCells_, roadCells_;
   std::unique_ptr<Meshes> meshes_;
 };
 
@@ -1119,19 +1177,22 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   if (path.size() < 2) return;
 
   // The meshes are only made when drawn: a headless run never pays for them.
-  auto drawn =
-      std::make_shared<DrawnScenery>(course, look, sceneryCells(path), horizonCells(path));
+  auto drawn = std::make_shared<DrawnScenery>(course, look, sceneryCells(path), horizonCells(path),
+                                              roadCells(course, path));
   using Meshes = DrawnScenery::Meshes;
   engine::MeshRenderer& ground = addDrawn(
       rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);
   ground.drawOrder = kGroundDrawOrder;
   ground.object().setLocalPosition({0.0f, -kGroundDrop, 0.0f});
-  addDrawn(
-      rt, root, "Road", drawn, [](const Meshes& m) { return m.road; }, look.road);
-  for (size_t i = 0; i < course.traffic.size(); ++i) {
+  int index = 0;
+  for (const Cell& cell : drawn->roadCells().cells) {
     addDrawn(
-        rt, root, "TruckRoad" + std::to_string(i), drawn,
-        [i](const Meshes& m) { return m.truckRoads[i]; }, look.road);
+        rt, root, "Road" + std::to_string(index++), drawn,
+        [cell](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
+          const auto it = m.road.find(cell);
+          return it == m.road.end() ? nullptr : it->second;
+        },
+        look.road);
   }
   if (setting.sea) {
     addDrawn(

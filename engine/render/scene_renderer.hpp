@@ -45,7 +45,7 @@ struct RenderStats {
 class SceneRenderer : public System {
  public:
   static constexpr int kShadowMapSize = 1024;
-  static constexpr int kSoftwareFlushTriangles = 4000;
+  static constexpr int kSoftwareFlushTriangles = 3000;
 
   explicit SceneRenderer(Antialiasing antialiasing = Antialiasing::Auto);
   ~SceneRenderer() override;

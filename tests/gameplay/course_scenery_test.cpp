@@ -216,7 +216,7 @@ TEST(CourseScenery, ASeedGivesTheSameSceneTwiceAndAnotherSeedAnother) {
 // two meshes share their bounds, or at some distance both or neither would be drawn; each cell
 // spans little more than its own square of ground, or culling it would save nothing; and the
 // plain meshes are lighter (boxes such as containers stay as they are, trees lose most faces).
-// The horizon is cut into pieces too.
+// The horizon and the road are cut into pieces too.
 TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
   size_t allWhole = 0, allPlain = 0;
   for (size_t i = 0; i < levels().size(); ++i) {
@@ -259,6 +259,27 @@ TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
       ++pieces;
       EXPECT_LT(std::max(m->bounds().size().x, m->bounds().size().z), 800.0f) << n;
     }
+    // The road likewise, by the cells it crosses: together the pieces hold the whole road.
+    size_t road = 0;
+    for (int n = 0;; ++n) {
+      const engine::SceneObject* piece = setting->find("Road" + std::to_string(n));
+      if (!piece) break;
+      const engine::Mesh* m = piece->get<engine::MeshFilter>()->current();
+      road += m->indices.size();
+      if (!m->indices.empty()) {
+        EXPECT_LT(std::max(m->bounds().size().x, m->bounds().size().z), 170.0f) << n;
+      }
+    }
+    const roads::Path path = game::scenes::roadPath(levels()[i]);
+    const size_t course = roads::roadMesh(path, game::scenes::roadStyle(levels()[i]),
+                                          game::scenes::roadGaps(levels()[i], path))
+                              ->indices.size();
+    if (levels()[i].traffic.empty()) {
+      EXPECT_EQ(road, course);
+    } else {
+      EXPECT_GT(road, course) << "and the trucks' roads";
+    }
+
     // A skyline's towers are all windows, drawn with the level's other windowed walls.
     const bool skyline = game::content::levelSetting(levels()[i].setting.kind).horizon ==
                          game::content::HorizonKind::Skyline;
