@@ -1187,7 +1187,7 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
   int index = 0;
   for (const Cell& cell : drawn->roadCells().cells) {
     addDrawn(
-        rt, root, "Road" + std::to_string(index++), drawn,
+        rt, root, "RoadCell" + std::to_string(index++), drawn,
         [cell](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
           const auto it = m.road.find(cell);
           return it == m.road.end() ? nullptr : it->second;

@@ -262,7 +262,7 @@ TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
     // The road likewise, by the cells it crosses: together the pieces hold the whole road.
     size_t road = 0;
     for (int n = 0;; ++n) {
-      const engine::SceneObject* piece = setting->find("Road" + std::to_string(n));
+      const engine::SceneObject* piece = setting->find("RoadCell" + std::to_string(n));
       if (!piece) break;
       const engine::Mesh* m = piece->get<engine::MeshFilter>()->current();
       road += m->indices.size();
