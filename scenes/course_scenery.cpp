@@ -819,9 +819,11 @@ CellGrid roadCells(const LevelCourse& course, const Path& path) {
   return grid;
 }
 
+// A mesh for each cell some of a thing lies in.
+using Pieces = std::map<Cell, std::shared_ptr<engine::Mesh>>;
+
 // Adds each of `whole`'s triangles to the piece of the cell that holds its middle.
-void cutByCells(const engine::Mesh& whole, const CellGrid& grid,
-                std::map<Cell, std::shared_ptr<engine::Mesh>>& pieces) {
+void cutByCells(const engine::Mesh& whole, const CellGrid& grid, Pieces& pieces) {
   constexpr uint32_t kNone = ~0u;
   std::map<Cell, std::vector<uint32_t>> moved;  // each piece's index of a vertex of `whole`
   for (size_t i = 0; i + 2 < whole.indices.size(); i += 3) {
@@ -845,10 +847,6 @@ void cutByCells(const engine::Mesh& whole, const CellGrid& grid,
       piece->indices.push_back(to[v]);
     }
   }
-  for (auto& [cell, piece] : pieces) {
-    piece->recalculateBounds();
-    piece->markChanged();
-  }
 }
 
 // Everything the course's look draws, worked out the first time any of it is drawn.
@@ -870,14 +868,14 @@ class DrawnScenery {
   struct Meshes {
     std::shared_ptr<engine::Mesh> ground, sea, quay, banks, water, lava;
     // The course's road and the trucks' by cells of roadCells.
-    std::map<Cell, std::shared_ptr<engine::Mesh>> road;
+    Pieces road;
     // A cell's scenery whole and plain (see kPlainBeyond), both with the bounds of the whole.
     struct CellMeshes {
       std::shared_ptr<engine::Mesh> whole = std::make_shared<engine::Mesh>();
       std::shared_ptr<engine::Mesh> plain = std::make_shared<engine::Mesh>();
     };
     std::map<Cell, CellMeshes> cells;
-    std::map<Cell, std::shared_ptr<engine::Mesh>> horizon;
+    Pieces horizon;
     // Glowing, windowed and see-through scenery, few triangles, in one mesh each.
     SceneryMeshes shared;
   };
@@ -938,10 +936,7 @@ class DrawnScenery {
       target.lit = cell;
       writeScenery(target, item, setting);
     }
-    for (auto& [at, cell] : m->horizon) {
-      cell->recalculateBounds();
-      cell->markChanged();
-    }
+    for (Pieces* pieces : {&m->road, &m->horizon}) finish(*pieces);
     finish(m->shared);
     for (auto& [at, cell] : m->cells) {
       cell.whole->recalculateBounds();
@@ -954,6 +949,12 @@ class DrawnScenery {
     for (auto* mesh : {&m.lit, &m.glow, &m.walls, &m.light}) {
       (*mesh)->recalculateBounds();
       (*mesh)->markChanged();
+    }
+  }
+  static void finish(Pieces& pieces) {
+    for (auto& [at, piece] : pieces) {
+      piece->recalculateBounds();
+      piece->markChanged();
     }
   }
 
@@ -983,6 +984,23 @@ engine::MeshRenderer& addDrawn(engine::Runtime& rt, engine::SceneObject& root,
   // follows the camera, each would draw whole every frame.
   r.castShadows = false;
   return r;
+}
+
+// An object `name`0, 1, ... for each cell of `grid`, drawing that cell's piece of the meshes'
+// `pieces`, or nothing where it has none.
+std::vector<engine::MeshRenderer*> addPieces(
+    engine::Runtime& rt, engine::SceneObject& root, const std::string& name,
+    const std::shared_ptr<DrawnScenery>& drawn, const CellGrid& grid,
+    Pieces DrawnScenery::Meshes::*pieces, const std::shared_ptr<const engine::Texture>& texture) {
+  std::vector<engine::MeshRenderer*> out;
+  for (const Cell& cell : grid.cells) {
+    const auto pick = [cell, pieces](const DrawnScenery::Meshes& m) {
+      const auto it = (m.*pieces).find(cell);
+      return it == (m.*pieces).end() ? nullptr : std::shared_ptr<const engine::Mesh>(it->second);
+    };
+    out.push_back(&addDrawn(rt, root, name + std::to_string(out.size()), drawn, pick, texture));
+  }
+  return out;
 }
 
 // Which of the shared meshes the setting's scenery can fill; only those get an object, as
@@ -1028,17 +1046,10 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root,
       (plain ? r.drawFrom : r.drawTo) = kPlainBeyond;
     }
   }
-  index = 0;
-  for (const Cell& cell : drawn->horizonCells().cells) {
-    engine::MeshRenderer& horizon = addDrawn(
-        rt, root, "Horizon" + std::to_string(index++), drawn,
-        [cell](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
-          const auto it = m.horizon.find(cell);
-          return it == m.horizon.end() ? nullptr : it->second;
-        },
-        nullptr);
-    horizon.receiveShadows = false;
-    horizon.drawOrder = kHorizonDrawOrder;
+  for (engine::MeshRenderer* horizon :
+       addPieces(rt, root, "Horizon", drawn, drawn->horizonCells(), &Meshes::horizon, nullptr)) {
+    horizon->receiveShadows = false;
+    horizon->drawOrder = kHorizonDrawOrder;
   }
   const Parts parts = partsOf(*look.setting);
   if (parts.glow) {
@@ -1184,16 +1195,7 @@ void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCo
       rt, root, "Ground", drawn, [](const Meshes& m) { return m.ground; }, look.ground);
   ground.drawOrder = kGroundDrawOrder;
   ground.object().setLocalPosition({0.0f, -kGroundDrop, 0.0f});
-  int index = 0;
-  for (const Cell& cell : drawn->roadCells().cells) {
-    addDrawn(
-        rt, root, "RoadCell" + std::to_string(index++), drawn,
-        [cell](const Meshes& m) -> std::shared_ptr<const engine::Mesh> {
-          const auto it = m.road.find(cell);
-          return it == m.road.end() ? nullptr : it->second;
-        },
-        look.road);
-  }
+  addPieces(rt, root, "RoadCell", drawn, drawn->roadCells(), &Meshes::road, look.road);
   if (setting.sea) {
     addDrawn(
         rt, root, "Sea", drawn, [](const Meshes& m) { return m.sea; }, look.water);
