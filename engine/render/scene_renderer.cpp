@@ -873,7 +873,19 @@ uint32_t SceneRenderer::bakedLight(const Draw& d, const GpuMesh& gpu, const glm:
   return b.vao;
 }
 
-void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* end) {
+// Each draw's buffers, light and shader variant, which its place in the order depends on.
+void SceneRenderer::prepareDraws(const Frame& f) {
+  for (Draw& d : draws_) {
+    d.gpu = &upload(*d.mesh);
+    d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const uint32_t baked = d.gpu->count > 0 ? bakedLight(d, *d.gpu, d.normalMatrix, f) : 0;
+    d.vao = baked ? baked : d.gpu->vao;
+    d.variant = (d.renderer->texture ? kTextured : 0) |
+                (f.shadows && d.inShadowSquare ? kShadowed : 0) | (baked ? kPrelit : 0);
+  }
+}
+
+void SceneRenderer::drawMeshes(const Draw* begin, const Draw* end) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
@@ -881,36 +893,34 @@ void SceneRenderer::drawMeshes(const Frame& f, const Draw* begin, const Draw* en
   int sinceFlush = 0;
   for (const Draw* it = begin; it != end; ++it) {
     const Draw& d = *it;
-    GpuMesh& gpu = upload(*d.mesh);
-    if (gpu.count == 0) continue;
-    const Texture* texture = d.renderer->texture.get();
-    const bool shadowed = f.shadows && d.inShadowSquare;
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    const uint32_t bakedVao = bakedLight(d, gpu, normalMatrix, f);
-    const MeshProgram& p = mesh_[size_t((texture ? kTextured : 0) | (shadowed ? kShadowed : 0) |
-                                        (bakedVao ? kPrelit : 0))];
+    const int32_t count = d.gpu->count;
+    if (count == 0) continue;
+    const MeshProgram& p = mesh_[size_t(d.variant)];
     if (&p != used) {
       glUseProgram(p.id);
       used = &p;
+      ++stats_.shaderChanges;
     }
-    glBindVertexArray(bakedVao ? bakedVao : gpu.vao);
+    glBindVertexArray(d.vao);
     frontFaceFor(d.model);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(d.normalMatrix));
     glUniform4fv(p.color, 1, glm::value_ptr(d.renderer->color));
     glUniform1i(p.unlit, d.renderer->unlit ? 1 : 0);
     glUniform1f(p.shine, d.renderer->shine);
-    if (texture) glBindTexture(GL_TEXTURE_2D, upload(*texture));
-    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
-    sinceFlush += gpu.count / 3;
+    if (const Texture* texture = d.renderer->texture.get()) {
+      glBindTexture(GL_TEXTURE_2D, upload(*texture));
+    }
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    sinceFlush += count / 3;
     if (flushEvery_ > 0 && sinceFlush >= flushEvery_) {
       glFlush();
       sinceFlush = 0;
     }
     ++stats_.drawn;
-    stats_.triangles += gpu.count / 3;
-    if (shadowed) ++stats_.shadowed;
-    if (bakedVao) ++stats_.prelit;
+    stats_.triangles += count / 3;
+    if (d.variant & kShadowed) ++stats_.shadowed;
+    if (d.variant & kPrelit) ++stats_.prelit;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);
@@ -1041,27 +1051,34 @@ void SceneRenderer::onDraw(Runtime& rt) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // Opaque meshes by their order, then front to back (hidden pixels are then never shaded),
-  // see-through ones back to front after the sky.
+  // Opaque meshes by their order; within it, those that look the sun's shadow up after the
+  // rest, and those of one shader variant together, as a software renderer pays for every
+  // change of shader on its main thread and on its own; front to back within each, so that
+  // hidden pixels are never shaded. See-through meshes go back to front after the sky.
+  prepareDraws(f);
   const auto opaqueEnd = std::partition(
       draws_.begin(), draws_.end(), [](const Draw& d) { return d.renderer->color.a >= 0.999f; });
   std::sort(draws_.begin(), opaqueEnd, [](const Draw& a, const Draw& b) {
     const int orderA = a.renderer->drawOrder, orderB = b.renderer->drawOrder;
-    return orderA != orderB ? orderA < orderB : a.distance < b.distance;
+    if (orderA != orderB) return orderA < orderB;
+    const bool shadowedA = a.variant & kShadowed, shadowedB = b.variant & kShadowed;
+    if (shadowedA != shadowedB) return shadowedB;
+    if (a.variant != b.variant) return a.variant < b.variant;
+    return a.distance < b.distance;
   });
   std::sort(opaqueEnd, draws_.end(),
             [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
   const Draw* first = draws_.data();
   const Draw* split = first + (opaqueEnd - draws_.begin());
   prepareMeshPrograms(rs, f);
-  drawMeshes(f, first, split);
+  drawMeshes(first, split);
   drawSky(rs, f);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (split != first + draws_.size()) {
     glEnable(GL_CULL_FACE);
-    drawMeshes(f, split, first + draws_.size());
+    drawMeshes(split, first + draws_.size());
   }
   const float pixelsPerMetre = float(height) / (2.0f * std::tan(f.halfFov));
   drawParticles(rt, f, pixelsPerMetre);

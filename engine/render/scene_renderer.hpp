@@ -38,6 +38,7 @@ struct RenderStats {
   int prelit = 0;         // meshes drawn last frame with their light worked out beforehand
   int lightBakes = 0;     // meshes whose light was worked out last frame
   int particles = 0;      // particles drawn last frame
+  int shaderChanges = 0;  // times the mesh shader's variant changed last frame
   int uploads = 0;        // mesh uploads since the start
   bool hadCamera = false;
 };
@@ -70,12 +71,19 @@ class SceneRenderer : public System {
     uint64_t version = 0;
     uint64_t lastFrame = 0;
   };
+  // The mesh shader's variants, by what a draw needs of it.
+  enum MeshVariant { kPlain = 0, kTextured = 1, kShadowed = 2, kPrelit = 4, kMeshVariants = 8 };
   struct Draw {
     const Mesh* mesh;
     const MeshRenderer* renderer;
     Mat4 model;
     float distance;
     bool inShadowSquare;  // lit, takes shadows, and reaches into the shadow map's square
+    // Worked out once the frame's draws are known (prepareDraws).
+    GpuMesh* gpu = nullptr;
+    uint32_t vao = 0;  // the mesh's, or the one with its light worked out beforehand
+    int variant = kPlain;
+    glm::mat3 normalMatrix{1.0f};
   };
   // Uniform locations, looked up once.
   struct MeshProgram {
@@ -83,8 +91,6 @@ class SceneRenderer : public System {
     int model, viewProj, normalMatrix, shadowMatrix, color, unlit, shine, sunDir, sunColor, ambient,
         fogColor, fog, eye, shadowMap, texture;
   };
-  // The mesh shader's variants, by what a draw needs of it.
-  enum MeshVariant { kPlain = 0, kTextured = 1, kShadowed = 2, kPrelit = 4, kMeshVariants = 8 };
   struct SkyProgram {
     uint32_t id = 0;
     int invViewProj, eye, top, horizon, fogColor, sunDir, sunColor;
@@ -165,7 +171,8 @@ class SceneRenderer : public System {
   Mat4 fitShadow(const RenderSettings& rs, const Camera& camera, const Vec3& sunDir);
   void drawShadowMap();
   void prepareMeshPrograms(const RenderSettings& rs, const Frame& f);
-  void drawMeshes(const Frame& f, const Draw* begin, const Draw* end);
+  void prepareDraws(const Frame& f);
+  void drawMeshes(const Draw* begin, const Draw* end);
   void drawSky(const RenderSettings& rs, const Frame& f);
   void drawParticles(Runtime& rt, const Frame& f, float pixelsPerMetre);
   bool prepareTarget(int width, int height);

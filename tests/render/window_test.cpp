@@ -560,6 +560,30 @@ TEST_F(WindowTest, ATexturedMeshShowsItsTextureTimesItsColours) {
   EXPECT_NEAR(right.b, 0.1f, 0.04f);
 }
 
+// A software renderer pays for every change of shader, so draws of one variant go together
+// however their distances interleave: here plain and textured blocks in turn down a line.
+TEST_F(WindowTest, DrawsOfOneShaderVariantGoTogether) {
+  for (const auto& root : rt.roots()) root->setActive(false);
+  engine::SceneObject& eye = rt.createObject("Row Camera");
+  eye.setPosition({0, 3, -10});
+  eye.add<engine::Camera>();
+  rt.renderSettings().shadows = false;
+  rt.renderSettings().fogStart = rt.renderSettings().fogEnd = 1000.0f;
+  const auto texture = std::make_shared<engine::Texture>(1, 1, [](engine::Bitmap& b) {
+    b.set(0, 0, {0.9f, 0.6f, 0.3f, 1.0f});
+  });
+  for (int i = 0; i < 6; ++i) {
+    engine::SceneObject& o = rt.createObject("Block" + std::to_string(i));
+    o.setPosition({float(i % 2) * 3.0f - 1.5f, 0, float(i) * 4.0f});
+    o.add<engine::MeshFilter>().sharedMesh = engine::meshes::box({1, 1, 1});
+    auto& r = o.add<engine::MeshRenderer>();
+    if (i % 2) r.texture = texture;
+  }
+  frame();
+  EXPECT_EQ(window->renderer().stats().drawn, 6);
+  EXPECT_EQ(window->renderer().stats().shaderChanges, 2);
+}
+
 // The atlas is baked with the sizes the widgets on screen need, and again only when a new
 // one shows.
 TEST_F(WindowTest, FontAtlasHoldsOnlyTheSizesOnScreen) {
