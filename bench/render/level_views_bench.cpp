@@ -158,6 +158,7 @@ void BM_LevelBusiestView(benchmark::State& state) {
   // Meshes drawn with their light worked out beforehand, and worked out again last frame.
   state.counters["prelit"] = stats.prelit;
   state.counters["bakes"] = stats.lightBakes;
+  state.counters["shader_changes"] = stats.shaderChanges;
   state.counters["scene_triangles"] = static_cast<double>(sceneTriangles(view.game.rt));
 }
 
