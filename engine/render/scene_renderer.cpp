@@ -1051,18 +1051,16 @@ void SceneRenderer::onDraw(Runtime& rt) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // Opaque meshes by their order; within it, those that look the sun's shadow up after the
-  // rest, and those of one shader variant together, as a software renderer pays for every
-  // change of shader on its main thread and on its own; front to back within each, so that
-  // hidden pixels are never shaded. See-through meshes go back to front after the sky.
+  // Opaque meshes by their order; within it by shader variant (those that look the sun's
+  // shadow up after the rest), as a software renderer pays for every change of shader on its
+  // main thread and on its own; front to back within each, so that hidden pixels are never
+  // shaded. See-through meshes go back to front after the sky.
   prepareDraws(f);
   const auto opaqueEnd = std::partition(
       draws_.begin(), draws_.end(), [](const Draw& d) { return d.renderer->color.a >= 0.999f; });
   std::sort(draws_.begin(), opaqueEnd, [](const Draw& a, const Draw& b) {
     const int orderA = a.renderer->drawOrder, orderB = b.renderer->drawOrder;
     if (orderA != orderB) return orderA < orderB;
-    const bool shadowedA = a.variant & kShadowed, shadowedB = b.variant & kShadowed;
-    if (shadowedA != shadowedB) return shadowedB;
     if (a.variant != b.variant) return a.variant < b.variant;
     return a.distance < b.distance;
   });

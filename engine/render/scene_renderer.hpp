@@ -71,8 +71,9 @@ class SceneRenderer : public System {
     uint64_t version = 0;
     uint64_t lastFrame = 0;
   };
-  // The mesh shader's variants, by what a draw needs of it.
-  enum MeshVariant { kPlain = 0, kTextured = 1, kShadowed = 2, kPrelit = 4, kMeshVariants = 8 };
+  // The mesh shader's variants, by what a draw needs of it. Draws go in this order, so the
+  // shadow's lookup is the highest bit: those that need it come after the rest.
+  enum MeshVariant { kPlain = 0, kTextured = 1, kPrelit = 2, kShadowed = 4, kMeshVariants = 8 };
   struct Draw {
     const Mesh* mesh;
     const MeshRenderer* renderer;
