@@ -159,6 +159,7 @@ void BM_LevelBusiestView(benchmark::State& state) {
   state.counters["prelit"] = stats.prelit;
   state.counters["bakes"] = stats.lightBakes;
   state.counters["shader_changes"] = stats.shaderChanges;
+  state.counters["sky_rows"] = stats.skyRows;
   state.counters["scene_triangles"] = static_cast<double>(sceneTriangles(view.game.rt));
 }
 

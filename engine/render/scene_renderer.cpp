@@ -332,6 +332,21 @@ bool sphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float radiu
   return true;
 }
 
+// The sky's colour at point `p` of the screen (-1 to 1 across), worked out as kSkyVertex does.
+Vec3 skyColorAt(Vec2 p, const Mat4& invViewProj, const Vec3& eye, const Vec3& sunDir,
+                const RenderSettings& rs) {
+  const Vec4 far = invViewProj * Vec4(p, 1.0f, 1.0f);
+  const Vec3 dir = glm::normalize(Vec3(far) / far.w - eye);
+  const float up = dir.y;
+  Vec3 color = up >= 0.0f ? glm::mix(Vec3(rs.skyHorizon), Vec3(rs.skyTop), up * (2.0f - up))
+                          : glm::mix(Vec3(rs.skyHorizon), Vec3(rs.fogColor),
+                                     std::clamp(-up * 8.0f, 0.0f, 1.0f));
+  float sun = std::max(glm::dot(dir, -sunDir), 0.0f);
+  sun *= sun;
+  sun *= sun;
+  return color + Vec3(rs.sunColor) * (sun * sun * sun * 0.18f);
+}
+
 // The game's frame is left-handed, so front faces wind clockwise on screen; a mirrored object
 // turns that round.
 void frontFaceFor(const Mat4& model) {
@@ -931,8 +946,29 @@ void SceneRenderer::drawMeshes(const Draw* begin, const Draw* end) {
 void SceneRenderer::drawSky(const RenderSettings& rs, const Frame& f) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  // Below the horizon the sky fades into the fog's colour, which the frame was cleared to, so
+  // rows of the grid whose corners all show just that colour are left out: a software
+  // renderer pays for every pixel a draw covers, those the ground hides as well.
+  const Mat4 inverse = glm::inverse(f.viewProj);
+  constexpr float kSameColour = 0.25f / 255.0f;
+  std::array<bool, kSkyRows + 1> edgeShowsSky{};
+  for (int edge = 0; edge <= kSkyRows; ++edge) {
+    for (int column = 0; column <= kSkyColumns && !edgeShowsSky[size_t(edge)]; ++column) {
+      const Vec2 p = Vec2(float(column) / kSkyColumns, float(edge) / kSkyRows) * 2.0f - 1.0f;
+      const Vec3 away = glm::abs(skyColorAt(p, inverse, f.eye, f.sunDir, rs) - Vec3(rs.fogColor));
+      edgeShowsSky[size_t(edge)] = std::max({away.r, away.g, away.b}) > kSameColour;
+    }
+  }
+  int lowest = kSkyRows, highest = -1;
+  for (int row = 0; row < kSkyRows; ++row) {
+    if (edgeShowsSky[size_t(row)] || edgeShowsSky[size_t(row + 1)]) {
+      lowest = std::min(lowest, row);
+      highest = row;
+    }
+  }
+  stats_.skyRows = std::max(0, highest - lowest + 1);
   glUseProgram(sky_.id);
-  glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(f.viewProj)));
+  glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
   setVec3(sky_.eye, f.eye);
   setVec3(sky_.top, Vec3(rs.skyTop));
   setVec3(sky_.horizon, Vec3(rs.skyHorizon));
@@ -940,7 +976,9 @@ void SceneRenderer::drawSky(const RenderSettings& rs, const Frame& f) {
   setVec3(sky_.sunDir, f.sunDir);
   setVec3(sky_.sunColor, Vec3(rs.sunColor));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
+  if (stats_.skyRows > 0) {
+    glDrawArrays(GL_TRIANGLES, 6 * kSkyColumns * lowest, 6 * kSkyColumns * stats_.skyRows);
+  }
 
   // The disc, where the sun is ahead of the camera: half a degree is too small to see, so it
   // is drawn three degrees across.
@@ -1045,10 +1083,11 @@ void SceneRenderer::onDraw(Runtime& rt) {
     drawShadowMap();
   }
 
-  // The sky covers every pixel nothing else does, so only depth needs clearing.
+  // Cleared to the fog's colour, which the sky turns into below the horizon (see drawSky).
   const bool offscreen = prepareTarget(width, height);
   glViewport(0, 0, width, height);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   // Opaque meshes by their order; within it by shader variant (those that look the sun's

@@ -39,6 +39,7 @@ struct RenderStats {
   int lightBakes = 0;     // meshes whose light was worked out last frame
   int particles = 0;      // particles drawn last frame
   int shaderChanges = 0;  // times the mesh shader's variant changed last frame
+  int skyRows = 0;        // rows of the sky's grid drawn last frame
   int uploads = 0;        // mesh uploads since the start
   bool hadCamera = false;
 };

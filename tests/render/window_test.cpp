@@ -584,6 +584,45 @@ TEST_F(WindowTest, DrawsOfOneShaderVariantGoTogether) {
   EXPECT_EQ(window->renderer().stats().shaderChanges, 2);
 }
 
+// Below the horizon the sky turns into the fog's colour, which the frame is cleared to: the
+// rows that show only that are left out, with no seam where the drawn sky ends.
+TEST_F(WindowTest, TheSkyIsDrawnOnlyWhereItIsNotTheFogsColour) {
+  for (const auto& root : rt.roots()) root->setActive(false);
+  engine::SceneObject& eye = rt.createObject("Sky Camera");
+  eye.setPosition({0, 2, 0});
+  eye.add<engine::Camera>();
+  rt.renderSettings().fogColor = {0.55f, 0.62f, 0.70f, 1.0f};
+  const Vec3 fog(0.55f, 0.62f, 0.70f);
+  const auto near = [](const Vec3& a, const Vec3& b) {
+    return glm::all(glm::lessThan(glm::abs(a - b), Vec3(2.5f / 255.0f)));
+  };
+
+  eye.lookAt({0, 2, 10});
+  frame();
+  const int levelRows = window->renderer().stats().skyRows;
+  EXPECT_GT(levelRows, 0);
+  EXPECT_LT(levelRows, 8) << "the rows wholly below the horizon's fade";
+  engine::FrameImage image = window->readFrame();
+  EXPECT_TRUE(near(image.color(400, image.height - 2), fog));
+  EXPECT_FALSE(near(image.color(400, 2), fog)) << "the sky's blue above";
+  float steepest = 0.0f;
+  for (int y = 1; y < image.height; ++y) {
+    const Vec3 step = glm::abs(image.color(400, y) - image.color(400, y - 1));
+    steepest = std::max({steepest, step.r, step.g, step.b});
+  }
+  EXPECT_LT(steepest, 3.0f / 255.0f) << "a seam between the sky and the fog";
+
+  eye.lookAt({0, -10, 0.01f});
+  frame();
+  EXPECT_EQ(window->renderer().stats().skyRows, 0);
+  image = window->readFrame();
+  EXPECT_TRUE(near(image.color(400, 240), fog));
+
+  eye.lookAt({0, 12, 0.01f});
+  frame();
+  EXPECT_EQ(window->renderer().stats().skyRows, 8);
+}
+
 // The atlas is baked with the sizes the widgets on screen need, and again only when a new
 // one shows.
 TEST_F(WindowTest, FontAtlasHoldsOnlyTheSizesOnScreen) {
