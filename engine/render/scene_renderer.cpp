@@ -140,10 +140,13 @@ void main() {
 )";
 
 // The sky as a grid over the screen on the far plane, its colour worked out at the grid's
-// corners: the gradient and the sun's glow are smooth enough to blend across a cell.
+// corners: the gradient and the sun's glow are smooth enough to blend across a cell. Below
+// the horizon it fades into the fog's colour over an eighth of the way down (SKY_FADE_BELOW);
+// skyColorAt works the same out for drawSky.
 constexpr int kSkyColumns = 12, kSkyRows = 8;
+constexpr float kSkyFadeBelow = 8.0f, kSunGlow = 0.18f;
 
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
 uniform vec3 uTop;
@@ -163,11 +166,11 @@ void main() {
   vec3 dir = normalize(far.xyz / far.w - uEye);
   float up = dir.y;
   vec3 color = up >= 0.0 ? mix(uHorizon, uTop, up * (2.0 - up))
-                         : mix(uHorizon, uFogColor, clamp(-up * 8.0, 0.0, 1.0));
+                         : mix(uHorizon, uFogColor, clamp(-up * SKY_FADE_BELOW, 0.0, 1.0));
   float sun = max(dot(dir, -uSunDir), 0.0);
   float sun4 = sun * sun;
   sun4 *= sun4;
-  vColor = color + uSunColor * sun4 * sun4 * sun4 * 0.18;
+  vColor = color + uSunColor * sun4 * sun4 * sun4 * SUN_GLOW;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -340,11 +343,11 @@ Vec3 skyColorAt(Vec2 p, const Mat4& invViewProj, const Vec3& eye, const Vec3& su
   const float up = dir.y;
   Vec3 color = up >= 0.0f ? glm::mix(Vec3(rs.skyHorizon), Vec3(rs.skyTop), up * (2.0f - up))
                           : glm::mix(Vec3(rs.skyHorizon), Vec3(rs.fogColor),
-                                     std::clamp(-up * 8.0f, 0.0f, 1.0f));
+                                     std::clamp(-up * kSkyFadeBelow, 0.0f, 1.0f));
   float sun = std::max(glm::dot(dir, -sunDir), 0.0f);
   sun *= sun;
   sun *= sun;
-  return color + Vec3(rs.sunColor) * (sun * sun * sun * 0.18f);
+  return color + Vec3(rs.sunColor) * (sun * sun * sun * kSunGlow);
 }
 
 // The game's frame is left-handed, so front faces wind clockwise on screen; a mirrored object
@@ -452,7 +455,10 @@ SceneRenderer::SceneRenderer(Antialiasing antialiasing) {
     p.texture = at(m, "uTexture");
   }
 
-  sky_.id = linkProgram(kSkyVertex, kSkyFragment);
+  const std::string skyVertex = "#version 330 core\n" +
+                                defineFloat("SKY_FADE_BELOW", kSkyFadeBelow) +
+                                defineFloat("SUN_GLOW", kSunGlow) + kSkyVertex;
+  sky_.id = linkProgram(skyVertex.c_str(), kSkyFragment);
   sky_.invViewProj = at(sky_.id, "uInvViewProj");
   sky_.eye = at(sky_.id, "uEye");
   sky_.top = at(sky_.id, "uTop");
