@@ -141,7 +141,7 @@ void main() {
 
 // The sky as a grid over the screen on the far plane, its colour worked out at the grid's
 // corners: the gradient and the sun's glow are smooth enough to blend across a cell. Below
-// the horizon it fades into the fog's colour over an eighth of the way down (SKY_FADE_BELOW);
+// the horizon it fades into the fog's colour, reached about 7 degrees down (SKY_FADE_BELOW);
 // skyColorAt works the same out for drawSky.
 constexpr int kSkyColumns = 12, kSkyRows = 8;
 constexpr float kSkyFadeBelow = 8.0f, kSunGlow = 0.18f;
