@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/particles.hpp"
 #include "engine/ui/gl_program.hpp"
@@ -348,6 +349,31 @@ Vec3 skyColorAt(Vec2 p, const Mat4& invViewProj, const Vec3& eye, const Vec3& su
   sun *= sun;
   sun *= sun;
   return color + Vec3(rs.sunColor) * (sun * sun * sun * kSunGlow);
+}
+
+// The rows of the sky's grid to draw, as the first and how many: those with a corner whose
+// colour is not the fog's. Below the horizon the sky fades into the fog's colour, which the
+// frame is cleared to, and a software renderer pays for every pixel a draw covers, those the
+// ground hides as well.
+std::pair<int, int> skyRowsToDraw(const Mat4& invViewProj, const Vec3& eye, const Vec3& sunDir,
+                                  const RenderSettings& rs) {
+  constexpr float kSameColour = 0.25f / 255.0f;
+  std::array<bool, kSkyRows + 1> edgeShowsSky{};
+  for (int edge = 0; edge <= kSkyRows; ++edge) {
+    for (int column = 0; column <= kSkyColumns && !edgeShowsSky[size_t(edge)]; ++column) {
+      const Vec2 p = Vec2(float(column) / kSkyColumns, float(edge) / kSkyRows) * 2.0f - 1.0f;
+      const Vec3 away = glm::abs(skyColorAt(p, invViewProj, eye, sunDir, rs) - Vec3(rs.fogColor));
+      edgeShowsSky[size_t(edge)] = std::max({away.r, away.g, away.b}) > kSameColour;
+    }
+  }
+  int lowest = kSkyRows, highest = -1;
+  for (int row = 0; row < kSkyRows; ++row) {
+    if (edgeShowsSky[size_t(row)] || edgeShowsSky[size_t(row + 1)]) {
+      lowest = std::min(lowest, row);
+      highest = row;
+    }
+  }
+  return {lowest, std::max(0, highest - lowest + 1)};
 }
 
 // The game's frame is left-handed, so front faces wind clockwise on screen; a mirrored object
@@ -952,27 +978,9 @@ void SceneRenderer::drawMeshes(const Draw* begin, const Draw* end) {
 void SceneRenderer::drawSky(const RenderSettings& rs, const Frame& f) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  // Below the horizon the sky fades into the fog's colour, which the frame was cleared to, so
-  // rows of the grid whose corners all show just that colour are left out: a software
-  // renderer pays for every pixel a draw covers, those the ground hides as well.
   const Mat4 inverse = glm::inverse(f.viewProj);
-  constexpr float kSameColour = 0.25f / 255.0f;
-  std::array<bool, kSkyRows + 1> edgeShowsSky{};
-  for (int edge = 0; edge <= kSkyRows; ++edge) {
-    for (int column = 0; column <= kSkyColumns && !edgeShowsSky[size_t(edge)]; ++column) {
-      const Vec2 p = Vec2(float(column) / kSkyColumns, float(edge) / kSkyRows) * 2.0f - 1.0f;
-      const Vec3 away = glm::abs(skyColorAt(p, inverse, f.eye, f.sunDir, rs) - Vec3(rs.fogColor));
-      edgeShowsSky[size_t(edge)] = std::max({away.r, away.g, away.b}) > kSameColour;
-    }
-  }
-  int lowest = kSkyRows, highest = -1;
-  for (int row = 0; row < kSkyRows; ++row) {
-    if (edgeShowsSky[size_t(row)] || edgeShowsSky[size_t(row + 1)]) {
-      lowest = std::min(lowest, row);
-      highest = row;
-    }
-  }
-  stats_.skyRows = std::max(0, highest - lowest + 1);
+  const auto [firstRow, rows] = skyRowsToDraw(inverse, f.eye, f.sunDir, rs);
+  stats_.skyRows = rows;
   glUseProgram(sky_.id);
   glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
   setVec3(sky_.eye, f.eye);
@@ -982,9 +990,7 @@ void SceneRenderer::drawSky(const RenderSettings& rs, const Frame& f) {
   setVec3(sky_.sunDir, f.sunDir);
   setVec3(sky_.sunColor, Vec3(rs.sunColor));
   glBindVertexArray(emptyVao_);
-  if (stats_.skyRows > 0) {
-    glDrawArrays(GL_TRIANGLES, 6 * kSkyColumns * lowest, 6 * kSkyColumns * stats_.skyRows);
-  }
+  if (rows > 0) glDrawArrays(GL_TRIANGLES, 6 * kSkyColumns * firstRow, 6 * kSkyColumns * rows);
 
   // The disc, where the sun is ahead of the camera: half a degree is too small to see, so it
   // is drawn three degrees across.

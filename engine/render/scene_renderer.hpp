@@ -6,7 +6,8 @@
 // A frame: the sun's shadow map of the meshes near the camera, then every live mesh (a live
 // MeshRenderer with a MeshFilter on the same object, its lit colours times its texture if it
 // has one) front to back, the sky behind them on the far plane (only where nothing else was
-// drawn), see-through meshes back to front, and the particles. Meshes and textures are
+// drawn, and only above where it fades into the fog's colour, which the frame is cleared
+// to), see-through meshes back to front, and the particles. Meshes and textures are
 // uploaded once and again whenever their version changes; the highest-depth live camera
 // looks. Edges are smoothed after the scene is drawn (see
 // Antialiasing); the UI draws over the finished picture. Needs a current GL context.
