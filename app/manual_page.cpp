@@ -43,10 +43,13 @@ void writeOptions(std::ostream& out, const CLI::App& cli) {
     // Hidden options have no group, and positionals belong to their command's entry.
     if (option->get_group().empty() || !option->nonpositional()) continue;
     std::string names;
-    for (const std::string& s : option->get_snames()) names += (names.empty() ? "" : ", ") + bold("-" + s);
-    for (const std::string& l : option->get_lnames()) names += (names.empty() ? "" : ", ") + bold("--" + l);
+    for (const std::string& s : option->get_snames())
+      names += (names.empty() ? "" : ", ") + bold("-" + s);
+    for (const std::string& l : option->get_lnames())
+      names += (names.empty() ? "" : ", ") + bold("--" + l);
     const std::string value = valueName(*option);
-    out << ".TP\n" << names << (value.empty() ? "" : " \\fI" + roff(value) + "\\fR") << '\n'
+    out << ".TP\n"
+        << names << (value.empty() ? "" : " \\fI" + roff(value) + "\\fR") << '\n'
         << roff(option->get_description()) << '\n';
   }
 }
@@ -64,10 +67,11 @@ void writeCommand(std::ostream& out, const CLI::App& command, const std::string&
   for (const CLI::Option* option : command.get_options()) {
     if (!option->get_positional()) continue;
     arguments += " \\fI" + roff(option->get_name(true)) + "\\fR";
-    described += ".br\n\\fI" + roff(option->get_name(true)) + "\\fR: " +
-                 roff(option->get_description()) + '\n';
+    described += ".br\n\\fI" + roff(option->get_name(true)) +
+                 "\\fR: " + roff(option->get_description()) + '\n';
   }
-  out << ".TP\n" << bold(name) << arguments << '\n'
+  out << ".TP\n"
+      << bold(name) << arguments << '\n'
       << roff(command.get_description()) << '\n'
       << described;
 }

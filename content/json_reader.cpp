@@ -23,7 +23,8 @@ std::string contentDirectory() {
   std::error_code ec;
   const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const fs::path installed = (binary.parent_path() / GATECRASH_CONTENT_FROM_BINARY).lexically_normal();
+    const fs::path installed =
+        (binary.parent_path() / GATECRASH_CONTENT_FROM_BINARY).lexically_normal();
     if (fs::is_directory(installed, ec)) return installed.string();
   }
   return GATECRASH_DEFAULT_CONTENT_DIR;

@@ -64,7 +64,9 @@ Shape stroke(std::vector<Vec2> points, float width, Color color) {
   return {Shape::Kind::Stroke, color, {}, {}, width * 0.5f, std::move(points)};
 }
 
-Color opaque(Color c) { return {c.r, c.g, c.b, 1.0f}; }
+Color opaque(Color c) {
+  return {c.r, c.g, c.b, 1.0f};
+}
 
 // The icon's outline; nothing is drawn outside it.
 const Shape kOutline = box({0.03f, 0.03f}, {0.97f, 0.97f}, 0.2f, Color(1.0f));
@@ -84,7 +86,8 @@ std::vector<Shape> iconShapes() {
   s.push_back(box({0.0f, 0.0f}, {1.0f, horizon}, 0.0f, night));
   s.push_back(box({0.0f, horizon}, {1.0f, 1.0f}, 0.0f, grass));
   s.push_back(polygon({{0.44f, horizon}, {0.56f, horizon}, {0.93f, 0.97f}, {0.07f, 0.97f}}, white));
-  s.push_back(polygon({{0.455f, horizon}, {0.545f, horizon}, {0.86f, 0.97f}, {0.14f, 0.97f}}, road));
+  s.push_back(
+      polygon({{0.455f, horizon}, {0.545f, horizon}, {0.86f, 0.97f}, {0.14f, 0.97f}}, road));
   // The gate: two posts and a bar with chevrons pointing on.
   s.push_back(box({0.17f, 0.2f}, {0.25f, 0.66f}, 0.015f, gold));
   s.push_back(box({0.75f, 0.2f}, {0.83f, 0.66f}, 0.015f, gold));

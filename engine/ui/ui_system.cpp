@@ -386,8 +386,7 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
   }
   if (auto* image = dynamic_cast<Image*>(item.widget); image && image->picture) {
     const Texture& picture = *image->picture;
-    const float scale =
-        std::min(r.w / float(std::max(1, picture.width())), r.h / float(std::max(1, picture.height())));
+    const float scale = std::min(r.w / float(picture.width()), r.h / float(picture.height()));
     const ImVec2 size(float(picture.width()) * scale, float(picture.height()) * scale);
     const ImVec2 at(r.x + (r.w - size.x) * 0.5f, r.y + (r.h - size.y) * 0.5f);
     dl.AddImage(gl_->picture(image->picture), at, ImVec2(at.x + size.x, at.y + size.y),
