@@ -16,7 +16,8 @@ class Texture;
 
 class UiGl {
  public:
-  // Texture ids for ImGui's draw commands: plain shapes, and text from the font atlas.
+  // Texture ids for ImGui's draw commands: plain shapes, and text from the font atlas (a
+  // picture's id is its Texture's address, which picture() hands out).
   static inline void* const kShapes = reinterpret_cast<void*>(uintptr_t(1));
   static inline void* const kFont = reinterpret_cast<void*>(uintptr_t(2));
 
