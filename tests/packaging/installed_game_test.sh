@@ -16,7 +16,7 @@ fail() {
   exit 1
 }
 need() {
-  [ -n "$1" ] && [ -x "$1" ] || fail "$2 is not installed (scripts/setup installs the package $3)"
+  [[ -n $1 && -x $1 ]] || fail "$2 is not installed (scripts/setup installs the package $3)"
 }
 
 "$cmake" --install "$build" --prefix "$scratch/staged" >/dev/null
@@ -62,7 +62,7 @@ for size in "${sizes[@]}"; do
   read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$icon")
   width=$(((w0 << 24) | (w1 << 16) | (w2 << 8) | w3))
   height=$(((h0 << 24) | (h1 << 16) | (h2 << 8) | h3))
-  [ "$width" = "$size" ] && [ "$height" = "$size" ] ||
+  [[ $width == "$size" && $height == "$size" ]] ||
     fail "$icon is ${width}x${height}, expected ${size}x${size}"
 done
 
