@@ -234,6 +234,29 @@ TEST(EndToEnd, PauseBackAndResetKeysPressTheHudControls) {
   EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kResetButton}}));
 }
 
+// A pause made during the start countdown: the countdown ends under it, and the driving
+// controls come up only with the resume.
+TEST(EndToEnd, APauseInTheCountdownKeepsTheControlsAwayUntilTheResume) {
+  HeadlessGame game({}, false);
+  auto& rt = game.rt;
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  rt.startScene("GamePlay");
+  const auto tap = [&](engine::Key key) {
+    rt.input().setKey(key, true);
+    rt.frame(HeadlessGame::kStep);
+    rt.input().setKey(key, false);
+    rt.frame(HeadlessGame::kStep);
+  };
+  rt.runFor(1.5, HeadlessGame::kStep);
+  tap(engine::Key::Pause);
+  ASSERT_TRUE(rt.find("HUD/Pause")->activeSelf());
+  rt.runFor(3.0, HeadlessGame::kStep);
+  EXPECT_FALSE(rt.find("HUD/Counter")->activeSelf()) << "the countdown is over";
+  EXPECT_FALSE(rt.find("HUD/Controls")->activeSelf());
+  tap(engine::Key::Pause);
+  EXPECT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
+}
+
 // The options cover a paused level and hand back to the pause panel; the level stays paused
 // throughout, and the engine's hum follows its volume while it plays on.
 TEST(EndToEnd, OptionsOverAPausedLevelKeepItPaused) {

@@ -9,6 +9,8 @@
 #include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "services/ads_manager.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -186,6 +188,37 @@ TEST(PlatformDialogs, EscapeAnswersThemAndNothingBeneath) {
   EXPECT_TRUE(rt.trace().find("platform.ad.closed", {{"type", "rewarded"}, {"completed", false}}));
   EXPECT_EQ(rt.trace().count("ui.press", {{"path", game::scenes::kResultMenuButton}}), 0u);
   EXPECT_EQ(rt.modal(), nullptr);
+}
+
+// Over the main menu too: Escape on the rating prompt is its "Later", and on an ad that cannot
+// be closed yet it does nothing; neither brings up the main menu's quit question.
+TEST(PlatformDialogs, EscapeOnOneOverTheMainMenuAsksNothingThere) {
+  platform::testing::TempDir dir;
+  platform::DesktopSettings settings;
+  settings.ratingMinLaunches = 1;
+  settings.headlessDialogSeconds = 60.0;
+  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, settings}};
+  engine::Runtime& rt = game.rt;
+  const auto escape = [&] {
+    rt.input().setKey(Key::Back, true);
+    rt.runFor(0.1, HeadlessGame::kStep);
+    rt.input().setKey(Key::Back, false);
+    rt.frame(HeadlessGame::kStep);
+  };
+  const auto quitAsked = [&] { return rt.find(game::scenes::kExitDialog)->activeSelf(); };
+  rt.startScene(game::scene_names::MainMenu);
+  rt.runFor(0.5, HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find("PlatformOverlays/RateDialog"));
+  escape();
+  EXPECT_TRUE(rt.trace().find("platform.rating.answer", {{"answer", "later"}}));
+  EXPECT_FALSE(quitAsked());
+
+  game::AdsManager::Instance->ShowAdmob_Vexa();
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find("PlatformOverlays/Interstitial"));
+  escape();
+  EXPECT_TRUE(rt.find("PlatformOverlays/Interstitial")) << "not before it can be closed";
+  EXPECT_FALSE(quitAsked());
 }
 
 }  // namespace
