@@ -42,6 +42,9 @@ EndedRun endedRun(const engine::PreferenceStore& prefs) {
 }
 
 void endLevel(engine::Runtime& rt, std::string_view outcome, int32_t earning, int32_t time) {
+  // The first ending of a run is the one: a second in the same frame (the clock running out as
+  // the finish's wait ends) would settle the first as a stale ending and write over it.
+  if (rt.pendingScene() == scene_names::GameOver) return;
   auto& prefs = rt.prefs();
   const progress::RunKind kind = kindOfRunningScene(rt);
   prefs.batch([&] {

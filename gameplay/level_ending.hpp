@@ -13,9 +13,9 @@ namespace game {
 // Writes "Earning", "Time" and "GameOver" (progress::kLevelComplete, kCrash, kTimeUp or
 // kLevelSkipped), in that order, with the run they belong to (the arena in "FreeMode", else
 // level or free mode by "modeSelect", and "Level") and the ending marked unsettled, all in one
-// transaction, and loads "Game Over" at the end of the frame. A previous ending still
-// unsettled (the game was stopped before its result screen) is settled in the same
-// transaction first.
+// transaction, and loads "Game Over" at the end of the frame; a second ending before that
+// switch changes nothing. A previous ending still unsettled (the game was stopped before its
+// result screen) is settled in the same transaction first.
 void endLevel(engine::Runtime& rt, std::string_view outcome, int32_t earning, int32_t time);
 
 // The run the stored outcome belongs to.

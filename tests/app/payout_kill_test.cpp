@@ -107,8 +107,8 @@ class PayoutKill : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // A player with 1000 coins and a score of 300 on a new save's first level, whose last level
-  // was paid long ago.
+  // A player with 1000 coins and a score of 300 whose last level was paid long ago, and who
+  // never opened the level selection: "UnlockedLevel" is absent, the first level open.
   void prepareSave() {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -121,7 +121,6 @@ class PayoutKill : public ::testing::Test {
     progress::set(s, progress::Time, 999);
     progress::set(s, progress::GameOver, progress::kLevelComplete);
     progress::set(s, progress::OutcomePaid, 1);
-    progress::set(s, progress::UnlockedLevel, 1);
   }
 
   app::Options playLevelOne() const {
@@ -247,7 +246,7 @@ TEST_F(PayoutKill, ALevelCountsOnceWhereverTheGameIsKilled) {
     EXPECT_EQ(ended, stopAt > ending) << "the ending lands whole or not at all";
     EXPECT_EQ(progress::get(s, progress::TotalEarning), ended ? 1150 : 1000);
     EXPECT_EQ(progress::get(s, progress::Score), ended ? 450 : 300);
-    EXPECT_EQ(progress::get(s, progress::UnlockedLevel), ended ? 2 : 1);
+    EXPECT_EQ(progress::get(s, progress::UnlockedLevel), ended ? 2 : 0);
     EXPECT_EQ(progress::get(s, progress::OutcomePaid), 1);
     // Submitted again after a stop before its commit, the same total; never one counted twice.
     const auto board = leaderboard();

@@ -189,6 +189,9 @@ TEST_P(Endings, SettleAndOfferWhatTheirOwnKindOfRunShould) {
   }
   if (!c.panel) return;
 
+  // After the arena, Restart offers the arena again.
+  EXPECT_EQ(rt.find(paths::kRetryButton)->get<engine::Button>()->text,
+            c.run == Run::Arena ? "Arena again" : "Restart");
   EXPECT_EQ(leadsTo(paths::kRetryButton), c.restart);
   // The same ending's screen again: nothing is paid or counted twice, and Next leads on.
   rt.startScene(game::scene_names::GameOver);

@@ -96,6 +96,22 @@ TEST_F(LevelController, TimeOverOnTheFirstFrameThatBeginsBelowZero) {
   EXPECT_EQ(rt.sceneName(), "Game Over");
 }
 
+// Whichever ending comes first in a frame is the run's: a crash as the finish's wait ends is a
+// crash, paid nothing, with no completion written over it.
+TEST_F(LevelController, ASecondEndingInTheSameFrameChangesNothing) {
+  progress::set(rt.prefs(), progress::TotalEarning, 500);
+  start();
+  hud->LevelFailed();
+  hud->LevelComplete();
+  EXPECT_EQ(stored(progress::GameOver), "Crash");
+  EXPECT_EQ(stored(progress::Earning), 0);
+  EXPECT_EQ(stored(progress::OutcomePaid), 0);
+  EXPECT_EQ(stored(progress::TotalEarning), 500);
+  EXPECT_EQ(rt.trace().count("pref.set", {{"key", "GameOver"}}), 1u);
+  rt.frame(kFrame);
+  EXPECT_EQ(rt.sceneName(), "Game Over");
+}
+
 // The countdown runs on in real time under a pause, but the controls wait for the resume; a
 // resume before "GO" leaves them to the countdown.
 TEST_F(LevelController, CountdownRunsInRealTimeAndTheControlsWaitUnderAPause) {
