@@ -52,7 +52,7 @@ void Input::setKey(Key key, bool down) {
 
 bool Input::anyKeyDown() const {
   for (size_t i = 0; i < pressed_.size(); ++i) {
-    if (pressed_[i] && !claimed_[i] && i != index(Key::Fullscreen)) return true;
+    if (pressed_[i] && i != index(Key::Fullscreen)) return true;
   }
   return false;
 }

@@ -12,7 +12,6 @@
 #include "platform/services.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
-#include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"
 
 namespace game {
