@@ -21,6 +21,7 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
 #include "gameplay/replay_driver.hpp"
 #include "gameplay/run_recorder.hpp"
@@ -397,6 +398,9 @@ int play(const Options& o) {
   // The splash makes the service singletons; any other first scene finds them made already.
   if (scene != game::scene_names::Splash) game::createServiceObjects(rt);
   rt.startScene(scene);
+  // An ending the last run was stopped before settling is settled now, before any screen shows
+  // the coins or the levels it brought.
+  game::settleEnding(rt);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
   const double dt = chosen.frameDt.value_or(1.0 / 60.0);

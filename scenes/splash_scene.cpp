@@ -20,7 +20,7 @@ using ui::widget;
 // Enough for the card at full HD; the picture is drawn smaller on smaller windows.
 constexpr int kIconPixels = 256;
 
-void buildTitleCard(engine::Runtime& rt) {
+SceneObject& buildTitleCard(engine::Runtime& rt) {
   SceneObject& canvas = rt.createObject("Canvas");
   // High on the screen, so the car the camera follows shows beneath it.
   auto& band = widget<engine::Panel>(rt, "Band", &canvas, {0, 40, 800, 170});
@@ -38,6 +38,7 @@ void buildTitleCard(engine::Runtime& rt) {
   auto& line = widget<engine::Label>(rt, "Tagline", &band.object(), {140, 110, 660, 40});
   line.text = "Stunt driving through the gates";
   line.fontSize = 26.0f;
+  return canvas;
 }
 
 }  // namespace
@@ -56,8 +57,13 @@ void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>&
   follow.height = 7.0f;
   follow.cameraTaget = {world.car};
 
-  buildTitleCard(rt);
-  rt.createObject("Splash").add<SplashController>();
+  SceneObject& card = buildTitleCard(rt);
+  auto& splash = rt.createObject("Splash").add<SplashController>();
+  // A click anywhere on the title card goes on to the main menu.
+  auto& skip = widget<engine::Button>(rt, "Skip", &card, {0, 0, 800, 480});
+  skip.color = {0.0f, 0.0f, 0.0f, 0.0f};
+  skip.takesFocus = false;
+  ui::onPress(skip, splash, &SplashController::Skip, "SplashController.Skip");
 }
 
 }  // namespace game::scenes
