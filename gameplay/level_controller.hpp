@@ -72,6 +72,8 @@ class HudCameraScript : public engine::Behaviour {
 
  private:
   void LStart();
+  // Begins the start countdown unless an overlay covers the level; then, once it is gone.
+  void startCountdownInSight();
   void two();
   void three();
   void Go();
@@ -86,6 +88,7 @@ class HudCameraScript : public engine::Behaviour {
   engine::Ref<engine::SceneObject> box;
   int32_t gscore = 0;
   bool setUp_ = false;
+  bool countdownStarted_ = false;
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // platform's overlays: what reaches the vehicle, and what a pause does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../platform/temp_dir.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/script.hpp"
@@ -16,6 +18,10 @@ namespace {
 namespace progress = game::progress;
 using engine::Key;
 using engine::Vec3;
+
+bool drawAds(const std::filesystem::path& saveDir) {
+  return static_cast<bool>(std::ofstream(saveDir / "ads.json") << R"({"draw": true})");
+}
 
 class PlayerGame : public ::testing::Test {
  protected:
@@ -48,6 +54,8 @@ class PlayerGame : public ::testing::Test {
   }
 
   platform::testing::TempDir dir;
+  // The ads' stand-ins drawn, so that an interstitial covers the level as an ad network's would.
+  bool drawnAds = drawAds(dir.path());
   HeadlessGame game{HeadlessGame::Desktop{dir.path()}};
   engine::Runtime& rt = game.rt;
 };
@@ -86,6 +94,30 @@ TEST_F(PlayerGame, NoDrivingReachesTheVehicleUnderAFullWindowAd) {
     rt.runFor(3.0, HeadlessGame::kStep);
     rt.input().setKey(Key::Brake, false);
   }
+}
+
+// An interstitial brought along from the menus covers the start: the countdown and the clock wait
+// for it, so the player sees "2", "1", "GO" and the whole clock once it has gone.
+TEST_F(PlayerGame, TheCountdownAndTheClockWaitForAnAdOverTheLevel) {
+  platform::Platform::of(rt).ads->network(platform::AdList::Interstitial, 0)->showInterstitial(
+      nullptr);
+  startLevel(false);
+  auto& level = *game::HudCameraScript::instance;
+  const float full = level.mytime;
+  const engine::Label& go = *rt.find("HUD/Counter/Go")->get<engine::Label>();
+  const std::string before = go.text;
+  rt.runFor(1.9, HeadlessGame::kStep);  // the ad closes itself after 2 s
+  ASSERT_TRUE(rt.overlayCovers());
+  EXPECT_EQ(level.mytime, full);
+  EXPECT_EQ(go.text, before);
+  rt.runFor(0.2, HeadlessGame::kStep);
+  ASSERT_FALSE(rt.overlayCovers());
+  rt.runFor(3.5, HeadlessGame::kStep);
+  EXPECT_EQ(go.text, "GO");
+  EXPECT_FALSE(rt.find("HUD/Controls")->activeInHierarchy()) << "four seconds after it closed";
+  rt.runFor(0.6, HeadlessGame::kStep);
+  EXPECT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
+  EXPECT_NEAR(level.mytime, full - 4.2f, 0.15f) << "the clock ran from the ad's close";
 }
 
 // Paused in its first frame, before the vehicle's start steps have run, a level stays paused
@@ -156,6 +188,7 @@ TEST(PlatformDialogs, EscapeAnswersThemAndNothingBeneath) {
   platform::DesktopSettings settings;
   settings.ratingMinLaunches = 1;
   settings.headlessDialogSeconds = 60.0;
+  ASSERT_TRUE(drawAds(dir.path()));
   HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, settings}};
   engine::Runtime& rt = game.rt;
   const auto tap = [&](Key key) {
