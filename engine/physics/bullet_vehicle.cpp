@@ -228,7 +228,7 @@ void BulletPhysics::World::buildVehicle(VehicleRec& v) {
   v.wheels.assign(4, WheelPose{});
 }
 
-void BulletPhysics::World::driveVehicles(float h) {
+void BulletPhysics::World::driveVehicles(float h, int substeps) {
   for (auto& vp : vehicles) {
     VehicleRec& v = *vp;
     if (!v.vehicle) continue;
@@ -236,8 +236,10 @@ void BulletPhysics::World::driveVehicles(float h) {
     const bool live = vc.isLive();
     const btRigidBody& body = *v.body->body;
     const float speed = body.getLinearVelocity().dot(v.vehicle->getForwardVector());
-    const WheelCommands commands =
-        driveWheels(v.built, live ? vc.currentInput() : DrivingInput{}, live, speed, h);
+    DrivingInput input = live ? vc.currentInput() : DrivingInput{};
+    v.steer = steerToward(v.built, v.steer, input.steer, h * static_cast<float>(substeps));
+    input.steer = v.steer;
+    const WheelCommands commands = driveWheels(v.built, input, live, speed, h);
     for (int i = 0; i < 4; ++i) {
       const WheelCommand& c = commands[static_cast<size_t>(i)];
       v.vehicle->applyEngineForce(c.engineForce, i);
@@ -260,6 +262,8 @@ void BulletPhysics::World::afterSubstep(float h) {
       body.setLinearVelocity(v.body->velocityBefore);
       body.setAngularVelocity(v.body->spinBefore);
     }
+    body.setLinearVelocity(body.getLinearVelocity() +
+                           toBt(dragChange(v.built, toVec(body.getLinearVelocity()), h)));
     const btVector3 bodyUp = body.getWorldTransform().getBasis().getColumn(1);
     v.lyingFor =
         timeLyingOver(v.built, v.lyingFor, toVec(bodyUp), body.getLinearVelocity().length(),

@@ -131,6 +131,7 @@ struct BulletPhysics::World {
     std::unique_ptr<bullet::HeldVehicle> vehicle;
     std::vector<WheelPose> wheels;
     float lyingFor = 0.0f;  // seconds on its side or roof, nearly still
+    float steer = 0.0f;     // the wheels' steering, easing toward the input's
   };
 
   struct Side {
@@ -241,7 +242,8 @@ struct BulletPhysics::World {
   void retuneVehicles();
   void buildVehicles();
   void buildVehicle(VehicleRec& v);
-  void driveVehicles(float h);
+  // Commands for the `substeps` substeps of `h` seconds of the next fixed step.
+  void driveVehicles(float h, int substeps);
   void afterSubstep(float h);
   void rightVehicles(std::vector<SceneObject*>& righted);
   void writeBackVehicles();

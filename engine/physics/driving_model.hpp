@@ -24,9 +24,21 @@ struct WheelCommand {
 using WheelCommands = std::array<WheelCommand, 4>;
 
 // The wheels' commands for a substep of `substep` seconds at `forwardSpeed` m/s. `live`: the
-// controller is on; while it is off the input is ignored and the vehicle only rolls.
+// controller is on; while it is off the input is ignored and the vehicle only rolls. The steering
+// of `input` is the wheels' share of their widest angle, as steerToward leaves it.
 WheelCommands driveWheels(const VehicleProfile& profile, const DrivingInput& input, bool live,
                           float forwardSpeed, float substep);
+
+// The steering (-1 .. 1) `seconds` after `current`, on its way to `wanted`: a key pressed turns
+// the wheels over a few tenths of a second, as a hand on a wheel would, and lets them back faster.
+float steerToward(const VehicleProfile& profile, float current, float wanted, float seconds);
+
+// The widest wheel angle at `forwardSpeed`, radians: full lock while slow, narrowing with speed
+// so that full steering asks for the profile's cornering acceleration and no more.
+float steeringLimit(const VehicleProfile& profile, float forwardSpeed);
+
+// The air's pull on a vehicle moving at `velocity`, as its change of velocity over `seconds`.
+Vec3 dragChange(const VehicleProfile& profile, const Vec3& velocity, float seconds);
 
 // One spring and damper per wheel, in the profile's units.
 struct SuspensionTuning {

@@ -1,5 +1,7 @@
 #include "engine/ui/focus_navigation.hpp"
 
+#include "engine/physics/physics.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -208,11 +210,8 @@ void FocusNavigation::onInput(Runtime& rt) {
     layout(rt);  // the press may have shown or hidden panels
   }
 
-  const bool driving = std::any_of(items_.begin(), items_.end(), [&](const UiItem& i) {
-    const Button* b = asButton(i.widget);
-    return b && b->holdKey && rt.reachable(b->object());
-  });
-  if (driving) {
+  const Physics* physics = rt.system<Physics>();
+  if (physics && physics->drivingInputTaken()) {
     setFocus(rt, nullptr);
     held_.reset();
     return;

@@ -118,6 +118,36 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
   EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kArenaCameraButton}}));
 }
 
+// The arrows and Enter drive in the arena: Right does not walk the focus over Pause, Camera and
+// Skip, and Enter opens no "Skip this run?". The skip question takes them again.
+TEST_F(ArenaTest, TheDrivingKeysPressNothingOnTheHud) {
+  start(1);
+  const auto tap = [&](engine::Key key) {
+    rt.input().setKey(key, true);
+    frames(1);
+    rt.input().setKey(key, false);
+    frames(1);
+  };
+  const auto& focus = *rt.system<engine::FocusNavigation>();
+  const size_t from = rt.trace().events().size();
+  for (engine::Key key : {engine::Key::Right, engine::Key::Right, engine::Key::Submit,
+                          engine::Key::Left, engine::Key::Submit}) {
+    tap(key);
+    EXPECT_EQ(focus.focused(), nullptr);
+  }
+  EXPECT_FALSE(rt.trace().find("ui.press", {}, from));
+  EXPECT_FALSE(object(paths::kArenaSkipPanel).activeSelf());
+
+  press(paths::kArenaSkipButton);
+  frames(1);
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->object().path(), paths::kArenaSkipYesButton);
+  tap(engine::Key::Right);
+  tap(engine::Key::Submit);
+  EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kArenaSkipNoButton}}));
+  EXPECT_EQ(rt.timeScale(), 1.0f);
+}
+
 TEST_F(ArenaTest, PauseThenResumeAndSkipThenNoLeaveTheGameRunning) {
   start(1);
   press(paths::kArenaPauseButton);

@@ -120,6 +120,30 @@ TEST_F(PlayerGame, TheCountdownAndTheClockWaitForAnAdOverTheLevel) {
   EXPECT_NEAR(level.mytime, full - 4.2f, 0.15f) << "the clock ran from the ad's close";
 }
 
+// While the vehicle is driven the arrows and Enter drive it: nothing on the HUD takes the focus or
+// a press (Enter once pressed Reset). The pause panel takes them again.
+TEST_F(PlayerGame, TheDrivingKeysPressNothingOnTheHud) {
+  startLevel();
+  const auto& focus = *rt.system<engine::FocusNavigation>();
+  const size_t from = rt.trace().events().size();
+  const Vec3 at = car().position();
+  for (Key key : {Key::Submit, Key::Right, Key::Right, Key::Left, Key::Down, Key::Submit}) {
+    tap(key);
+    EXPECT_EQ(focus.focused(), nullptr);
+  }
+  EXPECT_EQ(pressedSince(from), "");
+  EXPECT_FALSE(rt.trace().find("ui.focus", {}, from));
+  EXPECT_LT(car().position().y, at.y + 1.0f) << "not lifted by Reset";
+
+  tap(Key::Pause);
+  ASSERT_TRUE(rt.find("HUD/Pause")->activeInHierarchy());
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->object().path(), game::scenes::kResumeButton);
+  const size_t paused = rt.trace().events().size();
+  tap(Key::Submit);
+  EXPECT_EQ(pressedSince(paused), game::scenes::kResumeButton);
+}
+
 // Paused in its first frame, before the vehicle's start steps have run, a level stays paused
 // until the player resumes it.
 TEST_F(PlayerGame, APausePressedInTheFirstFrameHolds) {

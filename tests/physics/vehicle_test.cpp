@@ -234,6 +234,9 @@ TEST_F(VehicleWorld, StopsAtAWallHitAtSixtyMetresASecond) {
   addBox("Wall", {0, 2, 40}, {20, 4, 1});
   VehicleProfile p = profiles().front();
   p.topSpeed = 70;
+  // Nothing slows it on the way, so it meets the wall at the speed it was given.
+  p.drag = 0.0f;
+  p.engineBraking = 0.0f;
   SceneObject& car = addVehicle(p);
   auto& log = car.add<Recorder>();
   run(1.0);
@@ -293,6 +296,97 @@ TEST_F(VehicleWorld, ReversesSlowerThanItDrivesAndBrakesToAStop) {
   drive(0, 0, 1);
   run(4.0);
   EXPECT_NEAR(vc.speed(), 0.0f, 0.05f);
+}
+
+// A vehicle on a long flat ground, settled on its wheels, driven a frame at a time.
+class DrivingCase {
+ public:
+  explicit DrivingCase(const VehicleProfile& p) {
+    rt_.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
+    rt_.createObject("Ground").add<MeshCollider>().mesh = groundMesh(1600.0f, 32);
+    car_ = &rt_.createObject(p.name);
+    car_->setPosition({0, p.chassisSize.y * 0.5f + p.wheelRadius + 0.3f, -700});
+    car_->add<Rigidbody>();
+    car_->add<VehicleController>().profile = p;
+    rt_.runFor(1.0);
+  }
+  SceneObject& car() { return *car_; }
+  float speed() const { return car_->get<VehicleController>()->speed(); }
+  float heading() const {
+    return glm::degrees(std::atan2(car_->forward().x, car_->forward().z));
+  }
+  // Frames with the throttle open while below `hold` m/s, released above it.
+  void frames(int n, float hold, float steer = 0.0f) {
+    for (int i = 0; i < n; ++i) {
+      rt_.input().setAnalog(steer, speed() < hold ? 1.0f : 0.0f, 0.0f);
+      rt_.frame(1.0 / 60.0);
+    }
+  }
+  void reach(float speed) {
+    for (int i = 0; i < 60 * 60 && this->speed() < speed; ++i) frames(1, speed + 1.0f);
+  }
+  void key(Key k, bool down) { rt_.input().setKey(k, down); }
+
+ private:
+  Runtime rt_;
+  SceneObject* car_ = nullptr;
+};
+
+// How each vehicle answers a player of arcade racers, in the ranges that make it feel right:
+//  - off the throttle from 20 m/s the engine and the air slow it by 1.5 to 4.5 m/s²;
+//  - a 0.2 s tap of Right at 23 m/s turns it by 0.5 to 4 degrees and moves it at most 1.5 m
+//    sideways within the second (half a lane of a 10 m road, not over the kerb);
+//  - 0.6 s of full lock with the handbrake at 15 m/s turns it at least twice as far as without,
+//    25 to 120 degrees, its rear sliding out by at least 4 degrees.
+TEST(VehicleHandling, EveryVehicleCoastsTurnsInAndSlidesOnTheHandbrake) {
+  for (const VehicleProfile& p : profiles()) {
+    SCOPED_TRACE(p.name);
+    {
+      DrivingCase c(p);
+      c.reach(20.5f);
+      while (c.speed() > 20.0f) c.frames(1, 0.0f);
+      c.frames(120, 0.0f);
+      const float coasting = (20.0f - c.speed()) / 2.0f;
+      EXPECT_GE(coasting, 1.5f);
+      EXPECT_LE(coasting, 4.5f);
+    }
+    {
+      DrivingCase c(p);
+      c.reach(23.0f);
+      c.frames(60, 23.0f);
+      const Vec3 start = c.car().position();
+      const Vec3 side = glm::normalize(glm::cross(kUp, c.car().forward()));
+      const float heading = c.heading();
+      c.key(Key::Right, true);
+      c.frames(12, 23.0f);
+      c.key(Key::Right, false);
+      c.frames(48, 23.0f);
+      const float turned = deltaAngle(heading, c.heading());
+      const float offset = glm::dot(c.car().position() - start, side);
+      EXPECT_GE(turned, 0.5f);
+      EXPECT_LE(turned, 4.0f);
+      EXPECT_LE(std::abs(offset), 1.5f);
+    }
+    float turned[2] = {0.0f, 0.0f};
+    float slide = 0.0f;
+    for (int handbrake = 0; handbrake < 2; ++handbrake) {
+      DrivingCase c(p);
+      c.reach(15.0f);
+      const float heading = c.heading();
+      c.key(Key::Handbrake, handbrake == 1);
+      for (int i = 0; i < 36; ++i) {
+        c.frames(1, 0.0f, 1.0f);
+        const Vec3 v = c.car().get<Rigidbody>()->velocity();
+        const float travel = glm::degrees(std::atan2(v.x, v.z));
+        if (handbrake) slide = std::max(slide, std::abs(deltaAngle(travel, c.heading())));
+      }
+      turned[handbrake] = deltaAngle(heading, c.heading());
+    }
+    EXPECT_GE(turned[1], 2.0f * turned[0]);
+    EXPECT_GE(turned[1], 25.0f);
+    EXPECT_LE(turned[1], 120.0f);
+    EXPECT_GE(slide, 4.0f);
+  }
 }
 
 // Every way the controller and its body can come and go, in turn; the vehicle drives after.
