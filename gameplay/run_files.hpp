@@ -14,7 +14,7 @@
 
 namespace game {
 
-inline constexpr std::string_view kGameVersion = "0.4.0";
+inline constexpr std::string_view kGameVersion = "0.5.0";
 
 struct Pose {
   engine::Vec3 position{0.0f};
