@@ -19,6 +19,7 @@
 #include "vehicle/engine_sound.hpp"
 #include "vehicle/mesh_damage.hpp"
 #include "vehicle/rotator.hpp"
+#include "vehicle/speedometer.hpp"
 
 namespace game::scenes {
 
@@ -239,6 +240,7 @@ struct Hud {
   SceneObject* skip = nullptr;
   SceneObject* loading = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* speed = nullptr;
   engine::Label* stars = nullptr;
   engine::Toggle* settings = nullptr;
   engine::Button* pauseButton = nullptr;
@@ -290,6 +292,7 @@ Hud buildHud(engine::Runtime& rt) {
   h.settings->text = "Driving buttons";
   h.stars = &readout(rt, "StarCount", root, {650, 8, 140, 40}, "0/0");
   h.clock = &readout(rt, "Clock", root, {650, 56, 140, 40}, "0Sec");
+  h.speed = &readout(rt, "Speed", root, {650, 104, 140, 40}, Speedometer::text(0.0f));
 
   // The driving panel stays up: it lets the keys and a gamepad drive; the buttons on it are
   // the setting's to show.
@@ -331,13 +334,13 @@ engine::AudioSource& soundSource(SceneObject& object, const char* clip) {
 }
 
 SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
-                          SceneObject& controls) {
+                          const Hud& hud) {
   SceneObject& car = rt.createObject("Car" + std::to_string(number));
   car.setTag(tags::Player);
   car.add<engine::Rigidbody>().mass = profile.mass;
   auto& controller = car.add<engine::VehicleController>();
   controller.profile = profile;
-  controller.inputGate = controls;
+  controller.inputGate = hud.controls;
   car.add<engine::BoxCollider>().size = profile.chassisSize;
   const VehicleModel model = addVehicleModel(rt, car, profile, size_t(number - 1));
   auto& wheels = car.add<engine::WheelVisuals>();
@@ -347,6 +350,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   damage.hardCrashSound = soundSource(car, "crash");
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");
+  car.add<Speedometer>().label = hud.speed;
   car.setActive(false);
   return car;
 }
@@ -372,7 +376,7 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   std::vector<engine::Ref<SceneObject>> cars;
   std::vector<Vec3> seats;
   for (size_t v = 0; v < vehicles.size(); ++v) {
-    cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], *hud.controls));
+    cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], hud));
     seats.push_back(seatOf(vehicles[v]));
   }
 

@@ -24,6 +24,7 @@
 #include "vehicle/direction_arrow.hpp"
 #include "vehicle/engine_sound.hpp"
 #include "vehicle/mesh_damage.hpp"
+#include "vehicle/speedometer.hpp"
 #include "vehicle/wheel_dust.hpp"
 
 namespace game::scenes {
@@ -64,6 +65,7 @@ struct Hud {
   SceneObject* loading = nullptr;
   SceneObject* counter = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* speed = nullptr;
   engine::Label* split = nullptr;
   SceneObject* splitPanel = nullptr;
   engine::Label* score = nullptr;
@@ -98,6 +100,11 @@ Hud buildHud(engine::Runtime& rt) {
   h.clockBg = &clockBg.object();
   h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
   h.clock->text = "0Sec";
+  // The speed under the clock, beside the road rather than over it.
+  auto& speedBg = widget<engine::Panel>(rt, "SpeedBg", h.root, {650, kBelowBanner + 94, 140, 40});
+  speedBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.speed = &widget<engine::Label>(rt, "Speed", &speedBg.object(), {0, 0, 140, 40});
+  h.speed->text = Speedometer::text(0.0f);
   auto& splitBg = widget<engine::Panel>(rt, "SplitBg", h.root, {505, kBelowBanner + 50, 140, 40});
   splitBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   h.split = &widget<engine::Label>(rt, "Split", &splitBg.object(), {0, 0, 140, 40});
@@ -248,6 +255,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   damage.hardCrashSound = soundSource(car, "crash");
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");
+  car.add<Speedometer>().label = hud.speed;
 
   const float top = roofAboveChassis(profile);
   // Where the bumper strikes, raised a little so the chase camera sees it over the bonnet.

@@ -12,6 +12,7 @@
 #include "headless_game.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "vehicle/speedometer.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -116,6 +117,15 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
   frames(1);
   EXPECT_EQ(manager().cameraPosition, 2);
   EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kArenaCameraButton}}));
+}
+
+TEST_F(ArenaTest, TheSpeedometerShowsTheVehiclesSpeed) {
+  start(4);
+  rt.input().setKey(engine::Key::Up, true);
+  frames(90);
+  const float speed = car(4).get<engine::VehicleController>()->speed();
+  ASSERT_GT(speed, 5.0f);
+  EXPECT_EQ(object("HUD/Speed/Value").get<engine::Label>()->text, game::Speedometer::text(speed));
 }
 
 // The arrows and Enter drive in the arena: Right does not walk the focus over Pause, Camera and

@@ -11,6 +11,7 @@
 #include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "vehicle/speedometer.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -142,6 +143,20 @@ TEST_F(PlayerGame, TheDrivingKeysPressNothingOnTheHud) {
   const size_t paused = rt.trace().events().size();
   tap(Key::Submit);
   EXPECT_EQ(pressedSince(paused), game::scenes::kResumeButton);
+}
+
+// The speedometer under the clock reads the vehicle's speed in whole km/h as it picks up.
+TEST_F(PlayerGame, TheSpeedometerShowsTheVehiclesSpeed) {
+  startLevel();
+  const engine::Label& shown = *rt.find("HUD/SpeedBg/Speed")->get<engine::Label>();
+  EXPECT_EQ(shown.text, "0 km/h");
+  rt.input().setKey(Key::Up, true);
+  rt.runFor(2.0, HeadlessGame::kStep);
+  const float speed = car().get<engine::VehicleController>()->speed();
+  ASSERT_GT(speed, 5.0f);
+  EXPECT_EQ(shown.text, game::Speedometer::text(speed));
+  EXPECT_EQ(game::Speedometer::text(20.0f), "72 km/h");
+  EXPECT_EQ(game::Speedometer::text(-5.0f), "18 km/h") << "backing up";
 }
 
 // Paused in its first frame, before the vehicle's start steps have run, a level stays paused
