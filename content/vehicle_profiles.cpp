@@ -68,6 +68,7 @@ constexpr Tuning kOptional[] = {
     {"maxSuspensionForce", &VehicleProfile::maxSuspensionForce, 1.0f, 1000.0f},
     {"rightingDelay", &VehicleProfile::rightingDelay, 0.0f, 60.0f},
     {"rightingSpeed", &VehicleProfile::rightingSpeed, 0.0f, 10.0f},
+    {"rightingTime", &VehicleProfile::rightingTime, 0.0f, 5.0f},
 };
 
 // The entries that are not tuning numbers.

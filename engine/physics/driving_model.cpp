@@ -160,4 +160,17 @@ Quat uprightRotation(const Quat& rotation) {
   return lookRotation(heading, kUp);
 }
 
+BodyPose rightingPose(const BodyPose& lying, const BodyPose& standing, float peak, float progress) {
+  const auto ease = [progress](float from, float to) {
+    const float t = clamp01((progress - from) / (to - from));
+    return t * t * (3.0f - 2.0f * t);
+  };
+  const float raised = lerp(lying.position.y, peak, ease(0.0f, 0.4f));
+  BodyPose pose;
+  pose.position = glm::mix(lying.position, standing.position, ease(0.2f, 0.8f));
+  pose.position.y = lerp(raised, standing.position.y, ease(0.6f, 1.0f));
+  pose.rotation = slerp(lying.rotation, standing.rotation, ease(0.25f, 0.75f));
+  return pose;
+}
+
 }  // namespace engine

@@ -82,4 +82,14 @@ float timeLyingOver(const VehicleProfile& profile, float before, const Vec3& up,
 // vehicle standing on its nose or tail, the direction its roof faces then.
 Quat uprightRotation(const Quat& rotation);
 
+struct BodyPose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Where a vehicle being stood back up is, `progress` (0 .. 1) of the way through: lifted from
+// where it lay up to the height `peak`, turned upright near the top, and set down where it is
+// to stand, so the player sees it happen.
+BodyPose rightingPose(const BodyPose& lying, const BodyPose& standing, float peak, float progress);
+
 }  // namespace engine

@@ -68,6 +68,8 @@ struct VehicleProfile {
   // is set back on its wheels with its heading kept; a delay of 0 leaves it lying.
   float rightingDelay = 2.0f;  // s
   float rightingSpeed = 1.0f;  // m/s, and rad/s of spin
+  // How long standing it up takes: lifted, turned over and set down on a clear spot nearby.
+  float rightingTime = 0.5f;  // s
 };
 
 }  // namespace engine

@@ -443,7 +443,8 @@ TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
 }
 
 // Lying on its roof or its side, nearly still, a vehicle stands up again after two seconds
-// where it lay and facing the way it faced; with no righting delay it stays lying.
+// near where it lay and facing the way it faced: lifted, turned over and set down within about
+// half a second, seen on the way; with no righting delay it stays lying.
 TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
   const VehicleProfile& base = profiles().front();
   struct Case {
@@ -474,7 +475,16 @@ TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
     EXPECT_EQ(rt.trace().count("vehicle.righted"), 0u) << "not before two seconds";
     const Vec3 lay = car.position();
     const float heading = std::atan2(car.forward().x, car.forward().z);
-    rt.runFor(2.0);
+    double movedAt = -1.0, standingAt = -1.0;
+    float highest = lay.y;
+    bool halfway = false;
+    for (int i = 0; i < 120; ++i) {
+      rt.frame(1.0 / 60.0);
+      if (movedAt < 0.0 && glm::length(car.position() - lay) > 0.05f) movedAt = rt.clock().time();
+      if (standingAt < 0.0 && rt.trace().count("vehicle.righted")) standingAt = rt.clock().time();
+      highest = std::max(highest, car.position().y);
+      halfway |= car.up().y > 0.3f && car.up().y < 0.8f;
+    }
     if (c.delay == 0.0f) {
       EXPECT_LT(car.up().y, 0.5f);
       EXPECT_EQ(rt.trace().count("vehicle.righted"), 0u);
@@ -482,10 +492,40 @@ TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
     }
     EXPECT_GT(car.up().y, 0.99f);
     EXPECT_EQ(rt.trace().count("vehicle.righted", {{"path", "Car"}}), 1u);
+    ASSERT_GT(movedAt, 0.0);
+    EXPECT_NEAR(standingAt - movedAt, p.rightingTime, 0.1) << "about half a second";
+    EXPECT_GT(highest, lay.y + 0.5f) << "lifted";
+    EXPECT_TRUE(halfway) << "turned over in sight";
     EXPECT_LT(glm::length(Vec2(car.position().x - lay.x, car.position().z - lay.z)), 0.5f);
     EXPECT_NEAR(std::atan2(car.forward().x, car.forward().z), heading, 0.02f);
     for (const WheelPose& w : car.get<VehicleController>()->wheels()) EXPECT_TRUE(w.grounded);
   }
+}
+
+// Where the vehicle would stand up into something (a cone beside it, a wall), it is set down on
+// the nearest clear spot instead.
+TEST_F(VehicleWorld, StandsUpOnAClearSpotBesideAnObstacle) {
+  addGround(100.0f);
+  VehicleProfile p = profiles().front();
+  p.centerOfMass = Vec3(0.0f);
+  SceneObject& car = runtime.createObject("Car");
+  car.setPosition({0, p.chassisSize.x * 0.5f + 0.05f, 0});
+  car.setEulerAngles({0, 0, 90});
+  car.add<Rigidbody>();
+  car.add<VehicleController>().profile = p;
+  // Just beside the roof of the lying car, where the upright body would reach.
+  SceneObject& cone = addBox("Cone", {-0.9f, 0.55f, 0}, {0.5f, 1.1f, 0.5f});
+  cone.add<Rigidbody>().mass = 5.0f;
+  run(1.0);
+  const Vec3 coneAt = cone.position();
+  ASSERT_LT(car.up().y, 0.5f);
+  run(3.0);
+  ASSERT_EQ(runtime.trace().count("vehicle.righted"), 1u);
+  EXPECT_GT(car.up().y, 0.99f);
+  const Vec3 gap = car.position() - cone.position();
+  EXPECT_GT(std::abs(gap.x), p.chassisSize.x * 0.5f + 0.25f) << "not inside the cone";
+  EXPECT_LT(glm::length(cone.position() - coneAt), 0.1f) << "nor shoving it aside";
+  EXPECT_LT(glm::length(Vec2(gap.x, gap.z)), 5.0f) << "nearby";
 }
 
 std::vector<Vec3> scriptedRun() {
