@@ -190,6 +190,45 @@ TEST(EndToEnd, TheArenaFromTheMenusPaysForItsStarsAndNothingForASkip) {
 }
 
 // A stored choice that names no level falls back to the real main menu.
+// Level 7 has water under its bridges and lava along its first stretch. Either takes the
+// controls at once, and for a moment the vehicle sinks with spray or smoke over it before the
+// level ends as a crash.
+TEST(EndToEnd, WaterAndLavaSinkTheVehicleBeforeTheCrash) {
+  struct Case {
+    const char* name;
+    engine::Vec3 drop;  // above the middle of the zone
+    const char* effect;
+  };
+  const Case cases[] = {{"water", {12.0f, 2.5f, 364.8f}, "Spray"},
+                        {"lava", {25.4f, 2.5f, 112.6f}, "Smoke"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessGame game({}, false);
+    auto& rt = game.rt;
+    ASSERT_EQ(game::applyLaunchChoice(rt.prefs(), 7, 1, 1), "");
+    progress::set(rt.prefs(), progress::GameOver, std::string("none yet"));
+    rt.startScene("GamePlay");
+    rt.runFor(4.5, HeadlessGame::kStep);
+    engine::SceneObject& car = *game::HudCameraScript::instance->target;
+    car.setPosition(c.drop);
+    double touched = -1.0;
+    float lowest = c.drop.y;
+    while (rt.sceneName() == "GamePlay" && rt.clock().time() < 20.0) {
+      rt.frame(HeadlessGame::kStep);
+      if (touched < 0.0 && !rt.find("HUD/Controls")->activeInHierarchy()) {
+        touched = rt.clock().time();
+        EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), "none yet") << "not yet ended";
+        EXPECT_TRUE(car.find(c.effect)->activeInHierarchy());
+      }
+      if (touched >= 0.0) lowest = std::min(lowest, car.position().y);
+    }
+    ASSERT_GT(touched, 0.0);
+    EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), progress::kCrash);
+    EXPECT_NEAR(rt.clock().time() - touched, 1.5, 0.1) << "a moment to see it go under";
+    EXPECT_LT(lowest, 0.0f) << "it sank";
+  }
+}
+
 TEST(EndToEnd, ABadStoredChoiceLandsInTheMainMenu) {
   HeadlessGame game;
   auto& rt = game.rt;
