@@ -355,9 +355,10 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   return car;
 }
 
-// The driver's eyes: at the roof line a little behind the middle, so the bonnet shows ahead.
+// The driver's eyes: just over the roof line a little behind the middle, so the bonnet shows
+// along the foot of the picture and the road ahead above it.
 Vec3 seatOf(const engine::VehicleProfile& profile) {
-  return {0.0f, profile.chassisSize.y * 0.5f + 0.5f, -0.05f * profile.chassisSize.z};
+  return {0.0f, roofAboveChassis(profile) + 0.4f, 0.15f * profile.chassisSize.z};
 }
 
 }  // namespace
@@ -388,22 +389,25 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   mainCamera.setTag(tags::MainCamera);
   mainCamera.add<engine::Camera>();
 
-  // View 3: a camera in the driver's seat over a dark dashboard with a green gauge cluster.
+  // View 3: a camera in the driver's seat, looking a little down the road, with a small dark
+  // instrument pod and its green gauge low on the left, clear of the road ahead.
   SceneObject& dash = rt.createObject("DashboardCamera");
   auto& seat = dash.add<DashboardCamera>();
   seat.vehicles = cars;
   seat.seats = seats;
+  seat.lookDown = 17.0f;
   auto& inCar = dash.add<engine::Camera>();
   inCar.depth = 1;
   inCar.nearClip = 0.03f;
   inCar.fieldOfView = 70.0f;
   SceneObject& panel = rt.createObject("Dashboard", &dash);
-  panel.setLocalPosition({0.0f, -0.135f, 0.17f});
-  addMesh(panel, boxMesh({0.8f, 0.03f, 0.1f}), rgb(0.06f, 0.06f, 0.07f));
+  panel.setLocalPosition({-0.13f, -0.115f, 0.22f});
+  panel.setLocalRotation(engine::fromEuler(-30.0f, 0.0f, 0.0f));
+  addMesh(panel, boxMesh({0.06f, 0.03f, 0.01f}), rgb(0.06f, 0.06f, 0.07f));
   SceneObject& gauges = rt.createObject("Gauges", &dash);
-  gauges.setLocalPosition({-0.09f, -0.112f, 0.15f});
-  gauges.setLocalRotation(engine::fromEuler(-75.0f, 0.0f, 0.0f));
-  addMesh(gauges, cylinderMesh(0.014f, 0.004f), rgb(0.2f, 0.9f, 0.35f));
+  gauges.setLocalPosition({-0.13f, -0.113f, 0.215f});
+  gauges.setLocalRotation(engine::fromEuler(-120.0f, 0.0f, 0.0f));
+  addMesh(gauges, cylinderMesh(0.011f, 0.003f), rgb(0.2f, 0.9f, 0.35f));
 
   SceneObject& controllerObject = rt.createObject("FreeModeController");
   controllerObject.add<engine::AudioSource>();
