@@ -334,7 +334,9 @@ btTransform BulletPhysics::World::standingSpot(const VehicleRec& v, const btVect
   for (const Vec3& offset : offsets) {
     const btVector3 from = lay + toBt(offset) + btVector3(0, p.chassisSize.y, 0);
     const btVector3 to = from - btVector3(0, kGroundSearch, 0);
+    // The ground under it, not a prop that stands there: a prop is for bodyFits to find.
     ClosestSolid ground(from, to, v.body->body.get());
+    ground.m_collisionFilterMask = kGroupStatic | kGroupStaticMesh;
     world.rayTest(from, to, ground);
     btVector3 at = from;
     at.setY(ground.hasHit() ? ground.m_hitPointWorld.y() + wheelsBelow + kRightingClearance

@@ -3,6 +3,7 @@
 #include "engine/widgets.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/level_controller.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
 #include "progress/game_names.hpp"
@@ -227,6 +228,27 @@ TEST(EndToEnd, WaterAndLavaSinkTheVehicleBeforeTheCrash) {
     EXPECT_NEAR(rt.clock().time() - touched, 1.5, 0.1) << "a moment to see it go under";
     EXPECT_LT(lowest, 0.0f) << "it sank";
   }
+}
+
+// Coasting is no way to a medal: the Hauler given six seconds of throttle on level 1 rolls to a
+// stop well short of the finish, let alone within the gold time.
+TEST(EndToEnd, SixSecondsOfThrottleDoNotCarryTheHaulerToGold) {
+  HeadlessGame game({}, false);
+  auto& rt = game.rt;
+  ASSERT_EQ(game::applyLaunchChoice(rt.prefs(), 1, 2, 1), "");
+  rt.startScene("GamePlay");
+  rt.runFor(4.1, HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
+  const auto& level = *game::HudCameraScript::instance;
+  const float gold = level.currentLevel()->medals.gold;
+  ASSERT_GT(gold, 0.0f);
+  rt.input().setKey(engine::Key::Up, true);
+  rt.runFor(6.0, HeadlessGame::kStep);
+  rt.input().setKey(engine::Key::Up, false);
+  rt.runFor(gold - 6.0 + 1.0, HeadlessGame::kStep);
+  EXPECT_EQ(game::RunRecorder::instance->run().steps, 0u) << "it reached the finish";
+  const auto& controller = *level.target->get<engine::VehicleController>();
+  EXPECT_LT(std::abs(controller.speed()), 0.5f) << "still rolling";
 }
 
 TEST(EndToEnd, ABadStoredChoiceLandsInTheMainMenu) {
