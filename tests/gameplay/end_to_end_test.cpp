@@ -210,18 +210,19 @@ TEST(EndToEnd, WaterAndLavaSinkTheVehicleBeforeTheCrash) {
     progress::set(rt.prefs(), progress::GameOver, std::string("none yet"));
     rt.startScene("GamePlay");
     rt.runFor(4.5, HeadlessGame::kStep);
-    engine::SceneObject& car = *game::HudCameraScript::instance->target;
-    car.setPosition(c.drop);
+    const engine::Ref<engine::SceneObject> car = game::HudCameraScript::instance->target;
+    car->setPosition(c.drop);
     double touched = -1.0;
     float lowest = c.drop.y;
-    while (rt.sceneName() == "GamePlay" && rt.clock().time() < 20.0) {
+    while (rt.clock().time() < 20.0) {
       rt.frame(HeadlessGame::kStep);
+      if (rt.sceneName() != "GamePlay") break;
       if (touched < 0.0 && !rt.find("HUD/Controls")->activeInHierarchy()) {
         touched = rt.clock().time();
         EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), "none yet") << "not yet ended";
-        EXPECT_TRUE(car.find(c.effect)->activeInHierarchy());
+        EXPECT_TRUE(car->find(c.effect)->activeInHierarchy());
       }
-      if (touched >= 0.0) lowest = std::min(lowest, car.position().y);
+      if (touched >= 0.0) lowest = std::min(lowest, car->position().y);
     }
     ASSERT_GT(touched, 0.0);
     EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), progress::kCrash);
