@@ -30,11 +30,6 @@ engine::Vec3 insideZone(const engine::Vec3& at, const engine::SceneObject& zone,
   out.y = at.y;
   return out;
 }
-
-float ease(float t) {
-  t = engine::clamp01(t);
-  return t * t * (3.0f - 2.0f * t);
-}
 }  // namespace
 
 bool Sinking::sink(Into into, const engine::SceneObject& zone, std::function<void()> then) {
@@ -42,14 +37,14 @@ bool Sinking::sink(Into into, const engine::SceneObject& zone, std::function<voi
   sinking_ = true;
   elapsed_ = 0.0f;
   from_ = object().position();
-  const auto* body = object().get<engine::BoxCollider>();
-  into_ = insideZone(from_, zone, body);
+  const auto* box = object().get<engine::BoxCollider>();
+  into_ = insideZone(from_, zone, box);
   // Under its roof, whatever its size.
-  down_ = depth + (body ? body->size.y + std::max(0.0f, body->center.y) : 0.0f);
+  down_ = depth + (box ? box->size.y + std::max(0.0f, box->center.y) : 0.0f);
   turn_ = object().rotation();
   if (auto* controller = object().get<engine::VehicleController>()) controller->setEnabled(false);
   // Held by the sinking from now on, not by the physics.
-  if (auto* body = object().get<engine::Rigidbody>()) body->setKinematic(true);
+  if (auto* rigid = object().get<engine::Rigidbody>()) rigid->setKinematic(true);
   effect_ = into == Into::Water ? spray : smoke;
   if (effect_) {
     effect_->setPosition(into_ - engine::Vec3(0.0f, kSurfaceBelow, 0.0f));
@@ -66,7 +61,7 @@ void Sinking::onUpdate() {
   const float t = engine::clamp01(duration > 0.0f ? elapsed_ / duration : 1.0f);
   // Slow at first as it floats a moment, then faster as it fills.
   const float down = t * t;
-  const engine::Vec3 over = glm::mix(from_, into_, ease(t / kSlideShare));
+  const engine::Vec3 over = glm::mix(from_, into_, engine::smoothstep01(t / kSlideShare));
   object().setPosition(over - engine::Vec3(0.0f, down_ * down, 0.0f));
   object().setRotation(turn_ * engine::angleAxis(tilt * t, engine::Vec3(1.0f, 0.0f, 0.0f)));
   // The spray or smoke stays at the surface while the body goes under it.

@@ -162,8 +162,7 @@ Quat uprightRotation(const Quat& rotation) {
 
 BodyPose rightingPose(const BodyPose& lying, const BodyPose& standing, float peak, float progress) {
   const auto ease = [progress](float from, float to) {
-    const float t = clamp01((progress - from) / (to - from));
-    return t * t * (3.0f - 2.0f * t);
+    return smoothstep01((progress - from) / (to - from));
   };
   const float raised = lerp(lying.position.y, peak, ease(0.0f, 0.4f));
   BodyPose pose;
