@@ -72,8 +72,7 @@ constexpr Tuning kOptional[] = {
 };
 
 // The entries that are not tuning numbers.
-constexpr const char* kOtherKeys[] = {"name",        "color", "centerOfMass",
-                                      "chassisSize", "drive"};
+constexpr const char* kOtherKeys[] = {"name", "color", "centerOfMass", "chassisSize", "drive"};
 
 bool known(const std::string& key) {
   for (const Tuning& t : kRequired)

@@ -140,10 +140,9 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
     // Nothing to look at: the interstitial opens and closes as one would that the player shut
     // at once, in the same order of calls and trace lines.
     interstitialOpen_ = true;
-    context_->trace("platform.ad.shown", {{"type", "interstitial"},
-                                          {"network", name},
-                                          {"show", ++shows_},
-                                          {"drawn", false}});
+    context_->trace(
+        "platform.ad.shown",
+        {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}, {"drawn", false}});
     context_->overlays.afterRealtime(0.0, [this, name, closed] {
       interstitialOpen_ = false;
       context_->trace("platform.ad.closed", {{"type", "interstitial"}, {"network", name}});
@@ -178,10 +177,9 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
     closeRef->text = "Close";
     if (headless) finish();
   });
-  context_->trace("platform.ad.shown", {{"type", "interstitial"},
-                                        {"network", name},
-                                        {"show", ++shows_},
-                                        {"drawn", true}});
+  context_->trace(
+      "platform.ad.shown",
+      {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}, {"drawn", true}});
 }
 
 void DesktopAdService::openBanner(DesktopAdNetwork& network) {
@@ -200,10 +198,9 @@ void DesktopAdService::openBanner(DesktopAdNetwork& network) {
     o.setActive(config_.draw);
     slot = &o;
   }
-  context_->trace("platform.ad.shown", {{"type", "banner"},
-                                        {"network", name},
-                                        {"show", ++shows_},
-                                        {"drawn", config_.draw}});
+  context_->trace(
+      "platform.ad.shown",
+      {{"type", "banner"}, {"network", name}, {"show", ++shows_}, {"drawn", config_.draw}});
 }
 
 void DesktopAdService::hideBanners() {

@@ -82,10 +82,7 @@ void BM_CarefulDriver(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevel)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BriskDriver)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CarefulDriver)
-    ->Apply(levelsAndVehicles)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarefulDriver)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Whole seconds, rounded up so a run as good as the one measured earns the medal.
 int medalTime(double seconds, double margin) {

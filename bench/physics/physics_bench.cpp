@@ -4,13 +4,12 @@
 // vehicle from the start to the finish, against real time (goal: 300 times faster).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <chrono>
 
 #include "content/vehicle_profiles.hpp"
 #include "engine/physics/bullet_physics.hpp"

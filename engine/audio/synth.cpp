@@ -146,8 +146,8 @@ std::vector<float> splash(int rate) {
     // The smack of the surface, then water closing over with a darkening rush.
     const double cutoff = 0.05 + 0.45 * std::exp(-t / 0.12);
     low += (noise.next() - low) * cutoff;
-    const double env = std::min(1.0, t / 0.005) * (0.35 + 0.65 * std::exp(-t / 0.08)) *
-                       std::exp(-t / 0.5);
+    const double env =
+        std::min(1.0, t / 0.005) * (0.35 + 0.65 * std::exp(-t / 0.08)) * std::exp(-t / 0.5);
     out[i] = float(env * low);
   }
   // Bubbles rising as it goes under.

@@ -253,9 +253,8 @@ void BulletPhysics::bodyChanged(Rigidbody& body) {
 }
 
 bool BulletPhysics::drivingInputTaken() const {
-  return std::any_of(world_->vehicles.begin(), world_->vehicles.end(), [](const auto& v) {
-    return v->ref && v->vc->takesInput();
-  });
+  return std::any_of(world_->vehicles.begin(), world_->vehicles.end(),
+                     [](const auto& v) { return v->ref && v->vc->takesInput(); });
 }
 
 void BulletPhysics::setGravity(const Vec3& gravity) {

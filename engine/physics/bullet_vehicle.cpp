@@ -327,9 +327,10 @@ btTransform BulletPhysics::World::standingSpot(const VehicleRec& v, const btVect
   const float across = p.chassisSize.x + 0.5f;
   const float along = p.chassisSize.z * 0.6f;
   // Where it lay, then a body's width to either side, then ahead and behind, then wider.
-  const Vec3 offsets[] = {Vec3(0.0f),          side * across,          -side * across,
-                          ahead * along,       -ahead * along,         side * across * 2.0f,
-                          -side * across * 2.0f, ahead * along * 2.0f, -ahead * along * 2.0f};
+  const Vec3 offsets[] = {
+      Vec3(0.0f),           side * across,        -side * across,        ahead * along,
+      -ahead * along,       side * across * 2.0f, -side * across * 2.0f, ahead * along * 2.0f,
+      -ahead * along * 2.0f};
   std::optional<btTransform> first;
   for (const Vec3& offset : offsets) {
     const btVector3 from = lay + toBt(offset) + btVector3(0, p.chassisSize.y, 0);

@@ -1,10 +1,10 @@
 #include "engine/ui/focus_navigation.hpp"
 
-#include "engine/physics/physics.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "engine/physics/physics.hpp"
 
 namespace engine {
 

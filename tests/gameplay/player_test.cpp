@@ -100,8 +100,9 @@ TEST_F(PlayerGame, NoDrivingReachesTheVehicleUnderAFullWindowAd) {
 // An interstitial brought along from the menus covers the start: the countdown and the clock wait
 // for it, so the player sees "2", "1", "GO" and the whole clock once it has gone.
 TEST_F(PlayerGame, TheCountdownAndTheClockWaitForAnAdOverTheLevel) {
-  platform::Platform::of(rt).ads->network(platform::AdList::Interstitial, 0)->showInterstitial(
-      nullptr);
+  platform::Platform::of(rt)
+      .ads->network(platform::AdList::Interstitial, 0)
+      ->showInterstitial(nullptr);
   startLevel(false);
   auto& level = *game::HudCameraScript::instance;
   const float full = level.mytime;

@@ -154,9 +154,9 @@ TEST(DrivingModel, SteeringRampsTowardTheInput) {
     float current, wanted, seconds, expected;
   };
   const Case cases[] = {
-      {0.0f, 1.0f, 0.1f, 0.4f},    {0.4f, 1.0f, 0.1f, 0.8f},    {0.8f, 1.0f, 0.1f, 1.0f},
-      {1.0f, 0.0f, 0.1f, 0.2f},    {0.2f, 0.0f, 0.1f, 0.0f},    {0.5f, -1.0f, 0.1f, -0.3f},
-      {-0.3f, -1.0f, 0.1f, -0.7f}, {0.0f, 3.0f, 1.0f, 1.0f},    {0.5f, 0.5f, 0.1f, 0.5f},
+      {0.0f, 1.0f, 0.1f, 0.4f},    {0.4f, 1.0f, 0.1f, 0.8f},  {0.8f, 1.0f, 0.1f, 1.0f},
+      {1.0f, 0.0f, 0.1f, 0.2f},    {0.2f, 0.0f, 0.1f, 0.0f},  {0.5f, -1.0f, 0.1f, -0.3f},
+      {-0.3f, -1.0f, 0.1f, -0.7f}, {0.0f, 3.0f, 1.0f, 1.0f},  {0.5f, 0.5f, 0.1f, 0.5f},
       {0.0f, 0.25f, 0.1f, 0.25f},  {0.0f, 1.0f, -1.0f, 0.0f},
   };
   for (const Case& c : cases) {

@@ -312,9 +312,7 @@ class DrivingCase {
   }
   SceneObject& car() { return *car_; }
   float speed() const { return car_->get<VehicleController>()->speed(); }
-  float heading() const {
-    return glm::degrees(std::atan2(car_->forward().x, car_->forward().z));
-  }
+  float heading() const { return glm::degrees(std::atan2(car_->forward().x, car_->forward().z)); }
   // Frames with the throttle open while below `hold` m/s, released above it.
   void frames(int n, float hold, float steer = 0.0f) {
     for (int i = 0; i < n; ++i) {

@@ -81,10 +81,11 @@ TEST_F(DesktopAdsTest, ByDefaultTheStandInsDrawNothingAndAnswerEveryCall) {
   EXPECT_EQ(closed, std::vector<std::string>{"Vexa"}) << "closed at once, in a window too";
   EXPECT_TRUE(vexa.interstitialAvailable());
   const auto& trace = rt->trace();
-  const auto shownAt = trace.find("platform.ad.shown", {{"type", "interstitial"}, {"drawn", false}});
+  const auto shownAt =
+      trace.find("platform.ad.shown", {{"type", "interstitial"}, {"drawn", false}});
   ASSERT_TRUE(shownAt);
-  EXPECT_TRUE(trace.find("platform.ad.closed", {{"type", "interstitial"}, {"network", "Vexa"}},
-                         *shownAt));
+  EXPECT_TRUE(
+      trace.find("platform.ad.closed", {{"type", "interstitial"}, {"network", "Vexa"}}, *shownAt));
   EXPECT_TRUE(trace.find("platform.ad.shown", {{"type", "banner"}, {"drawn", false}}));
   p->ads->hideBanners();
   EXPECT_TRUE(trace.find("platform.banners.hidden", {{"count", 1}}));
