@@ -355,7 +355,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   return car;
 }
 
-// The driver's eyes: just over the roof line a little behind the middle, so the bonnet shows
+// The driver's eyes: just over the roof line a little ahead of the middle, so the bonnet shows
 // along the foot of the picture and the road ahead above it.
 Vec3 seatOf(const engine::VehicleProfile& profile) {
   return {0.0f, roofAboveChassis(profile) + 0.4f, 0.15f * profile.chassisSize.z};
