@@ -12,6 +12,8 @@ void registerSoundClips(engine::ClipLibrary& clips) {
   clips.add("crash", synth::crash);
   clips.add("fanfare", synth::fanfare);
   clips.add("coin", synth::coin);
+  clips.add("splash", synth::splash);
+  clips.add("sizzle", synth::sizzle);
   clips.add("engine", synth::hum);
 }
 

@@ -29,6 +29,11 @@ struct Ray {
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+// 0 at and below 0, 1 at and above 1, easing in and out between.
+inline float smoothstep01(float t) {
+  t = clamp01(t);
+  return t * t * (3.0f - 2.0f * t);
+}
 
 // Shortest signed difference from `current` to `target`, in -180..180 degrees.
 float deltaAngle(float current, float target);

@@ -137,6 +137,7 @@ class Runtime {
   void pushModal(SceneObject& object) { ui_.pushModal(object); }
   void removeModal(const SceneObject& object) { ui_.removeModal(object); }
   SceneObject* modal() const { return ui_.modal(); }
+  bool overlayCovers() const { return ui_.overlayCovers(); }
   bool reachable(const SceneObject& object) const { return ui_.reachable(object); }
 
   void quit() { quitRequested_ = true; }

@@ -73,6 +73,14 @@ SceneObject* UiRouter::modal() const {
   return top;
 }
 
+bool UiRouter::overlayCovers() const {
+  const SceneObject* overlays = overlayRoot_.get();
+  for (const SceneObject* p = modal(); overlays && p; p = p->parent()) {
+    if (p == overlays) return true;
+  }
+  return false;
+}
+
 bool UiRouter::reachable(const SceneObject& object) const {
   const SceneObject* cover = modal();
   if (!cover) return true;

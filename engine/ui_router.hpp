@@ -39,6 +39,9 @@ class UiRouter {
   void removeModal(const SceneObject& object);
   // The modal object in force, or nullptr.
   SceneObject* modal() const;
+  // Whether the modal object in force is one of the platform's overlays (a full-window ad, a
+  // service's dialog): the game underneath is out of sight, so its clocks should wait.
+  bool overlayCovers() const;
   // False while a modal object covers `object`; UI backends check it before delivering drags
   // and held buttons, which do not go through click().
   bool reachable(const SceneObject& object) const;

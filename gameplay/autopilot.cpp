@@ -64,6 +64,7 @@ const engine::Button* notNowAnswer(const engine::Runtime& rt) {
 void Autopilot::onSceneLoaded(engine::Runtime& rt) {
   slowSince_ = reverseUntil_ = watchSince_ = -1.0;
   nearEnd_ = false;
+  goal_ = nullptr;
   answered_ = false;
   nextAttempt_ = 0.0;
   sceneStart_ = rt.clock().realtime();
@@ -91,6 +92,19 @@ const engine::SceneObject* Autopilot::currentTarget(engine::Runtime&) {
   return nearEnd_ && finish ? finish : end;
 }
 
+engine::Vec3 Autopilot::aimPoint(const engine::Vec3& car, const engine::Vec3& goal,
+                                 float speed) const {
+  engine::Vec3 line = goal - from_;
+  line.y = 0.0f;
+  const float length = glm::length(line);
+  if (length < 1e-3f) return goal;
+  const engine::Vec3 along = line / length;
+  const float reached = glm::dot(car - from_, along);
+  const float ahead = std::max(settings_.lookAheadMin, std::abs(speed) * settings_.lookAhead);
+  if (reached + ahead >= length) return goal;
+  return from_ + along * std::max(0.0f, reached + ahead);
+}
+
 void Autopilot::drive(engine::Runtime& rt) {
   HudCameraScript* hud = HudCameraScript::instance.get();
   engine::SceneObject* car = hud ? hud->target.get() : nullptr;
@@ -104,16 +118,29 @@ void Autopilot::drive(engine::Runtime& rt) {
   const auto* controller = car->get<engine::VehicleController>();
   const float speed = controller ? controller->speed() : 0.0f;
 
+  if (goal != goal_) {
+    from_ = goal_ ? goalAt_ : car->position();
+    goal_ = goal;
+  }
+  goalAt_ = goal->position();
   engine::Vec3 toGoal = goal->position() - car->position();
   toGoal.y = 0.0f;
-  const float distance = glm::length(toGoal);
   if (hud->CurrentEndPoint && goal == hud->CurrentEndPoint.get() &&
-      distance < settings_.finishApproach) {
+      glm::length(toGoal) < settings_.finishApproach) {
     nearEnd_ = true;
   }
-  const engine::Vec3 local = glm::inverse(car->rotation()) * toGoal;
+  engine::Vec3 toAim = aimPoint(car->position(), goal->position(), speed) - car->position();
+  toAim.y = 0.0f;
+  const float distance = glm::length(toAim);
+  const engine::Vec3 local = glm::inverse(car->rotation()) * toAim;
   const float angle = glm::degrees(std::atan2(local.x, local.z));
   float steer = std::clamp(angle / settings_.fullLockAngle, -1.0f, 1.0f);
+  // No faster than the vehicle can take the circle that leaves along its nose and runs
+  // through the goal.
+  const float across = std::sin(glm::radians(std::min(std::abs(angle), 90.0f)));
+  const float radius = across > 1e-3f ? distance / (2.0f * across) : 1e6f;
+  const float cornering = controller ? controller->profile.cornering : settings_.cruiseSpeed;
+  const float turnSpeed = std::sqrt(settings_.corneringShare * cornering * radius);
 
   // Caught on something: the player's reset button lifts it clear. A vehicle on its side or
   // roof is set back on its wheels by its controller.
@@ -142,6 +169,7 @@ void Autopilot::drive(engine::Runtime& rt) {
   const float offNose = std::min(std::abs(angle), 90.0f) / 90.0f;
   float wanted = settings_.cruiseSpeed -
                  (settings_.cruiseSpeed - settings_.cornerSpeed) * std::min(1.0f, offNose * 2.0f);
+  wanted = std::max(settings_.cornerSpeed, std::min(wanted, turnSpeed));
   if (std::abs(angle) > 100.0f) {
     // Behind: turn on the spot as tightly as the car allows.
     steer = angle > 0 ? 1.0f : -1.0f;

@@ -6,6 +6,7 @@
 #include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "vehicle/sinking.hpp"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void LookAtCheckPoint::onStart() {
 
 void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {
   if (other.compareTag(tags::CheckPoint)) onCheckPoint(other);
-  if (other.compareTag(tags::GameOver)) onGameOverZone();
+  if (other.compareTag(tags::GameOver)) onGameOverZone(other);
 }
 
 void LookAtCheckPoint::onCheckPoint(engine::SceneObject& other) {
@@ -58,9 +59,19 @@ void LookAtCheckPoint::traceGate(const engine::SceneObject& gate, const HudCamer
       "gate.entered", {{"gate", gate.name()}, {"index", index}, {"position", {at.x, at.y, at.z}}});
 }
 
-void LookAtCheckPoint::onGameOverZone() {
+// Lava: the level is lost; the player sees the vehicle go under before the result screen.
+void LookAtCheckPoint::onGameOverZone(const engine::SceneObject& lava) {
   runtime().log().info("okie");
-  endLevel(runtime(), progress::kCrash, 0, 0);
+  engine::Runtime& rt = runtime();
+  const auto crash = [&rt] { endLevel(rt, progress::kCrash, 0, 0); };
+  auto* sinking = object().get<Sinking>();
+  if (!sinking) {
+    crash();
+    return;
+  }
+  if (HudCameraScript* hud = HudCameraScript::instance.get(); hud && hud->controls)
+    hud->controls->setActive(false);
+  sinking->sink(Sinking::Into::Lava, lava, crash);
 }
 
 }  // namespace game

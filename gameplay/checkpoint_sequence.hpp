@@ -24,7 +24,7 @@ class LookAtCheckPoint : public engine::Behaviour {
  private:
   void onCheckPoint(engine::SceneObject& other);
   void traceGate(const engine::SceneObject& gate, const HudCameraScript* hud);
-  void onGameOverZone();
+  void onGameOverZone(const engine::SceneObject& lava);
 
   int32_t levelPrefs = 0;
   engine::Ref<engine::SceneObject> activeCheckPoint;

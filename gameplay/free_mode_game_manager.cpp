@@ -1,7 +1,9 @@
 #include "gameplay/free_mode_game_manager.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/driving_buttons.hpp"
 #include "gameplay/level_ending.hpp"
@@ -15,12 +17,16 @@ namespace {
 constexpr double kRestartWait = 2.0;
 constexpr float kResetLift = 3.0f;
 
+// Each view aims above the vehicle so that the road runs up to a horizon in the upper third of
+// the picture, below the HUD's buttons, with the vehicle in the lower half.
 struct ChaseView {
   float distance;
   float height;
+  float lookHeight;
 };
-constexpr ChaseView kFarView{8.18f, 4.62f};
-constexpr ChaseView kNearView{5.2f, 5.82f};
+constexpr ChaseView kFarView{8.18f, 4.62f, 2.3f};
+// Nearer and lower, so the vehicle's tail stays in the picture below that horizon.
+constexpr ChaseView kNearView{7.0f, 3.5f, 1.75f};
 
 void show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->setActive(on);
@@ -67,10 +73,16 @@ void FreeModeGameManager::switchCameraFunction() {
   playClickSound();
   CameraTarget = runtime().findWithTag(tags::MainCamera);
   SmoothFollowCSharp* chase = smoothFollowScript.get();
-  const auto setView = [chase](const ChaseView& v) {
+  // A body longer than a car's 4 m takes the views farther back and up, as in the levels, so it
+  // stays whole in the picture.
+  const auto* controller = target ? target->get<engine::VehicleController>() : nullptr;
+  const float length = controller ? controller->profile.chassisSize.z : 0.0f;
+  const float scale = std::max(1.0f, (length + 3.5f) / 7.5f);
+  const auto setView = [chase, scale](const ChaseView& v) {
     if (!chase) return;
-    chase->distance = v.distance;
-    chase->height = v.height;
+    chase->distance = v.distance * scale;
+    chase->height = v.height * scale;
+    chase->lookHeight = v.lookHeight * scale;
   };
   switch (cameraPosition) {
     case 1:

@@ -33,7 +33,7 @@ void setVehicleControl(const engine::Ref<engine::SceneObject>& vehicle, bool on)
 void HudCameraScript::onCreate() {
   instance = this;
   if (AdsManager::Instance) AdsManager::Instance->ShowBannerAdmob();
-  runtime().afterRealtime(kCountdownStep, *this, [this] { two(); });
+  startCountdownInSight();
   show(Loading, true);
   show(controls, false);
 
@@ -62,7 +62,16 @@ void HudCameraScript::onUpdate() {
   if (target) {
     object().setPosition(target->position());
   }
-  TimeCalcultion();
+  // Behind a full-window overlay (an ad brought along from the menus) the level waits: the
+  // player sees the countdown from its first number and the clock from its first second.
+  startCountdownInSight();
+  if (!runtime().overlayCovers()) TimeCalcultion();
+}
+
+void HudCameraScript::startCountdownInSight() {
+  if (countdownStarted_ || runtime().overlayCovers()) return;
+  countdownStarted_ = true;
+  runtime().afterRealtime(kCountdownStep, *this, [this] { two(); });
 }
 
 bool HudCameraScript::storedChoiceValid() {

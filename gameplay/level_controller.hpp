@@ -72,6 +72,8 @@ class HudCameraScript : public engine::Behaviour {
 
  private:
   void LStart();
+  // Begins the start countdown unless an overlay covers the level; then, once it is gone.
+  void startCountdownInSight();
   void two();
   void three();
   void Go();
@@ -87,6 +89,7 @@ class HudCameraScript : public engine::Behaviour {
   int32_t gscore = 0;
   bool setUp_ = false;
   bool countdownOver_ = false;
+  bool countdownStarted_ = false;
 };
 
 }  // namespace game

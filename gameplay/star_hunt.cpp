@@ -18,7 +18,8 @@ void StarHunt::onStart() {
 }
 
 void StarHunt::onUpdate() {
-  if (ended_) return;
+  // The clock waits while a full-window overlay hides the arena.
+  if (ended_ || runtime().overlayCovers()) return;
   left_ -= runtime().clock().deltaTime();
   if (clockLabel) clockLabel->text = HudCameraScript::clockText(std::max(0.0f, left_));
   if (left_ >= 0.0f) return;

@@ -7,6 +7,7 @@
 #include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "vehicle/sinking.hpp"
 
 namespace game {
 
@@ -41,9 +42,7 @@ void checkp::onTriggerEnter(engine::SceneObject& other) {
   if (other.compareTag(tags::Ball)) onBall(other);
   if (other.compareTag(tags::Coin)) onCoin(other);
   if (other.compareTag(tags::BreakBox)) onBreakBox(other);
-  if (other.compareTag(tags::Fail)) {
-    if (auto* hud = HudCameraScript::instance.get()) hud->LevelFailed();
-  }
+  if (other.compareTag(tags::Fail)) onFail(other);
   if (other.compareTag(tags::BalloonGate)) onBalloonGate(other);
 }
 
@@ -61,6 +60,21 @@ void checkp::onFinish() {
   show(endparticle, true);
   runtime().after(kFreezeDelay, *this, [this] { waittorig(); });
   runtime().after(kCompleteDelay, *this, [this] { waitfor(); });
+}
+
+// Water: the level is lost; the player sees the vehicle go under before the result screen.
+void checkp::onFail(const engine::SceneObject& water) {
+  HudCameraScript* hud = HudCameraScript::instance.get();
+  if (!hud) return;
+  auto* sinking = object().get<Sinking>();
+  if (!sinking) {
+    hud->LevelFailed();
+    return;
+  }
+  show(hud->controls, false);
+  sinking->sink(Sinking::Into::Water, water, [] {
+    if (auto* level = HudCameraScript::instance.get()) level->LevelFailed();
+  });
 }
 
 void checkp::onBall(engine::SceneObject& other) {

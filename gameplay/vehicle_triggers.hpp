@@ -28,6 +28,7 @@ class checkp : public engine::Behaviour {
  private:
   void onCheckPoint(engine::SceneObject& other);
   void onFinish();
+  void onFail(const engine::SceneObject& water);
   void onBall(engine::SceneObject& other);
   void onCoin(engine::SceneObject& other);
   void onBreakBox(engine::SceneObject& other);

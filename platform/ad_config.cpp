@@ -50,6 +50,10 @@ Readiness parseReadiness(const json& value, const std::string& field) {
 AdConfig parse(const json& doc) {
   if (!doc.is_object()) throw Fault{"(top level)", "an object"};
   AdConfig config = AdConfig::defaults();
+  if (doc.contains("draw")) {
+    if (!doc["draw"].is_boolean()) throw Fault{"draw", "true or false"};
+    config.draw = doc["draw"].get<bool>();
+  }
   if (doc.contains("debug")) {
     if (!doc["debug"].is_boolean()) throw Fault{"debug", "true or false"};
     config.debug = doc["debug"].get<bool>();

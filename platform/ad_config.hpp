@@ -4,6 +4,7 @@
 // draws and the debug flag.
 //
 //   {
+//     "draw": false,
 //     "debug": false,
 //     "seed": 7,
 //     "interstitial": ["AdMob", "Vexa", "IronSource", "Facebook", "AppLovin"],
@@ -12,7 +13,10 @@
 //     "networks": { "Vexa": { "interstitial": 0.5, "banner": "never", "rewarded": "always" } }
 //   }
 //
-// Every field is optional. A network without an entry is always ready.
+// Every field is optional. A network without an entry is always ready. On the desktop no ad
+// network exists, so by default the banners and interstitials cover nothing: every call is
+// still made, traced and answered, and "draw": true shows their stand-ins to check where they
+// fall. A rewarded video, asked for by the player, is always shown.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +39,7 @@ struct NetworkReadiness {
 };
 
 struct AdConfig {
+  bool draw = false;
   bool debug = false;
   uint64_t seed = 1;
   std::vector<std::string> interstitial;

@@ -113,7 +113,8 @@ void DesktopAdService::initialise() {
                                               {"interstitial", config_.interstitial},
                                               {"banner", config_.banner},
                                               {"rewarded", config_.rewarded},
-                                              {"debug", config_.debug}});
+                                              {"debug", config_.debug},
+                                              {"draw", config_.draw}});
 }
 
 AdNetwork* DesktopAdService::network(AdList list, int position) {
@@ -134,10 +135,24 @@ void DesktopAdService::showInterstitialAnyNetwork() {
 
 void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
                                         std::function<void(const std::string&)> closed) {
+  const std::string name = network.name();
+  if (!config_.draw) {
+    // Nothing to look at: the interstitial opens and closes as one would that the player shut
+    // at once, in the same order of calls and trace lines.
+    interstitialOpen_ = true;
+    context_->trace(
+        "platform.ad.shown",
+        {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}, {"drawn", false}});
+    context_->overlays.afterRealtime(0.0, [this, name, closed] {
+      interstitialOpen_ = false;
+      context_->trace("platform.ad.closed", {{"type", "interstitial"}, {"network", name}});
+      if (closed) closed(name);
+    });
+    return;
+  }
   Overlays& ui = context_->overlays;
   engine::SceneObject& o = ui.open("Interstitial", true, kAdBackdrop);
   fullscreen_ = &o;
-  const std::string name = network.name();
   ui.label(o, "Caption", "Advertisement", {0, 120, 800, 40}, 22.0f);
   ui.label(o, "Network", name, {0, 180, 800, 80}, 56.0f);
   ui.label(o, "Text", "An interstitial from " + name, {0, 280, 800, 40}, 22.0f);
@@ -162,8 +177,9 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
     closeRef->text = "Close";
     if (headless) finish();
   });
-  context_->trace("platform.ad.shown",
-                  {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}});
+  context_->trace(
+      "platform.ad.shown",
+      {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}, {"drawn", true}});
 }
 
 void DesktopAdService::openBanner(DesktopAdNetwork& network) {
@@ -178,9 +194,13 @@ void DesktopAdService::openBanner(DesktopAdNetwork& network) {
     panel.color = {0.15f, 0.35f, 0.75f, 0.95f};
     panel.rounding = 0.0f;
     ui.label(o, "Text", "Ad: " + name + " banner", {0, 0, 320, 50}, 20.0f);
+    // Made and hidden alike whether it is drawn or not; only its drawing is left out.
+    o.setActive(config_.draw);
     slot = &o;
   }
-  context_->trace("platform.ad.shown", {{"type", "banner"}, {"network", name}, {"show", ++shows_}});
+  context_->trace(
+      "platform.ad.shown",
+      {{"type", "banner"}, {"network", name}, {"show", ++shows_}, {"drawn", config_.draw}});
 }
 
 void DesktopAdService::hideBanners() {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop ad mediation: networks configured in ads.json, each ready per ad type always,
-// never or at a seeded fill rate; ads shown as overlays the player can see and close.
+// never or at a seeded fill rate; ads shown as overlays the player can see and close, or, unless
+// ads.json asks to draw them, opened and closed without covering anything.
 
 #include <array>
 #include <random>
@@ -48,8 +49,8 @@ class DesktopAdService : public AdService {
   bool debugMode() const override { return config_.debug; }
   void debugLog(const std::string& text) override;
 
-  // Whether an interstitial or a rewarded video covers the window now.
-  bool fullscreenAdShown() const { return fullscreen_.get() != nullptr; }
+  // Whether an interstitial or a rewarded video is open now (covering the window when drawn).
+  bool fullscreenAdShown() const { return interstitialOpen_ || fullscreen_.get() != nullptr; }
 
  private:
   friend class DesktopAdNetwork;
@@ -63,6 +64,7 @@ class DesktopAdService : public AdService {
   std::map<std::string, std::unique_ptr<DesktopAdNetwork>> networks_;
   std::array<std::vector<DesktopAdNetwork*>, 3> lists_;
   engine::Ref<engine::SceneObject> fullscreen_;
+  bool interstitialOpen_ = false;  // one that is not drawn, until its close step
   std::map<std::string, engine::Ref<engine::SceneObject>> banners_;
   engine::Ref<engine::SceneObject> debugPanel_;
   std::vector<std::string> debugLines_;

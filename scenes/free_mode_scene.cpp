@@ -19,6 +19,7 @@
 #include "vehicle/engine_sound.hpp"
 #include "vehicle/mesh_damage.hpp"
 #include "vehicle/rotator.hpp"
+#include "vehicle/speedometer.hpp"
 
 namespace game::scenes {
 
@@ -239,6 +240,7 @@ struct Hud {
   SceneObject* skip = nullptr;
   SceneObject* loading = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* speed = nullptr;
   engine::Label* stars = nullptr;
   engine::Toggle* settings = nullptr;
   engine::Button* pauseButton = nullptr;
@@ -290,6 +292,7 @@ Hud buildHud(engine::Runtime& rt) {
   h.settings->text = "Driving buttons";
   h.stars = &readout(rt, "StarCount", root, {650, 8, 140, 40}, "0/0");
   h.clock = &readout(rt, "Clock", root, {650, 56, 140, 40}, "0Sec");
+  h.speed = &readout(rt, "Speed", root, {650, 104, 140, 40}, Speedometer::text(0.0f));
 
   // The driving panel stays up: it lets the keys and a gamepad drive; the buttons on it are
   // the setting's to show.
@@ -331,13 +334,13 @@ engine::AudioSource& soundSource(SceneObject& object, const char* clip) {
 }
 
 SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
-                          SceneObject& controls) {
+                          const Hud& hud) {
   SceneObject& car = rt.createObject("Car" + std::to_string(number));
   car.setTag(tags::Player);
   car.add<engine::Rigidbody>().mass = profile.mass;
   auto& controller = car.add<engine::VehicleController>();
   controller.profile = profile;
-  controller.inputGate = controls;
+  controller.inputGate = hud.controls;
   car.add<engine::BoxCollider>().size = profile.chassisSize;
   const VehicleModel model = addVehicleModel(rt, car, profile, size_t(number - 1));
   auto& wheels = car.add<engine::WheelVisuals>();
@@ -347,13 +350,15 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   damage.hardCrashSound = soundSource(car, "crash");
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");
+  car.add<Speedometer>().label = hud.speed;
   car.setActive(false);
   return car;
 }
 
-// The driver's eyes: at the roof line a little behind the middle, so the bonnet shows ahead.
+// The driver's eyes: just over the roof line a little ahead of the middle, so the bonnet shows
+// along the foot of the picture and the road ahead above it.
 Vec3 seatOf(const engine::VehicleProfile& profile) {
-  return {0.0f, profile.chassisSize.y * 0.5f + 0.5f, -0.05f * profile.chassisSize.z};
+  return {0.0f, roofAboveChassis(profile) + 0.4f, 0.15f * profile.chassisSize.z};
 }
 
 }  // namespace
@@ -372,7 +377,7 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   std::vector<engine::Ref<SceneObject>> cars;
   std::vector<Vec3> seats;
   for (size_t v = 0; v < vehicles.size(); ++v) {
-    cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], *hud.controls));
+    cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], hud));
     seats.push_back(seatOf(vehicles[v]));
   }
 
@@ -384,22 +389,25 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   mainCamera.setTag(tags::MainCamera);
   mainCamera.add<engine::Camera>();
 
-  // View 3: a camera in the driver's seat over a dark dashboard with a green gauge cluster.
+  // View 3: a camera in the driver's seat, looking a little down the road, with a small dark
+  // instrument pod and its green gauge low on the left, clear of the road ahead.
   SceneObject& dash = rt.createObject("DashboardCamera");
   auto& seat = dash.add<DashboardCamera>();
   seat.vehicles = cars;
   seat.seats = seats;
+  seat.lookDown = 17.0f;
   auto& inCar = dash.add<engine::Camera>();
   inCar.depth = 1;
   inCar.nearClip = 0.03f;
   inCar.fieldOfView = 70.0f;
   SceneObject& panel = rt.createObject("Dashboard", &dash);
-  panel.setLocalPosition({0.0f, -0.135f, 0.17f});
-  addMesh(panel, boxMesh({0.8f, 0.03f, 0.1f}), rgb(0.06f, 0.06f, 0.07f));
+  panel.setLocalPosition({-0.13f, -0.115f, 0.22f});
+  panel.setLocalRotation(engine::fromEuler(-30.0f, 0.0f, 0.0f));
+  addMesh(panel, boxMesh({0.06f, 0.03f, 0.01f}), rgb(0.06f, 0.06f, 0.07f));
   SceneObject& gauges = rt.createObject("Gauges", &dash);
-  gauges.setLocalPosition({-0.09f, -0.112f, 0.15f});
-  gauges.setLocalRotation(engine::fromEuler(-75.0f, 0.0f, 0.0f));
-  addMesh(gauges, cylinderMesh(0.014f, 0.004f), rgb(0.2f, 0.9f, 0.35f));
+  gauges.setLocalPosition({-0.13f, -0.113f, 0.215f});
+  gauges.setLocalRotation(engine::fromEuler(-120.0f, 0.0f, 0.0f));
+  addMesh(gauges, cylinderMesh(0.011f, 0.003f), rgb(0.2f, 0.9f, 0.35f));
 
   SceneObject& controllerObject = rt.createObject("FreeModeController");
   controllerObject.add<engine::AudioSource>();

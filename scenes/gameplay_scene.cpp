@@ -24,6 +24,8 @@
 #include "vehicle/direction_arrow.hpp"
 #include "vehicle/engine_sound.hpp"
 #include "vehicle/mesh_damage.hpp"
+#include "vehicle/sinking.hpp"
+#include "vehicle/speedometer.hpp"
 #include "vehicle/wheel_dust.hpp"
 
 namespace game::scenes {
@@ -64,6 +66,7 @@ struct Hud {
   SceneObject* loading = nullptr;
   SceneObject* counter = nullptr;
   engine::Label* clock = nullptr;
+  engine::Label* speed = nullptr;
   engine::Label* split = nullptr;
   SceneObject* splitPanel = nullptr;
   engine::Label* score = nullptr;
@@ -98,6 +101,11 @@ Hud buildHud(engine::Runtime& rt) {
   h.clockBg = &clockBg.object();
   h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
   h.clock->text = "0Sec";
+  // The speed under the clock, beside the road rather than over it.
+  auto& speedBg = widget<engine::Panel>(rt, "SpeedBg", h.root, {650, kBelowBanner + 94, 140, 40});
+  speedBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
+  h.speed = &widget<engine::Label>(rt, "Speed", &speedBg.object(), {0, 0, 140, 40});
+  h.speed->text = Speedometer::text(0.0f);
   auto& splitBg = widget<engine::Panel>(rt, "SplitBg", h.root, {505, kBelowBanner + 50, 140, 40});
   splitBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
   h.split = &widget<engine::Label>(rt, "Split", &splitBg.object(), {0, 0, 140, 40});
@@ -202,6 +210,45 @@ SceneObject& crashDebris(engine::Runtime& rt, const std::string& name, SceneObje
   return e.object();
 }
 
+// Water thrown up round a vehicle going under, for as long as it is shown.
+SceneObject& sinkSpray(engine::Runtime& rt, SceneObject& car) {
+  auto& e = hiddenEffect(rt, "Spray", car, Vec3(0.0f));
+  e.hideWhenDone = false;
+  e.burst = 140;
+  e.rate = 80.0f;
+  e.direction = {0.0f, 1.0f, 0.0f};
+  e.spread = 55.0f;
+  e.speed = 6.5f;
+  e.radius = 1.2f;
+  e.lifetime = 0.9f;
+  e.gravity = 1.0f;
+  e.drag = 0.6f;
+  e.size = 0.4f;
+  e.endSize = 0.15f;
+  e.palette = {rgb(0.92f, 0.97f, 1.0f), rgb(0.7f, 0.85f, 0.95f), rgb(0.55f, 0.75f, 0.9f)};
+  return e.object();
+}
+
+// Smoke and embers off lava round a vehicle going under it.
+SceneObject& sinkSmoke(engine::Runtime& rt, SceneObject& car) {
+  auto& e = hiddenEffect(rt, "Smoke", car, Vec3(0.0f));
+  e.hideWhenDone = false;
+  e.burst = 30;
+  e.rate = 45.0f;
+  e.direction = {0.0f, 1.0f, 0.0f};
+  e.spread = 30.0f;
+  e.speed = 2.2f;
+  e.radius = 1.0f;
+  e.lifetime = 1.6f;
+  e.gravity = -0.08f;
+  e.drag = 0.9f;
+  e.size = 0.5f;
+  e.endSize = 1.8f;
+  e.palette = {rgb(0.22f, 0.2f, 0.2f), rgb(0.35f, 0.33f, 0.32f), rgb(0.15f, 0.14f, 0.14f),
+               rgb(1.0f, 0.45f, 0.1f)};
+  return e.object();
+}
+
 // Dust from under one wheel, streaming while the wheel dust behaviour asks for it.
 SceneObject& dustStream(engine::Runtime& rt, const std::string& name, SceneObject& car) {
   SceneObject& o = rt.createObject(name, &car);
@@ -248,6 +295,7 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   damage.hardCrashSound = soundSource(car, "crash");
   damage.lowCrashSound = soundSource(car, "thud");
   car.add<EngineSound>().source = soundSource(car, "engine");
+  car.add<Speedometer>().label = hud.speed;
 
   const float top = roofAboveChassis(profile);
   // Where the bumper strikes, raised a little so the chase camera sees it over the bonnet.
@@ -299,6 +347,11 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   points.prefab = marker;
 
   car.add<CrashSparks>().effect = crashDebris(rt, "CrashSparks", car, nose, rgb(0.5f, 0.5f, 0.52f));
+  auto& sinking = car.add<Sinking>();
+  sinking.spray = sinkSpray(rt, car);
+  sinking.smoke = sinkSmoke(rt, car);
+  sinking.splash = soundSource(car, "splash");
+  sinking.sizzle = soundSource(car, "sizzle");
   auto& dust = car.add<WheelDust>();
   dust.emitters = {nullptr, nullptr, dustStream(rt, "DustLeft", car),
                    dustStream(rt, "DustRight", car)};

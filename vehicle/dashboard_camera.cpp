@@ -13,7 +13,8 @@ void DashboardCamera::onLateUpdate() {
   if (i >= count || !vehicles[i]) return;
   const engine::SceneObject& car = *vehicles[i];
   object().setPosition(car.position() + car.rotation() * seats[i]);
-  object().setRotation(car.rotation());
+  object().setRotation(car.rotation() *
+                       engine::angleAxis(lookDown, engine::Vec3(1.0f, 0.0f, 0.0f)));
 }
 
 }  // namespace game

@@ -13,6 +13,9 @@ class DashboardCamera : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> vehicles;
   // Where the driver's eyes are in each vehicle's own space, same order as `vehicles`.
   std::vector<engine::Vec3> seats;
+  // Degrees the view tips down from the vehicle's own attitude, so the road ahead fills the
+  // picture up to a horizon in its upper third.
+  float lookDown = 0.0f;
 
   void onLateUpdate() override;
 };

@@ -1,58 +1,116 @@
 // A whole level headless at a fixed step with the autopilot driving, against real time: the
-// figure is simulated seconds per wall second (goal: at least 200). Each of the ten levels is
-// one benchmark, so the run also shows the autopilot finishing every course, once at its own
-// pace and once held to the pace of a careful driver (12 m/s on the straights, 6 in turns);
-// the program exits with 1 when a level was not completed.
+// figure is simulated seconds per wall second (goal: at least 300). Each level with each of the
+// six vehicles is one benchmark, so the run also shows the autopilot finishing every course at
+// three paces: brisk (up to 25 m/s on the straights), its own (17 m/s) and a careful driver's
+// (12 m/s on the straights, 6 in turns); the program exits with 1 when a level was not completed
+// at the autopilot's own pace or the careful one (a brisk run may end in the lava).
+//
+// At the end it prints the medal times these runs give each level, the way content/levels/
+// README.md says they are set: gold 5% over the fastest brisk run of any vehicle, silver 5% over
+// the fastest run at the autopilot's own pace, bronze 10% over the slowest careful run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "headless_game.hpp"
 
 namespace {
 
-int gNotCompleted = 0;
+constexpr int kVehicles = 6;
+enum Pace { kBrisk, kOwn, kCareful, kPaces };
+const char* const kPaceNames[] = {"brisk", "own", "careful"};
 
-void runLevel(benchmark::State& state, const game::AutopilotSettings& settings) {
+game::AutopilotSettings settingsFor(Pace pace) {
+  game::AutopilotSettings s;
+  if (pace == kBrisk) s.cruiseSpeed = 25.0f;
+  if (pace == kCareful) {
+    s.cruiseSpeed = 12.0f;
+    s.cornerSpeed = 6.0f;
+  }
+  return s;
+}
+
+int gNotCompleted = 0;
+// Run times of completed levels: [pace][level][vehicle].
+std::map<int, std::map<int, std::map<int, double>>> gRuns;
+
+void runLevel(benchmark::State& state, Pace pace) {
   const int level = static_cast<int>(state.range(0));
+  const int vehicle = static_cast<int>(state.range(1));
   double simulated = 0.0;
   double wall = 0.0;
   int completed = 0;
-  int timeLeft = 0;
   for (auto _ : state) {
-    gameplaytest::HeadlessGame game(settings);
+    gameplaytest::HeadlessGame game(settingsFor(pace));
     game.rt.trace().setRecording(false);
     const auto start = std::chrono::steady_clock::now();
-    const auto result = game.play(level, 1, 600.0);
+    const auto result = game.play(level, vehicle, 600.0);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += result.simulated;
-    timeLeft = result.timeLeft;
     if (result.outcome == "LevelComplete") {
       ++completed;
+      gRuns[pace][level][vehicle] = result.run;
+      state.counters["run_s"] = result.run;
     } else {
-      ++gNotCompleted;
-      std::fprintf(stderr, "level %d ended \"%s\" after %.1f s\n", level, result.outcome.c_str(),
-                   result.simulated);
+      if (pace != kBrisk) ++gNotCompleted;
+      std::fprintf(stderr, "level %d, vehicle %d, %s pace: ended \"%s\" after %.1f s\n", level,
+                   vehicle, kPaceNames[pace], result.outcome.c_str(), result.simulated);
     }
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
-  state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
   state.counters["completed"] = completed;
-  state.counters["time_left_s"] = timeLeft;
 }
-void BM_WholeLevel(benchmark::State& state) {
-  runLevel(state, {});
-}
-BENCHMARK(BM_WholeLevel)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_CarefulDriver(benchmark::State& state) {
-  game::AutopilotSettings careful;
-  careful.cruiseSpeed = 12.0f;
-  careful.cornerSpeed = 6.0f;
-  runLevel(state, careful);
+void levelsAndVehicles(benchmark::internal::Benchmark* b) {
+  for (int level = 1; level <= 10; ++level) {
+    for (int vehicle = 1; vehicle <= kVehicles; ++vehicle) b->Args({level, vehicle});
+  }
 }
-BENCHMARK(BM_CarefulDriver)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WholeLevel(benchmark::State& state) {
+  runLevel(state, kOwn);
+}
+void BM_BriskDriver(benchmark::State& state) {
+  runLevel(state, kBrisk);
+}
+void BM_CarefulDriver(benchmark::State& state) {
+  runLevel(state, kCareful);
+}
+BENCHMARK(BM_WholeLevel)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BriskDriver)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarefulDriver)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whole seconds, rounded up so a run as good as the one measured earns the medal.
+int medalTime(double seconds, double margin) {
+  return static_cast<int>(std::ceil(seconds * margin));
+}
+
+void printMedals() {
+  std::printf("\nmedal times from these runs (gold, silver, bronze):\n");
+  for (int level = 1; level <= 10; ++level) {
+    const auto& brisk = gRuns[kBrisk][level];
+    const auto& own = gRuns[kOwn][level];
+    const auto& careful = gRuns[kCareful][level];
+    if (brisk.empty() || own.empty() || careful.empty()) {
+      std::printf("  level %2d: not every pace finished\n", level);
+      continue;
+    }
+    const auto fastest = [](const std::map<int, double>& runs) {
+      double best = 1e9;
+      for (const auto& [vehicle, run] : runs) best = std::min(best, run);
+      return best;
+    };
+    double slowest = 0.0;
+    for (const auto& [vehicle, run] : careful) slowest = std::max(slowest, run);
+    std::printf("  level %2d: \"medals\": {\"gold\": %d, \"silver\": %d, \"bronze\": %d}\n", level,
+                medalTime(fastest(brisk), 1.05), medalTime(fastest(own), 1.05),
+                medalTime(slowest, 1.10));
+  }
+}
 
 }  // namespace
 
@@ -60,5 +118,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  printMedals();
   return gNotCompleted == 0 ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // One physics step of a course-sized world (a triangle-mesh ground, a driving vehicle, 50
-// triggers, 200 kinematic and 20 dynamic props) against the same world without the props.
+// triggers, 200 kinematic and 20 dynamic props) against the same world without the props; and
+// the physics of each of the ten levels as the game builds them, the autopilot driving the first
+// vehicle from the start to the finish, against real time (goal: 300 times faster).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -11,6 +14,12 @@
 #include "content/vehicle_profiles.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
+#include "engine/ui/focus_navigation.hpp"
+#include "gameplay/autopilot.hpp"
+#include "gameplay/launch_choice.hpp"
+#include "platform/fakes.hpp"
+#include "scenes/game_scenes.hpp"
+#include "services/service_objects.hpp"
 
 namespace {
 
@@ -106,6 +115,47 @@ void BM_CourseStepWithoutProps(benchmark::State& state) {
 BENCHMARK(BM_CourseStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_CourseStepWithoutProps)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The physics world that keeps the time its own steps take.
+class TimedPhysics : public BulletPhysics {
+ public:
+  void onFixedStep(Runtime& runtime, double dt) override {
+    const auto start = std::chrono::steady_clock::now();
+    BulletPhysics::onFixedStep(runtime, dt);
+    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    simulated += dt;
+  }
+  double spent = 0.0;
+  double simulated = 0.0;
+};
+
+std::map<int, double> realtimeByLevel;
+
+void BM_LevelPhysics(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double spent = 0.0, simulated = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Runtime rt;
+    auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<TimedPhysics>());
+    platform::installFakePlatform(rt);
+    game::registerGameScenes(rt);
+    game::createServiceObjects(rt);
+    rt.addSystem(SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
+    rt.addSystem(SystemSlot::Ui, std::make_unique<FocusNavigation>());
+    rt.trace().setRecording(false);
+    game::applyLaunchChoice(rt.prefs(), level, 1, 1);
+    rt.startScene("GamePlay");
+    state.ResumeTiming();
+    while (rt.sceneName() == "GamePlay" && rt.clock().time() < 400.0) rt.frame(kStep);
+    spent += physics.spent;
+    simulated += physics.simulated;
+  }
+  realtimeByLevel[level] = spent > 0.0 ? simulated / spent : 0.0;
+  state.counters["x_realtime"] = realtimeByLevel[level];
+  state.counters["step_us"] = simulated > 0.0 ? spent / simulated * kStep * 1e6 : 0.0;
+}
+BENCHMARK(BM_LevelPhysics)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -128,11 +178,13 @@ int main(int argc, char** argv) {
   const auto full = secondsPerStep.find("BM_CourseStep/min_time:2.000");
   const auto bare = secondsPerStep.find("BM_CourseStepWithoutProps/min_time:2.000");
   if (full != secondsPerStep.end() && bare != secondsPerStep.end()) {
-    std::printf("\nfull course step: %.1f us, %.0fx faster than real time (goal 200x)\n",
+    std::printf("\nfull course step: %.1f us, %.0fx faster than real time (goal 300x)\n",
                 full->second * 1e6, kStep / full->second);
     std::printf("without props:    %.1f us; props cost a factor of %.2f\n", bare->second * 1e6,
                 full->second / bare->second);
   }
+  for (const auto& [level, times] : realtimeByLevel)
+    std::printf("level %2d physics: %.0fx faster than real time (goal 300x)\n", level, times);
   benchmark::Shutdown();
   return 0;
 }

@@ -137,6 +137,48 @@ std::vector<float> coin(int rate) {
   return out;
 }
 
+std::vector<float> splash(int rate) {
+  auto out = buffer(1.2, rate);
+  Noise noise;
+  double low = 0.0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / rate;
+    // The smack of the surface, then water closing over with a darkening rush.
+    const double cutoff = 0.05 + 0.45 * std::exp(-t / 0.12);
+    low += (noise.next() - low) * cutoff;
+    const double env =
+        std::min(1.0, t / 0.005) * (0.35 + 0.65 * std::exp(-t / 0.08)) * std::exp(-t / 0.5);
+    out[i] = float(env * low);
+  }
+  // Bubbles rising as it goes under.
+  for (int k = 0; k < 6; ++k) {
+    const double start = 0.25 + 0.12 * k;
+    tone(out, rate, start, 380.0 + 90.0 * ((k * 7) % 5), 0.03, 0.18f, 0.08);
+  }
+  normalize(out, 0.75f);
+  fadeOut(out, rate);
+  return out;
+}
+
+std::vector<float> sizzle(int rate) {
+  auto out = buffer(1.5, rate);
+  Noise noise;
+  double low = 0.0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / rate;
+    const double n = noise.next();
+    low += (n - low) * 0.3;
+    // Hiss (what the low pass takes away) with crackles, swelling in and dying away.
+    const double hiss = n - low;
+    const double crackle = noise.next() > 0.995 ? noise.next() * 3.0 : 0.0;
+    const double env = std::min(1.0, t / 0.08) * std::exp(-t / 0.7);
+    out[i] = float(env * (0.6 * hiss + crackle));
+  }
+  normalize(out, 0.6f);
+  fadeOut(out, rate);
+  return out;
+}
+
 // Every partial has a whole number of cycles in the loop, so the end joins the start; pitch
 // changes come from playing it faster or slower.
 std::vector<float> hum(int rate) {

@@ -172,7 +172,7 @@ void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
   prepare(true);
   const int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-6)));
   const auto h = static_cast<float>(dt / n);
-  driveVehicles(h);
+  driveVehicles(h, n);
   for (int i = 0; i < n; ++i) substep(h);
   rightVehicles(righted);
   writeBackBodies();
@@ -250,6 +250,11 @@ void BulletPhysics::bodyChanged(Rigidbody& body) {
   b.setLinearVelocity(toBt(body.velocity()));
   b.setAngularVelocity(body.freezeRotation() ? btVector3(0, 0, 0) : toBt(body.angularVelocity()));
   b.activate(true);
+}
+
+bool BulletPhysics::drivingInputTaken() const {
+  return std::any_of(world_->vehicles.begin(), world_->vehicles.end(),
+                     [](const auto& v) { return v->ref && v->vc->takesInput(); });
 }
 
 void BulletPhysics::setGravity(const Vec3& gravity) {

@@ -43,6 +43,7 @@ class BulletPhysics : public Physics {
   void attach(VehicleController& vehicle) override;
   void detach(VehicleController& vehicle) override;
   void bodyChanged(Rigidbody& body) override;
+  bool drivingInputTaken() const override;
 
   void setGravity(const Vec3& gravity);
   Vec3 gravity() const;

@@ -228,7 +228,7 @@ void BulletPhysics::World::buildVehicle(VehicleRec& v) {
   v.wheels.assign(4, WheelPose{});
 }
 
-void BulletPhysics::World::driveVehicles(float h) {
+void BulletPhysics::World::driveVehicles(float h, int substeps) {
   for (auto& vp : vehicles) {
     VehicleRec& v = *vp;
     if (!v.vehicle) continue;
@@ -236,8 +236,10 @@ void BulletPhysics::World::driveVehicles(float h) {
     const bool live = vc.isLive();
     const btRigidBody& body = *v.body->body;
     const float speed = body.getLinearVelocity().dot(v.vehicle->getForwardVector());
-    const WheelCommands commands =
-        driveWheels(v.built, live ? vc.currentInput() : DrivingInput{}, live, speed, h);
+    DrivingInput input = live ? vc.currentInput() : DrivingInput{};
+    v.steer = steerToward(v.built, v.steer, input.steer, h * static_cast<float>(substeps));
+    input.steer = v.steer;
+    const WheelCommands commands = driveWheels(v.built, input, live, speed, h);
     for (int i = 0; i < 4; ++i) {
       const WheelCommand& c = commands[static_cast<size_t>(i)];
       v.vehicle->applyEngineForce(c.engineForce, i);
@@ -252,6 +254,10 @@ void BulletPhysics::World::afterSubstep(float h) {
   for (auto& vp : vehicles) {
     VehicleRec& v = *vp;
     if (!v.vehicle || v.body->kinematic) continue;
+    if (v.righting) {
+      animateRighting(v, h);
+      continue;
+    }
     btRigidBody& body = *v.body->body;
     // No collision changes a vehicle's speed by three times its top speed in one substep; a
     // change like that, or a speed that is not a number, is a solver fault to undo.
@@ -260,6 +266,8 @@ void BulletPhysics::World::afterSubstep(float h) {
       body.setLinearVelocity(v.body->velocityBefore);
       body.setAngularVelocity(v.body->spinBefore);
     }
+    body.setLinearVelocity(body.getLinearVelocity() +
+                           toBt(dragChange(v.built, toVec(body.getLinearVelocity()), h)));
     const btVector3 bodyUp = body.getWorldTransform().getBasis().getColumn(1);
     v.lyingFor =
         timeLyingOver(v.built, v.lyingFor, toVec(bodyUp), body.getLinearVelocity().length(),
@@ -276,40 +284,122 @@ void BulletPhysics::World::afterSubstep(float h) {
   }
 }
 
-// A vehicle that has lain over long enough stands up where it lay, on the ground below it,
-// facing the way it faced, at rest.
+// A vehicle that has lain over long enough is lifted, turned over and set down on its wheels
+// near where it lay, facing the way it faced, at rest.
 void BulletPhysics::World::rightVehicles(std::vector<SceneObject*>& righted) {
   for (auto& vp : vehicles) {
     VehicleRec& v = *vp;
     if (!v.vehicle) continue;
-    if (v.body->kinematic) v.lyingFor = 0.0f;
-    if (v.lyingFor <= 0.0f || v.lyingFor < v.built.rightingDelay) continue;
+    if (v.body->kinematic) {
+      v.lyingFor = 0.0f;
+      v.righting.reset();
+    }
+    if (v.righting && v.righting->elapsed >= v.built.rightingTime) {
+      v.righting.reset();
+      v.vehicle->resetSuspension();
+      righted.push_back(v.object);
+      continue;
+    }
+    if (v.righting || v.lyingFor <= 0.0f || v.lyingFor < v.built.rightingDelay) continue;
     v.lyingFor = 0.0f;
-    btRigidBody& body = *v.body->body;
+    const btRigidBody& body = *v.body->body;
     const btTransform was =
         body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-v.body->com));
-    const btVector3 from = was.getOrigin();
+    const Quat upright = uprightRotation(toQuat(was.getRotation()));
+    const btTransform to = standingSpot(v, was.getOrigin(), upright);
+    VehicleRec::Righting r;
+    r.lying = {toVec(body.getWorldTransform().getOrigin()),
+               toQuat(body.getWorldTransform().getRotation())};
+    r.standing = {toVec(to.getOrigin()), toQuat(to.getRotation())};
+    // High enough that its widest side turns over clear of the ground.
+    const Vec3& size = v.built.chassisSize;
+    r.peak = std::max(r.lying.position.y, r.standing.position.y) + 0.5f * std::max(size.x, size.y);
+    v.righting = r;
+  }
+}
+
+btTransform BulletPhysics::World::standingSpot(const VehicleRec& v, const btVector3& lay,
+                                               const Quat& upright) const {
+  const VehicleProfile& p = v.built;
+  const float wheelsBelow = p.suspensionTravel + p.wheelRadius - wheelMount(p, 0).y;
+  const Vec3 side = upright * Vec3(1.0f, 0.0f, 0.0f);
+  const Vec3 ahead = upright * kForward;
+  const float across = p.chassisSize.x + 0.5f;
+  const float along = p.chassisSize.z * 0.6f;
+  // Where it lay, then a body's width to either side, then ahead and behind, then wider.
+  const Vec3 offsets[] = {
+      Vec3(0.0f),           side * across,        -side * across,        ahead * along,
+      -ahead * along,       side * across * 2.0f, -side * across * 2.0f, ahead * along * 2.0f,
+      -ahead * along * 2.0f};
+  std::optional<btTransform> first;
+  for (const Vec3& offset : offsets) {
+    const btVector3 from = lay + toBt(offset) + btVector3(0, p.chassisSize.y, 0);
     const btVector3 to = from - btVector3(0, kGroundSearch, 0);
-    ClosestSolid ground(from, to, &body);
+    // The ground under it, not a prop that stands there: a prop is for bodyFits to find.
+    ClosestSolid ground(from, to, v.body->body.get());
+    ground.m_collisionFilterMask = kGroupStatic | kGroupStaticMesh;
     world.rayTest(from, to, ground);
-    const VehicleProfile& p = v.built;
-    const float wheelsBelow = p.suspensionTravel + p.wheelRadius - wheelMount(p, 0).y;
     btVector3 at = from;
     at.setY(ground.hasHit() ? ground.m_hitPointWorld.y() + wheelsBelow + kRightingClearance
-                            : from.y() + wheelsBelow);
-    const Quat upright = uprightRotation(toQuat(was.getRotation()));
-    const btTransform t =
+                            : lay.y() + wheelsBelow);
+    const btTransform spot =
         toBt(toVec(at), upright) * btTransform(btQuaternion::getIdentity(), toBt(v.body->com));
-    body.setWorldTransform(t);
-    body.setInterpolationWorldTransform(t);
-    body.setLinearVelocity(btVector3(0, 0, 0));
-    body.setAngularVelocity(btVector3(0, 0, 0));
-    body.activate(true);
-    world.updateSingleAabb(&body);
-    for (ColliderRec* c : v.body->triggers) placeHostedTrigger(*c);
-    v.vehicle->resetSuspension();
-    righted.push_back(v.object);
+    if (!first) first = spot;
+    if (bodyFits(v, spot)) return spot;
   }
+  return *first;
+}
+
+namespace {
+
+// Whether anything solid other than the body itself reaches into a shape placed for a test.
+struct Overlap : btCollisionWorld::ContactResultCallback {
+  explicit Overlap(const btCollisionObject* self) : self_(self) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = kSolid;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self_ && ContactResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    // A graze is not a clash: the body is set down a little above the ground anyway.
+    if (cp.getDistance() < -0.02f) hit = true;
+    return 0.0f;
+  }
+  bool hit = false;
+
+ private:
+  const btCollisionObject* self_;
+};
+
+}  // namespace
+
+bool BulletPhysics::World::bodyFits(const VehicleRec& v, const btTransform& bodyFrame) const {
+  const btRigidBody& body = *v.body->body;
+  btCollisionObject probe;
+  probe.setCollisionShape(const_cast<btCollisionShape*>(body.getCollisionShape()));
+  probe.setWorldTransform(bodyFrame);
+  Overlap overlap(&body);
+  const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, overlap);
+  return !overlap.hit;
+}
+
+// One substep of standing up: the body goes where the animation puts it, at rest.
+void BulletPhysics::World::animateRighting(VehicleRec& v, float h) {
+  VehicleRec::Righting& r = *v.righting;
+  r.elapsed += h;
+  const float progress = v.built.rightingTime > 0.0f ? r.elapsed / v.built.rightingTime : 1.0f;
+  const BodyPose pose = rightingPose(r.lying, r.standing, r.peak, progress);
+  btRigidBody& body = *v.body->body;
+  const btTransform t = toBt(pose.position, pose.rotation);
+  body.setWorldTransform(t);
+  body.setInterpolationWorldTransform(t);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.activate(true);
+  world.updateSingleAabb(&body);
+  for (ColliderRec* c : v.body->triggers) placeHostedTrigger(*c);
 }
 
 // Speed and wheel poses for the controllers.

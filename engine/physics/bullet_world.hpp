@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/physics/bullet_shapes.hpp"
 #include "engine/physics/bullet_vehicle.hpp"
+#include "engine/physics/driving_model.hpp"
 
 namespace engine {
 
@@ -131,6 +133,15 @@ struct BulletPhysics::World {
     std::unique_ptr<bullet::HeldVehicle> vehicle;
     std::vector<WheelPose> wheels;
     float lyingFor = 0.0f;  // seconds on its side or roof, nearly still
+    float steer = 0.0f;     // the wheels' steering, easing toward the input's
+    // Being stood back up: the body's frame (at its centre of mass) from and to, and how far.
+    struct Righting {
+      BodyPose lying;
+      BodyPose standing;
+      float peak = 0.0f;
+      float elapsed = 0.0f;
+    };
+    std::optional<Righting> righting;
   };
 
   struct Side {
@@ -241,9 +252,17 @@ struct BulletPhysics::World {
   void retuneVehicles();
   void buildVehicles();
   void buildVehicle(VehicleRec& v);
-  void driveVehicles(float h);
+  // Commands for the `substeps` substeps of `h` seconds of the next fixed step.
+  void driveVehicles(float h, int substeps);
   void afterSubstep(float h);
+  // Starts standing up the vehicles that have lain over long enough, and hands back in
+  // `righted` those that stand again.
   void rightVehicles(std::vector<SceneObject*>& righted);
+  // Where vehicle `v`, lying with its object's origin at `lay`, stands up: on the ground, there
+  // or at the nearest spot around it where its body meets nothing solid.
+  btTransform standingSpot(const VehicleRec& v, const btVector3& lay, const Quat& upright) const;
+  bool bodyFits(const VehicleRec& v, const btTransform& bodyFrame) const;
+  void animateRighting(VehicleRec& v, float h);
   void writeBackVehicles();
 };
 

@@ -62,12 +62,15 @@ void VehicleController::onDisable() {
   if (auto* p = physicsOf(*this)) p->detach(*this);
 }
 
-DrivingInput VehicleController::currentInput() const {
-  if (!isLive()) return {};
-  if (inputGate && !inputGate->activeInHierarchy()) return {};
+bool VehicleController::takesInput() const {
+  if (!isLive()) return false;
+  if (inputGate && !inputGate->activeInHierarchy()) return false;
   // Under a dialog or a full-window ad the player drives nothing, as on a touch screen.
-  if (!runtime().reachable(inputGate ? *inputGate : object())) return {};
-  return runtime().input().driving();
+  return runtime().reachable(inputGate ? *inputGate : object());
+}
+
+DrivingInput VehicleController::currentInput() const {
+  return takesInput() ? runtime().input().driving() : DrivingInput{};
 }
 
 }  // namespace engine

@@ -40,9 +40,12 @@ WheelCommands driveWheels(const VehicleProfile& p, const DrivingInput& input, bo
                           float speed, float h) {
   const DrivingInput in = live ? input : DrivingInput{};
   const float top = std::max(0.1f, p.topSpeed);
-  const float speedShare = clamp01(std::abs(speed) / top);
-  const float steer =
-      std::clamp(in.steer, -1.0f, 1.0f) * p.steering * lerp(1.0f, p.highSpeedSteering, speedShare);
+  const bool handbrake = live && in.handbrake;
+  // With the rear let go the vehicle is meant to come round: the wheels turn as far as they
+  // would at this share of the speed.
+  constexpr float kHandbrakeTurn = 0.6f;
+  const float widest = steeringLimit(p, handbrake ? speed * kHandbrakeTurn : speed);
+  const float steer = std::clamp(in.steer, -1.0f, 1.0f) * widest;
   const float throttle = std::clamp(in.throttle, -1.0f, 1.0f);
   Drive d = driveFromThrottle(p, throttle, clamp01(in.brake), speed, top);
   if (live && throttle == 0.0f && std::abs(speed) < p.holdSpeed)
@@ -50,7 +53,9 @@ WheelCommands driveWheels(const VehicleProfile& p, const DrivingInput& input, bo
 
   const int driven = p.drive == VehicleProfile::Drive::All ? 4 : 2;
   const float rolling = p.mass * p.rollingResistance * 0.25f * h;
-  const bool handbrake = live && in.handbrake;
+  // Off the throttle the engine holds the driven wheels back; a brake stops them harder.
+  const float engineBrake =
+      live && throttle == 0.0f ? p.mass * p.engineBraking * h / static_cast<float>(driven) : 0.0f;
   WheelCommands out;
   for (int i = 0; i < 4; ++i) {
     const bool front = i < 2;
@@ -60,11 +65,36 @@ WheelCommands driveWheels(const VehicleProfile& p, const DrivingInput& input, bo
     w.engineForce = isDriven ? d.engine / static_cast<float>(driven) : 0.0f;
     float brake = d.brake * p.brakeForce * 0.25f * h;
     if (!front && handbrake) brake = std::max(brake, p.brakeForce * p.handbrakeShare * h);
-    w.brake = std::max(brake, rolling);
+    w.brake = std::max(brake, rolling + (isDriven ? engineBrake : 0.0f));
     w.steering = front ? steer : 0.0f;
     w.grip = (!front && handbrake) ? p.grip * p.handbrakeGrip : p.grip;
   }
   return out;
+}
+
+float steerToward(const VehicleProfile& p, float current, float wanted, float seconds) {
+  wanted = std::clamp(wanted, -1.0f, 1.0f);
+  // Turning further the same way goes at the steering rate; back toward the middle, or across
+  // it, at the return rate.
+  const bool outward = wanted * current >= 0.0f && std::abs(wanted) > std::abs(current);
+  const float rate = outward ? p.steeringRate : p.steeringReturn;
+  const float most = rate * std::max(0.0f, seconds);
+  return current + std::clamp(wanted - current, -most, most);
+}
+
+float steeringLimit(const VehicleProfile& p, float speed) {
+  // A wheel angle a turns a vehicle of wheel base L on a circle of L / tan(a): at speed v that
+  // asks for v² tan(a) / L of sideways acceleration.
+  const float v2 = speed * speed;
+  if (v2 < 1e-6f) return p.steering;
+  return std::min(p.steering, std::atan(p.wheelBase * p.cornering / v2));
+}
+
+Vec3 dragChange(const VehicleProfile& p, const Vec3& velocity, float seconds) {
+  const float speed = glm::length(velocity);
+  // Never more than stops the vehicle within the step.
+  const float share = std::min(1.0f, p.drag * speed * std::max(0.0f, seconds));
+  return -velocity * share;
 }
 
 Vec3 wheelMount(const VehicleProfile& p, int index) {
@@ -128,6 +158,18 @@ Quat uprightRotation(const Quat& rotation) {
     heading = Vec3(up.x, 0.0f, up.z) * (forward.y < 0.0f ? 1.0f : -1.0f);
   }
   return lookRotation(heading, kUp);
+}
+
+BodyPose rightingPose(const BodyPose& lying, const BodyPose& standing, float peak, float progress) {
+  const auto ease = [progress](float from, float to) {
+    return smoothstep01((progress - from) / (to - from));
+  };
+  const float raised = lerp(lying.position.y, peak, ease(0.0f, 0.4f));
+  BodyPose pose;
+  pose.position = glm::mix(lying.position, standing.position, ease(0.2f, 0.8f));
+  pose.position.y = lerp(raised, standing.position.y, ease(0.6f, 1.0f));
+  pose.rotation = slerp(lying.rotation, standing.rotation, ease(0.25f, 0.75f));
+  return pose;
 }
 
 }  // namespace engine

@@ -24,9 +24,21 @@ struct WheelCommand {
 using WheelCommands = std::array<WheelCommand, 4>;
 
 // The wheels' commands for a substep of `substep` seconds at `forwardSpeed` m/s. `live`: the
-// controller is on; while it is off the input is ignored and the vehicle only rolls.
+// controller is on; while it is off the input is ignored and the vehicle only rolls. The steering
+// of `input` is the wheels' share of their widest angle, as steerToward leaves it.
 WheelCommands driveWheels(const VehicleProfile& profile, const DrivingInput& input, bool live,
                           float forwardSpeed, float substep);
+
+// The steering (-1 .. 1) `seconds` after `current`, on its way to `wanted`: a key pressed turns
+// the wheels over a few tenths of a second, as a hand on a wheel would, and lets them back faster.
+float steerToward(const VehicleProfile& profile, float current, float wanted, float seconds);
+
+// The widest wheel angle at `forwardSpeed`, radians: full lock while slow, narrowing with speed
+// so that full steering asks for the profile's cornering acceleration and no more.
+float steeringLimit(const VehicleProfile& profile, float forwardSpeed);
+
+// The air's pull on a vehicle moving at `velocity`, as its change of velocity over `seconds`.
+Vec3 dragChange(const VehicleProfile& profile, const Vec3& velocity, float seconds);
 
 // One spring and damper per wheel, in the profile's units.
 struct SuspensionTuning {
@@ -69,5 +81,15 @@ float timeLyingOver(const VehicleProfile& profile, float before, const Vec3& up,
 // Upright with the heading of `rotation`: its nose's direction over the ground, or for a
 // vehicle standing on its nose or tail, the direction its roof faces then.
 Quat uprightRotation(const Quat& rotation);
+
+struct BodyPose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Where a vehicle being stood back up is, `progress` (0 .. 1) of the way through: lifted from
+// where it lay up to the height `peak`, turned upright near the top, and set down where it is
+// to stand, so the player sees it happen.
+BodyPose rightingPose(const BodyPose& lying, const BodyPose& standing, float peak, float progress);
 
 }  // namespace engine

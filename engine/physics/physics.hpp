@@ -45,6 +45,9 @@ class Physics : public System {
   virtual void detach(VehicleController& vehicle) = 0;
   // The body's mode, mass, constraints or velocity were set by game code.
   virtual void bodyChanged(Rigidbody& body) = 0;
+  // Whether a vehicle takes the driving input now (VehicleController::takesInput): then the
+  // arrows, Enter and a gamepad's A and stick drive it, and menus must leave them alone.
+  virtual bool drivingInputTaken() const = 0;
 };
 
 class Rigidbody : public Component {
@@ -154,7 +157,10 @@ class VehicleController : public Component {
 
   GATECRASH_CLONEABLE(VehicleController)
 
-  // Driving input that reaches the vehicle this step (zero while disabled or gated).
+  // Whether driving input reaches the vehicle now: it is on, its gate is shown and no modal
+  // panel or overlay covers the gate (or, with no gate, while one is up at all).
+  bool takesInput() const;
+  // Driving input that reaches the vehicle this step (zero unless it takes input).
   DrivingInput currentInput() const;
   // Forward speed in m/s, kept up to date by the physics system.
   float speed() const { return speed_; }

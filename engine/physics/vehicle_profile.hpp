@@ -32,10 +32,15 @@ struct VehicleProfile {
   float wheelBase = 2.6f;   // m between the front and rear axles
   // Share of the cornering force that rolls the body; low values keep it flat in turns.
   float rollInfluence = 0.1f;
-  // Share of the full-lock angle left at top speed, so fast turns stay drivable.
-  float highSpeedSteering = 0.35f;
+  // The sideways acceleration full steering asks for once the vehicle is fast enough that full
+  // lock would ask for more: the wheel angle narrows with speed to hold it, m/s².
+  float cornering = 12.0f;
+  // How fast the wheels follow the steering, in full locks per second: toward a turn, and back
+  // toward the middle (also when the turn changes side), so a tapped key eases the vehicle over.
+  float steeringRate = 3.0f;
+  float steeringReturn = 6.0f;
   float reverseRatio = 0.5f;   // reverse force and top speed as a share of the forward ones
-  float handbrakeGrip = 0.5f;  // rear grip as a share of `grip` while the handbrake is held
+  float handbrakeGrip = 0.3f;  // rear grip as a share of `grip` while the handbrake is held
   // How fast pitch and roll spin dies away while no wheel touches the ground, per second.
   float airDamping = 1.5f;
 
@@ -49,6 +54,11 @@ struct VehicleProfile {
   float holdBrake = 0.5f;
   // Deceleration of a vehicle left to roll, even while its controller is off, m/s².
   float rollingResistance = 0.15f;
+  // Deceleration the engine gives through the driven wheels while the throttle is released and
+  // the controller is on, m/s².
+  float engineBraking = 2.0f;
+  // Deceleration from the air per (m/s)², so 1/m: at 20 m/s a drag of 0.002 slows by 0.8 m/s².
+  float drag = 0.0015f;
   float handbrakeShare = 0.5f;  // handbrake force of each rear wheel as a share of brakeForce
   // Damping while the spring compresses, as a share of suspensionDamping.
   float compressionDamping = 0.8f;
@@ -58,6 +68,8 @@ struct VehicleProfile {
   // is set back on its wheels with its heading kept; a delay of 0 leaves it lying.
   float rightingDelay = 2.0f;  // s
   float rightingSpeed = 1.0f;  // m/s, and rad/s of spin
+  // How long standing it up takes: lifted, turned over and set down on a clear spot nearby.
+  float rightingTime = 0.5f;  // s
 };
 
 }  // namespace engine

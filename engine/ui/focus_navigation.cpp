@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/physics.hpp"
+
 namespace engine {
 
 namespace {
@@ -210,11 +212,8 @@ void FocusNavigation::onInput(Runtime& rt) {
     layout(rt);  // the press may have shown or hidden panels
   }
 
-  const bool driving = std::any_of(items_.begin(), items_.end(), [&](const UiItem& i) {
-    const Button* b = asButton(i.widget);
-    return b && b->holdKey && rt.reachable(b->object());
-  });
-  if (driving) {
+  const Physics* physics = rt.system<Physics>();
+  if (physics && physics->drivingInputTaken()) {
     setFocus(rt, nullptr);
     held_.reset();
     return;

@@ -5,8 +5,10 @@
 // (a dialog's first answer while one is up). A key listed in a button's shortcuts presses that
 // button (the topmost one that can be pressed), before the key moves anything. Every press goes
 // through Runtime::click, as a pointer's does, so it is refused under a modal panel and traced
-// alike. While on-screen driving controls can be used, the arrows and A belong to driving and no
-// control has the focus. Works headless: it reads the same layout the UI backend draws.
+// alike. While a vehicle takes the driving input (its driving controls panel is up, whether or
+// not its on-screen pedals are shown), the arrows, Enter and A belong to driving and no control
+// has the focus; shortcuts (pause, reset, camera) still work. Works headless: it reads the same
+// layout the UI backend draws.
 
 #include <optional>
 #include <vector>

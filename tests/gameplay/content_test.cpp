@@ -190,7 +190,8 @@ TEST(VehicleProfiles, ReadsEveryFieldWithDefaultsForTheOptionalOnes) {
      "brakeForce": 7000, "steering": 0.6, "suspensionStiffness": 20, "suspensionDamping": 3,
      "suspensionTravel": 0.45, "grip": 2.4, "centerOfMass": [0, -0.2, 0.1],
      "chassisSize": [1.6, 0.7, 3.0], "wheelRadius": 0.45, "drive": "all", "airDamping": 3,
-     "holdBrake": 0.7, "maxSuspensionForce": 60}]})",
+     "holdBrake": 0.7, "maxSuspensionForce": 60, "cornering": 9, "steeringRate": 2.5,
+     "engineBraking": 3, "drag": 0.002}]})",
                                           "vehicles.json");
   ASSERT_EQ(profiles.size(), 2u);
   const engine::VehicleProfile defaults;
@@ -206,6 +207,11 @@ TEST(VehicleProfiles, ReadsEveryFieldWithDefaultsForTheOptionalOnes) {
   EXPECT_FLOAT_EQ(profiles[1].airDamping, 3.0f);
   EXPECT_FLOAT_EQ(profiles[1].holdBrake, 0.7f);
   EXPECT_FLOAT_EQ(profiles[1].maxSuspensionForce, 60.0f);
+  EXPECT_FLOAT_EQ(profiles[1].cornering, 9.0f);
+  EXPECT_FLOAT_EQ(profiles[1].steeringRate, 2.5f);
+  EXPECT_FLOAT_EQ(profiles[1].steeringReturn, defaults.steeringReturn);
+  EXPECT_FLOAT_EQ(profiles[1].engineBraking, 3.0f);
+  EXPECT_FLOAT_EQ(profiles[1].drag, 0.002f);
 }
 
 TEST(VehicleProfiles, MalformedFilesNameTheFileAndTheField) {
@@ -237,6 +243,10 @@ TEST(VehicleProfiles, MalformedFilesNameTheFileAndTheField) {
        "vehicles[0].drive"},
       {"no_fade", with(R"("grip": 2,)", R"("grip": 2, "topSpeedFade": 0,)"),
        "vehicles[0].topSpeedFade: expected a number from 0.01 to 1, got 0"},
+      {"misspelt", with(R"("grip": 2,)", R"("grip": 2, "corneing": 12,)"),
+       "vehicles[0].corneing: expected no such entry (a misspelt name?)"},
+      {"wild_cornering", with(R"("grip": 2,)", R"("grip": 2, "cornering": 0,)"),
+       "vehicles[0].cornering: expected a number from 0.5 to 100, got 0"},
       {"no_name", with(R"("name": "Test", )", ""), "vehicles[0].name: expected an entry here"},
       {"twice", R"({"vehicles": [)" + good + "," + good + "]}",
        "vehicles[1].name: expected a name no other vehicle uses, got \"Test\""},

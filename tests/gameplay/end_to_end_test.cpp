@@ -3,6 +3,7 @@
 #include "engine/widgets.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/level_controller.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
 #include "progress/game_names.hpp"
@@ -190,6 +191,67 @@ TEST(EndToEnd, TheArenaFromTheMenusPaysForItsStarsAndNothingForASkip) {
 }
 
 // A stored choice that names no level falls back to the real main menu.
+// Level 7 has water under its bridges and lava along its first stretch. Either takes the
+// controls at once, and for a moment the vehicle sinks with spray or smoke over it before the
+// level ends as a crash.
+TEST(EndToEnd, WaterAndLavaSinkTheVehicleBeforeTheCrash) {
+  struct Case {
+    const char* name;
+    engine::Vec3 drop;  // above the middle of the zone
+    const char* effect;
+  };
+  const Case cases[] = {{"water", {12.0f, 2.5f, 364.8f}, "Spray"},
+                        {"lava", {25.4f, 2.5f, 112.6f}, "Smoke"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessGame game({}, false);
+    auto& rt = game.rt;
+    ASSERT_EQ(game::applyLaunchChoice(rt.prefs(), 7, 1, 1), "");
+    progress::set(rt.prefs(), progress::GameOver, std::string("none yet"));
+    rt.startScene("GamePlay");
+    rt.runFor(4.5, HeadlessGame::kStep);
+    const engine::Ref<engine::SceneObject> car = game::HudCameraScript::instance->target;
+    car->setPosition(c.drop);
+    double touched = -1.0;
+    float lowest = c.drop.y;
+    while (rt.clock().time() < 20.0) {
+      rt.frame(HeadlessGame::kStep);
+      if (rt.sceneName() != "GamePlay") break;
+      if (touched < 0.0 && !rt.find("HUD/Controls")->activeInHierarchy()) {
+        touched = rt.clock().time();
+        EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), "none yet") << "not yet ended";
+        EXPECT_TRUE(car->find(c.effect)->activeInHierarchy());
+      }
+      if (touched >= 0.0) lowest = std::min(lowest, car->position().y);
+    }
+    ASSERT_GT(touched, 0.0);
+    EXPECT_EQ(progress::get(rt.prefs(), progress::GameOver), progress::kCrash);
+    EXPECT_NEAR(rt.clock().time() - touched, 1.5, 0.1) << "a moment to see it go under";
+    EXPECT_LT(lowest, 0.0f) << "it sank";
+  }
+}
+
+// Coasting is no way to a medal: the Hauler given six seconds of throttle on level 1 rolls to a
+// stop well short of the finish, let alone within the gold time.
+TEST(EndToEnd, SixSecondsOfThrottleDoNotCarryTheHaulerToGold) {
+  HeadlessGame game({}, false);
+  auto& rt = game.rt;
+  ASSERT_EQ(game::applyLaunchChoice(rt.prefs(), 1, 2, 1), "");
+  rt.startScene("GamePlay");
+  rt.runFor(4.1, HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
+  const auto& level = *game::HudCameraScript::instance;
+  const float gold = level.currentLevel()->medals.gold;
+  ASSERT_GT(gold, 0.0f);
+  rt.input().setKey(engine::Key::Up, true);
+  rt.runFor(6.0, HeadlessGame::kStep);
+  rt.input().setKey(engine::Key::Up, false);
+  rt.runFor(gold - 6.0 + 1.0, HeadlessGame::kStep);
+  EXPECT_EQ(game::RunRecorder::instance->run().steps, 0u) << "it reached the finish";
+  const auto& controller = *level.target->get<engine::VehicleController>();
+  EXPECT_LT(std::abs(controller.speed()), 0.5f) << "still rolling";
+}
+
 TEST(EndToEnd, ABadStoredChoiceLandsInTheMainMenu) {
   HeadlessGame game;
   auto& rt = game.rt;

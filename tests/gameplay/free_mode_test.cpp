@@ -12,6 +12,7 @@
 #include "headless_game.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "vehicle/speedometer.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -60,8 +61,10 @@ TEST_F(ArenaTest, VehicleTwoStartsOnTheStartMarkInTheFarView) {
   EXPECT_EQ(manager().Loader.get(), &car(2));
   EXPECT_LT(glm::length(car(2).position() - mark.position()), 0.2f);
   EXPECT_EQ(manager().cameraPosition, 2);
-  EXPECT_FLOAT_EQ(manager().smoothFollowScript->distance, 8.18f);
-  EXPECT_FLOAT_EQ(manager().smoothFollowScript->height, 4.62f);
+  // The far view, farther back and up in proportion for the 6.2 m Hauler.
+  const auto& chase = *manager().smoothFollowScript;
+  EXPECT_GT(chase.distance, 8.18f);
+  EXPECT_FLOAT_EQ(chase.distance / chase.height, 8.18f / 4.62f);
   EXPECT_TRUE(object("OutSideCamera/MainCamera").activeSelf());
   EXPECT_FALSE(object("DashboardCamera").activeSelf());
   EXPECT_EQ(rt.trace().count("sound", {{"clip", "click"}}), 1u);
@@ -89,7 +92,7 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
     float distance, height;
     bool outside;
   };
-  const View views[] = {{3, 5.2f, 5.82f, true}, {1, 5.2f, 5.82f, false}, {2, 8.18f, 4.62f, true}};
+  const View views[] = {{3, 7.0f, 3.5f, true}, {1, 7.0f, 3.5f, false}, {2, 8.18f, 4.62f, true}};
   for (const View& v : views) {
     press(paths::kArenaCameraButton);
     frames(1);
@@ -101,13 +104,15 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
          {"DashboardCamera", "DashboardCamera/Dashboard", "DashboardCamera/Gauges"})
       EXPECT_EQ(object(inside).activeSelf(), !v.outside) << inside;
   }
-  // In the dashboard view the camera sits in the driven vehicle, facing its way.
+  // In the dashboard view the camera sits in the driven vehicle, facing its way and looking a
+  // little down the road.
   press(paths::kArenaCameraButton);
   press(paths::kArenaCameraButton);
   frames(2);
   const SceneObject& dash = object("DashboardCamera");
   EXPECT_LT(glm::length(dash.position() - car(3).position()), 2.0f);
-  EXPECT_GT(glm::dot(dash.forward(), car(3).forward()), 0.99f);
+  EXPECT_GT(glm::dot(dash.forward(), car(3).forward()), std::cos(glm::radians(20.0f)));
+  EXPECT_LT(dash.forward().y, car(3).forward().y);
 
   // C (a gamepad's right shoulder) presses the camera button.
   rt.input().setKey(engine::Key::Camera, true);
@@ -116,6 +121,74 @@ TEST_F(ArenaTest, TheCameraButtonCyclesNearDashboardFar) {
   frames(1);
   EXPECT_EQ(manager().cameraPosition, 2);
   EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kArenaCameraButton}}));
+}
+
+// Every view, with the smallest vehicle and the longest, shows the way ahead up to a horizon in
+// the upper third of the picture, below the HUD's buttons, with the vehicle in sight.
+TEST_F(ArenaTest, EveryViewPutsTheHorizonInTheUpperThird) {
+  for (int vehicle : {3, 2}) {
+    SCOPED_TRACE(vehicle);
+    start(vehicle);
+    rt.input().setKey(engine::Key::Up, true);
+    for (const char* view : {"far", "near", "bonnet"}) {
+      SCOPED_TRACE(view);
+      frames(120);
+      const bool bonnet = object("DashboardCamera").activeSelf();
+      const SceneObject& eye = object(bonnet ? "DashboardCamera" : "OutSideCamera/MainCamera");
+      const engine::Camera& lens = *eye.get<engine::Camera>();
+      const float down = std::asin(-eye.forward().y);
+      const float half = glm::radians(lens.fieldOfView * 0.5f);
+      const float horizon = 0.5f - 0.5f * std::tan(down) / std::tan(half);  // from the top
+      EXPECT_GT(horizon, 52.0f / 480.0f) << "below the buttons";
+      EXPECT_LT(horizon, 1.0f / 3.0f);
+      if (!bonnet) {
+        const engine::Vec3 toCar = car(vehicle).position() - eye.position();
+        const float below = std::asin(-glm::normalize(toCar).y) - down;
+        EXPECT_LT(std::abs(below), half * 0.8f) << "the vehicle in sight";
+      }
+      press(paths::kArenaCameraButton);
+    }
+    rt.input().setKey(engine::Key::Up, false);
+  }
+}
+
+TEST_F(ArenaTest, TheSpeedometerShowsTheVehiclesSpeed) {
+  start(4);
+  rt.input().setKey(engine::Key::Up, true);
+  frames(90);
+  const float speed = car(4).get<engine::VehicleController>()->speed();
+  ASSERT_GT(speed, 5.0f);
+  EXPECT_EQ(object("HUD/Speed/Value").get<engine::Label>()->text, game::Speedometer::text(speed));
+}
+
+// The arrows and Enter drive in the arena: Right does not walk the focus over Pause, Camera and
+// Skip, and Enter opens no "Skip this run?". The skip question takes them again.
+TEST_F(ArenaTest, TheDrivingKeysPressNothingOnTheHud) {
+  start(1);
+  const auto tap = [&](engine::Key key) {
+    rt.input().setKey(key, true);
+    frames(1);
+    rt.input().setKey(key, false);
+    frames(1);
+  };
+  const auto& focus = *rt.system<engine::FocusNavigation>();
+  const size_t from = rt.trace().events().size();
+  for (engine::Key key : {engine::Key::Right, engine::Key::Right, engine::Key::Submit,
+                          engine::Key::Left, engine::Key::Submit}) {
+    tap(key);
+    EXPECT_EQ(focus.focused(), nullptr);
+  }
+  EXPECT_FALSE(rt.trace().find("ui.press", {}, from));
+  EXPECT_FALSE(object(paths::kArenaSkipPanel).activeSelf());
+
+  press(paths::kArenaSkipButton);
+  frames(1);
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->object().path(), paths::kArenaSkipYesButton);
+  tap(engine::Key::Right);
+  tap(engine::Key::Submit);
+  EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kArenaSkipNoButton}}));
+  EXPECT_EQ(rt.timeScale(), 1.0f);
 }
 
 TEST_F(ArenaTest, PauseThenResumeAndSkipThenNoLeaveTheGameRunning) {

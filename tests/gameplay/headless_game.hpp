@@ -17,6 +17,7 @@
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
 #include "gameplay/record_book.hpp"
+#include "gameplay/run_recorder.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
@@ -30,6 +31,7 @@ struct LevelResult {
   std::string outcome;  // "GameOver" as written, or empty when the level did not end
   double simulated = 0.0;
   int timeLeft = 0;
+  double run = 0.0;  // seconds from the start to the finish, as the medals count them
 };
 
 class HeadlessGame {
@@ -103,8 +105,13 @@ class HeadlessGame {
 
   LevelResult runLevel(double limit) {
     const double start = rt.clock().realtime();
-    while (rt.sceneName() == "GamePlay" && rt.clock().realtime() - start < limit) rt.frame(kStep);
     LevelResult r;
+    while (rt.sceneName() == "GamePlay" && rt.clock().realtime() - start < limit) {
+      rt.frame(kStep);
+      const game::RunRecorder* recorder = game::RunRecorder::instance.get();
+      if (r.run == 0.0 && recorder && recorder->run().steps > 0)
+        r.run = recorder->run().steps * recorder->run().fixedStep;
+    }
     r.simulated = rt.clock().realtime() - start;
     if (rt.sceneName() != "GamePlay") {
       r.outcome = game::progress::get(rt.prefs(), game::progress::GameOver);

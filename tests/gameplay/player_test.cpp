@@ -2,6 +2,8 @@
 // platform's overlays: what reaches the vehicle, and what a pause does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../platform/temp_dir.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/script.hpp"
@@ -9,8 +11,9 @@
 #include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
-#include "scenes/main_menu_scene.hpp"
-#include "services/ads_manager.hpp"
+  // The ads' stand-ins drawn, so that an interstitial covers the screen as an ad network's would.
+  bool drawnAds = drawAds(dir.path());
+  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, promptAtOnce()}};
 
 namespace gameplaytest {
 namespace {
@@ -18,6 +21,10 @@ namespace {
 namespace progress = game::progress;
 using engine::Key;
 using engine::Vec3;
+
+bool drawAds(const std::filesystem::path& saveDir) {
+  return static_cast<bool>(std::ofstream(saveDir / "ads.json") << R"({"draw": true})");
+}
 
 class PlayerGame : public ::testing::Test {
  protected:
@@ -45,6 +52,8 @@ class PlayerGame : public ::testing::Test {
   }
 
   platform::testing::TempDir dir;
+  // The ads' stand-ins drawn, so that an interstitial covers the level as an ad network's would.
+  bool drawnAds = drawAds(dir.path());
   HeadlessGame game{HeadlessGame::Desktop{dir.path()}};
   engine::Runtime& rt = game.rt;
 };
@@ -83,6 +92,69 @@ TEST_F(PlayerGame, NoDrivingReachesTheVehicleUnderAFullWindowAd) {
     rt.runFor(3.0, HeadlessGame::kStep);
     rt.input().setKey(Key::Brake, false);
   }
+}
+
+// An interstitial brought along from the menus covers the start: the countdown and the clock wait
+// for it, so the player sees "2", "1", "GO" and the whole clock once it has gone.
+TEST_F(PlayerGame, TheCountdownAndTheClockWaitForAnAdOverTheLevel) {
+  platform::Platform::of(rt)
+      .ads->network(platform::AdList::Interstitial, 0)
+      ->showInterstitial(nullptr);
+  startLevel(false);
+  auto& level = *game::HudCameraScript::instance;
+  const float full = level.mytime;
+  const engine::Label& go = *rt.find("HUD/Counter/Go")->get<engine::Label>();
+  const std::string before = go.text;
+  rt.runFor(1.9, HeadlessGame::kStep);  // the ad closes itself after 2 s
+  ASSERT_TRUE(rt.overlayCovers());
+  EXPECT_EQ(level.mytime, full);
+  EXPECT_EQ(go.text, before);
+  rt.runFor(0.2, HeadlessGame::kStep);
+  ASSERT_FALSE(rt.overlayCovers());
+  rt.runFor(3.5, HeadlessGame::kStep);
+  EXPECT_EQ(go.text, "GO");
+  EXPECT_FALSE(rt.find("HUD/Controls")->activeInHierarchy()) << "four seconds after it closed";
+  rt.runFor(0.6, HeadlessGame::kStep);
+  EXPECT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
+  EXPECT_NEAR(level.mytime, full - 4.2f, 0.15f) << "the clock ran from the ad's close";
+}
+
+// While the vehicle is driven the arrows and Enter drive it: nothing on the HUD takes the focus or
+// a press (Enter once pressed Reset). The pause panel takes them again.
+TEST_F(PlayerGame, TheDrivingKeysPressNothingOnTheHud) {
+  startLevel();
+  const auto& focus = *rt.system<engine::FocusNavigation>();
+  const size_t from = rt.trace().events().size();
+  const Vec3 at = car().position();
+  for (Key key : {Key::Submit, Key::Right, Key::Right, Key::Left, Key::Down, Key::Submit}) {
+    tap(key);
+    EXPECT_EQ(focus.focused(), nullptr);
+  }
+  EXPECT_EQ(pressedSince(from), "");
+  EXPECT_FALSE(rt.trace().find("ui.focus", {}, from));
+  EXPECT_LT(car().position().y, at.y + 1.0f) << "not lifted by Reset";
+
+  tap(Key::Pause);
+  ASSERT_TRUE(rt.find("HUD/Pause")->activeInHierarchy());
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->object().path(), game::scenes::kResumeButton);
+  const size_t paused = rt.trace().events().size();
+  tap(Key::Submit);
+  EXPECT_EQ(pressedSince(paused), game::scenes::kResumeButton);
+}
+
+// The speedometer under the clock reads the vehicle's speed in whole km/h as it picks up.
+TEST_F(PlayerGame, TheSpeedometerShowsTheVehiclesSpeed) {
+  startLevel();
+  const engine::Label& shown = *rt.find("HUD/SpeedBg/Speed")->get<engine::Label>();
+  EXPECT_EQ(shown.text, "0 km/h");
+  rt.input().setKey(Key::Up, true);
+  rt.runFor(2.0, HeadlessGame::kStep);
+  const float speed = car().get<engine::VehicleController>()->speed();
+  ASSERT_GT(speed, 5.0f);
+  EXPECT_EQ(shown.text, game::Speedometer::text(speed));
+  EXPECT_EQ(game::Speedometer::text(20.0f), "72 km/h");
+  EXPECT_EQ(game::Speedometer::text(-5.0f), "18 km/h") << "backing up";
 }
 
 // Paused in its first frame, before the vehicle's start steps have run, a level stays paused
@@ -156,7 +228,9 @@ class PlatformDialogs : public ::testing::Test {
     return settings;
   }
   platform::testing::TempDir dir;
-  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, promptAtOnce()}};
+#include "scenes/main_menu_scene.hpp"
+#include "services/ads_manager.hpp"
+#include "vehicle/speedometer.hpp"
   engine::Runtime& rt = game.rt;
 };
 

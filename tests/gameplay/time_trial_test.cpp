@@ -462,7 +462,7 @@ TEST(TimeTrial, TheLevelSelectionShowsTheBestMedalOfEachLevel) {
       int level, vehicle;
       double seconds;
     };
-    for (const Run& r : {Run{1, 2, 50.0}, Run{1, 3, 27.0}, Run{2, 1, 36.0}, Run{3, 1, 500.0}}) {
+    for (const Run& r : {Run{1, 2, 40.0}, Run{1, 3, 21.0}, Run{2, 1, 30.0}, Run{3, 1, 500.0}}) {
       RunRecord run = sampleRun(static_cast<uint32_t>(r.seconds * 60.0), r.level, r.vehicle);
       run.dataHash = game::courseDataHash(r.level);
       ASSERT_TRUE(b.book->submit(run, sampleGhost(r.level, r.vehicle), sampleReplay()));

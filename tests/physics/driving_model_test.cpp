@@ -25,6 +25,8 @@ constexpr float kStep = 0.01f;
 constexpr float kFullBrake = 20.0f;
 // 1000 kg * 0.15 m/s² / 4 * 0.01 s.
 constexpr float kRolling = 0.375f;
+// Off the throttle, each driven wheel: 1000 kg * 2 m/s² / 2 * 0.01 s.
+constexpr float kEngineBrake = 10.0f;
 
 DrivingInput throttle(float t) {
   DrivingInput in;
@@ -66,17 +68,23 @@ TEST(DrivingModel, ThrottleBrakeReverseAndHoldPerWheel) {
        kFullBrake, 2.0f},
       {"reverse fades near its top speed", throttle(-1), true, -13.5f, none, -500.0f, kRolling,
        kRolling, 2.0f},
-      {"standstill holds", DrivingInput{}, true, 0.1f, none, 0.0f, 10.0f, 10.0f, 2.0f},
-      {"rolling is not held", DrivingInput{}, true, 5.0f, none, 0.0f, kRolling, kRolling, 2.0f},
+      {"standstill holds", DrivingInput{}, true, 0.1f, none, 0.0f, 10.0f, kRolling + kEngineBrake,
+       2.0f},
+      {"rolling off the throttle: the engine brakes", DrivingInput{}, true, 5.0f, none, 0.0f,
+       kRolling, kRolling + kEngineBrake, 2.0f},
+      {"no engine braking", DrivingInput{}, true, 5.0f,
+       [](VehicleProfile& p) { p.engineBraking = 0.0f; }, 0.0f, kRolling, kRolling, 2.0f},
       {"off: input ignored, no hold", throttle(1), false, 0.0f, none, 0.0f, kRolling, kRolling,
        2.0f},
       {"brake pedal", pedal, true, 10.0f, none, 0.0f, kFullBrake, kFullBrake, 2.0f},
-      {"handbrake locks the rear", handbrake, true, 10.0f, none, 0.0f, kRolling, 40.0f, 1.0f},
+      {"handbrake locks the rear", handbrake, true, 10.0f, none, 0.0f, kRolling, 40.0f, 0.6f},
       {"off: no handbrake", handbrake, false, 10.0f, none, 0.0f, kRolling, kRolling, 2.0f},
       {"no rolling resistance", DrivingInput{}, false, 5.0f,
        [](VehicleProfile& p) { p.rollingResistance = 0.0f; }, 0.0f, 0.0f, 0.0f, 2.0f},
       {"firmer hold", DrivingInput{}, true, 0.0f, [](VehicleProfile& p) { p.holdBrake = 1.0f; },
        0.0f, kFullBrake, kFullBrake, 2.0f},
+      {"half throttle: no engine braking", throttle(0.5f), true, 10.0f, none, 1000.0f, kRolling,
+       kRolling, 2.0f},
       {"later reverse switch", throttle(-1), true, 2.0f,
        [](VehicleProfile& p) { p.reverseSwitchSpeed = 3.0f; }, -1000.0f, kRolling, kRolling, 2.0f},
   };
@@ -98,7 +106,7 @@ TEST(DrivingModel, ThrottleBrakeReverseAndHoldPerWheel) {
   }
 }
 
-TEST(DrivingModel, TheDriveSharesTheForceAndFrontWheelsSteerLessWhenFast) {
+TEST(DrivingModel, TheDriveSharesTheForce) {
   VehicleProfile p = testProfile();
   p.drive = VehicleProfile::Drive::All;
   engine::WheelCommands w = engine::driveWheels(p, throttle(1), true, 0.0f, kStep);
@@ -107,15 +115,63 @@ TEST(DrivingModel, TheDriveSharesTheForceAndFrontWheelsSteerLessWhenFast) {
   w = engine::driveWheels(p, throttle(1), true, 0.0f, kStep);
   EXPECT_FLOAT_EQ(w[0].engineForce, 2000.0f);
   EXPECT_FLOAT_EQ(w[3].engineForce, 0.0f);
+  w = engine::driveWheels(p, DrivingInput{}, true, 10.0f, kStep);
+  EXPECT_FLOAT_EQ(w[0].brake, kRolling + kEngineBrake) << "the engine brakes the wheels it drives";
+  EXPECT_FLOAT_EQ(w[3].brake, kRolling);
+}
 
+// Full lock while slow; fast, the widest angle asks for the profile's cornering acceleration
+// (v² tan(a) / L) and no more, the same either way; the handbrake lets the wheels turn further.
+TEST(DrivingModel, FrontWheelsSteerNarrowerAsTheSpeedGrows) {
+  VehicleProfile p = testProfile();
+  p.cornering = 12.0f;
   DrivingInput right;
   right.steer = 2.0f;  // beyond full lock
-  w = engine::driveWheels(p, right, true, 0.0f, kStep);
+  engine::WheelCommands w = engine::driveWheels(p, right, true, 0.0f, kStep);
   EXPECT_FLOAT_EQ(w[0].steering, p.steering);
   EXPECT_FLOAT_EQ(w[1].steering, p.steering);
   EXPECT_FLOAT_EQ(w[2].steering, 0.0f);
-  w = engine::driveWheels(p, right, true, -p.topSpeed, kStep);
-  EXPECT_FLOAT_EQ(w[0].steering, p.steering * p.highSpeedSteering);
+  EXPECT_FLOAT_EQ(engine::steeringLimit(p, 3.0f), p.steering);
+  for (float speed : {10.0f, 20.0f, -20.0f, 40.0f}) {
+    SCOPED_TRACE(speed);
+    const float a = engine::driveWheels(p, right, true, speed, kStep)[0].steering;
+    EXPECT_LT(a, p.steering);
+    EXPECT_NEAR(speed * speed * std::tan(a) / p.wheelBase, p.cornering, 1e-3f);
+  }
+  right.handbrake = true;
+  EXPECT_GT(engine::driveWheels(p, right, true, 20.0f, kStep)[0].steering,
+            engine::steeringLimit(p, 20.0f) * 2.0f);
+  EXPECT_FLOAT_EQ(engine::driveWheels(p, right, false, 20.0f, kStep)[0].steering, 0.0f);
+}
+
+// Steering eases toward what is asked: out at the steering rate, back (or across the middle) at
+// the return rate, and never past the asked value.
+TEST(DrivingModel, SteeringRampsTowardTheInput) {
+  VehicleProfile p = testProfile();
+  p.steeringRate = 4.0f;
+  p.steeringReturn = 8.0f;
+  struct Case {
+    float current, wanted, seconds, expected;
+  };
+  const Case cases[] = {
+      {0.0f, 1.0f, 0.1f, 0.4f},    {0.4f, 1.0f, 0.1f, 0.8f},  {0.8f, 1.0f, 0.1f, 1.0f},
+      {1.0f, 0.0f, 0.1f, 0.2f},    {0.2f, 0.0f, 0.1f, 0.0f},  {0.5f, -1.0f, 0.1f, -0.3f},
+      {-0.3f, -1.0f, 0.1f, -0.7f}, {0.0f, 3.0f, 1.0f, 1.0f},  {0.5f, 0.5f, 0.1f, 0.5f},
+      {0.0f, 0.25f, 0.1f, 0.25f},  {0.0f, 1.0f, -1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.current << " toward " << c.wanted);
+    EXPECT_NEAR(engine::steerToward(p, c.current, c.wanted, c.seconds), c.expected, 1e-5f);
+  }
+}
+
+TEST(DrivingModel, TheAirSlowsAFastVehicleMoreThanASlowOne) {
+  VehicleProfile p = testProfile();
+  p.drag = 0.002f;
+  EXPECT_NEAR(glm::length(engine::dragChange(p, {0, 0, 20}, 1.0f)), 0.8f, 1e-5f);
+  EXPECT_NEAR(glm::length(engine::dragChange(p, {0, 0, 40}, 1.0f)), 3.2f, 1e-5f);
+  EXPECT_LT(engine::dragChange(p, {0, 0, 20}, 1.0f).z, 0.0f) << "against the motion";
+  EXPECT_FLOAT_EQ(engine::dragChange(p, {0, 0, 1.0e6f}, 1.0f).z, -1.0e6f) << "never past a stop";
 }
 
 TEST(DrivingModel, SuspensionFollowsTheProfile) {

@@ -234,6 +234,9 @@ TEST_F(VehicleWorld, StopsAtAWallHitAtSixtyMetresASecond) {
   addBox("Wall", {0, 2, 40}, {20, 4, 1});
   VehicleProfile p = profiles().front();
   p.topSpeed = 70;
+  // Nothing slows it on the way, so it meets the wall at the speed it was given.
+  p.drag = 0.0f;
+  p.engineBraking = 0.0f;
   SceneObject& car = addVehicle(p);
   auto& log = car.add<Recorder>();
   run(1.0);
@@ -295,6 +298,95 @@ TEST_F(VehicleWorld, ReversesSlowerThanItDrivesAndBrakesToAStop) {
   EXPECT_NEAR(vc.speed(), 0.0f, 0.05f);
 }
 
+// A vehicle on a long flat ground, settled on its wheels, driven a frame at a time.
+class DrivingCase {
+ public:
+  explicit DrivingCase(const VehicleProfile& p) {
+    rt_.addSystem(SystemSlot::Physics, std::make_unique<BulletPhysics>());
+    rt_.createObject("Ground").add<MeshCollider>().mesh = groundMesh(1600.0f, 32);
+    car_ = &rt_.createObject(p.name);
+    car_->setPosition({0, p.chassisSize.y * 0.5f + p.wheelRadius + 0.3f, -700});
+    car_->add<Rigidbody>();
+    car_->add<VehicleController>().profile = p;
+    rt_.runFor(1.0);
+  }
+  SceneObject& car() { return *car_; }
+  float speed() const { return car_->get<VehicleController>()->speed(); }
+  float heading() const { return glm::degrees(std::atan2(car_->forward().x, car_->forward().z)); }
+  // Frames with the throttle open while below `hold` m/s, released above it.
+  void frames(int n, float hold, float steer = 0.0f) {
+    for (int i = 0; i < n; ++i) {
+      rt_.input().setAnalog(steer, speed() < hold ? 1.0f : 0.0f, 0.0f);
+      rt_.frame(1.0 / 60.0);
+    }
+  }
+  void reach(float speed) {
+    for (int i = 0; i < 60 * 60 && this->speed() < speed; ++i) frames(1, speed + 1.0f);
+  }
+  void key(Key k, bool down) { rt_.input().setKey(k, down); }
+
+ private:
+  Runtime rt_;
+  SceneObject* car_ = nullptr;
+};
+
+// How each vehicle answers a player of arcade racers, in the ranges that make it feel right:
+//  - off the throttle from 20 m/s the engine and the air slow it by 1.5 to 4.5 m/s²;
+//  - a 0.2 s tap of Right at 23 m/s turns it by 0.5 to 4 degrees and moves it at most 1.5 m
+//    sideways within the second (half a lane of a 10 m road, not over the kerb);
+//  - 0.6 s of full lock with the handbrake at 15 m/s turns it at least twice as far as without,
+//    25 to 120 degrees, its rear sliding out by at least 4 degrees.
+TEST(VehicleHandling, EveryVehicleCoastsTurnsInAndSlidesOnTheHandbrake) {
+  for (const VehicleProfile& p : profiles()) {
+    SCOPED_TRACE(p.name);
+    {
+      DrivingCase c(p);
+      c.reach(20.5f);
+      while (c.speed() > 20.0f) c.frames(1, 0.0f);
+      c.frames(120, 0.0f);
+      const float coasting = (20.0f - c.speed()) / 2.0f;
+      EXPECT_GE(coasting, 1.5f);
+      EXPECT_LE(coasting, 4.5f);
+    }
+    {
+      DrivingCase c(p);
+      c.reach(23.0f);
+      c.frames(60, 23.0f);
+      const Vec3 start = c.car().position();
+      const Vec3 side = glm::normalize(glm::cross(kUp, c.car().forward()));
+      const float heading = c.heading();
+      c.key(Key::Right, true);
+      c.frames(12, 23.0f);
+      c.key(Key::Right, false);
+      c.frames(48, 23.0f);
+      const float turned = deltaAngle(heading, c.heading());
+      const float offset = glm::dot(c.car().position() - start, side);
+      EXPECT_GE(turned, 0.5f);
+      EXPECT_LE(turned, 4.0f);
+      EXPECT_LE(std::abs(offset), 1.5f);
+    }
+    float turned[2] = {0.0f, 0.0f};
+    float slide = 0.0f;
+    for (int handbrake = 0; handbrake < 2; ++handbrake) {
+      DrivingCase c(p);
+      c.reach(15.0f);
+      const float heading = c.heading();
+      c.key(Key::Handbrake, handbrake == 1);
+      for (int i = 0; i < 36; ++i) {
+        c.frames(1, 0.0f, 1.0f);
+        const Vec3 v = c.car().get<Rigidbody>()->velocity();
+        const float travel = glm::degrees(std::atan2(v.x, v.z));
+        if (handbrake) slide = std::max(slide, std::abs(deltaAngle(travel, c.heading())));
+      }
+      turned[handbrake] = deltaAngle(heading, c.heading());
+    }
+    EXPECT_GE(turned[1], 2.0f * turned[0]);
+    EXPECT_GE(turned[1], 25.0f);
+    EXPECT_LE(turned[1], 120.0f);
+    EXPECT_GE(slide, 4.0f);
+  }
+}
+
 // Every way the controller and its body can come and go, in turn; the vehicle drives after.
 TEST_F(VehicleWorld, SurvivesControllerAndBodyComingAndGoing) {
   addGround(1000.0f);
@@ -349,7 +441,8 @@ TEST_F(VehicleWorld, InputGateHidesDrivingInput) {
 }
 
 // Lying on its roof or its side, nearly still, a vehicle stands up again after two seconds
-// where it lay and facing the way it faced; with no righting delay it stays lying.
+// near where it lay and facing the way it faced: lifted, turned over and set down within about
+// half a second, seen on the way; with no righting delay it stays lying.
 TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
   const VehicleProfile& base = profiles().front();
   struct Case {
@@ -380,7 +473,16 @@ TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
     EXPECT_EQ(rt.trace().count("vehicle.righted"), 0u) << "not before two seconds";
     const Vec3 lay = car.position();
     const float heading = std::atan2(car.forward().x, car.forward().z);
-    rt.runFor(2.0);
+    double movedAt = -1.0, standingAt = -1.0;
+    float highest = lay.y;
+    bool halfway = false;
+    for (int i = 0; i < 120; ++i) {
+      rt.frame(1.0 / 60.0);
+      if (movedAt < 0.0 && glm::length(car.position() - lay) > 0.05f) movedAt = rt.clock().time();
+      if (standingAt < 0.0 && rt.trace().count("vehicle.righted")) standingAt = rt.clock().time();
+      highest = std::max(highest, car.position().y);
+      halfway |= car.up().y > 0.3f && car.up().y < 0.8f;
+    }
     if (c.delay == 0.0f) {
       EXPECT_LT(car.up().y, 0.5f);
       EXPECT_EQ(rt.trace().count("vehicle.righted"), 0u);
@@ -388,10 +490,40 @@ TEST_F(VehicleWorld, StandsBackOnItsWheelsAfterLyingOverForTwoSeconds) {
     }
     EXPECT_GT(car.up().y, 0.99f);
     EXPECT_EQ(rt.trace().count("vehicle.righted", {{"path", "Car"}}), 1u);
+    ASSERT_GT(movedAt, 0.0);
+    EXPECT_NEAR(standingAt - movedAt, p.rightingTime, 0.1) << "about half a second";
+    EXPECT_GT(highest, lay.y + 0.5f) << "lifted";
+    EXPECT_TRUE(halfway) << "turned over in sight";
     EXPECT_LT(glm::length(Vec2(car.position().x - lay.x, car.position().z - lay.z)), 0.5f);
     EXPECT_NEAR(std::atan2(car.forward().x, car.forward().z), heading, 0.02f);
     for (const WheelPose& w : car.get<VehicleController>()->wheels()) EXPECT_TRUE(w.grounded);
   }
+}
+
+// Where the vehicle would stand up into something (a cone beside it, a wall), it is set down on
+// the nearest clear spot instead.
+TEST_F(VehicleWorld, StandsUpOnAClearSpotBesideAnObstacle) {
+  addGround(100.0f);
+  VehicleProfile p = profiles().front();
+  p.centerOfMass = Vec3(0.0f);
+  SceneObject& car = runtime.createObject("Car");
+  car.setPosition({0, p.chassisSize.x * 0.5f + 0.05f, 0});
+  car.setEulerAngles({0, 0, 90});
+  car.add<Rigidbody>();
+  car.add<VehicleController>().profile = p;
+  // Just beside the roof of the lying car, where the upright body would reach.
+  SceneObject& cone = addBox("Cone", {-0.9f, 0.55f, 0}, {0.5f, 1.1f, 0.5f});
+  cone.add<Rigidbody>().mass = 5.0f;
+  run(1.0);
+  const Vec3 coneAt = cone.position();
+  ASSERT_LT(car.up().y, 0.5f);
+  run(3.0);
+  ASSERT_EQ(runtime.trace().count("vehicle.righted"), 1u);
+  EXPECT_GT(car.up().y, 0.99f);
+  const Vec3 gap = car.position() - cone.position();
+  EXPECT_GT(std::abs(gap.x), p.chassisSize.x * 0.5f + 0.25f) << "not inside the cone";
+  EXPECT_LT(glm::length(cone.position() - coneAt), 0.1f) << "nor shoving it aside";
+  EXPECT_LT(glm::length(Vec2(gap.x, gap.z)), 5.0f) << "nearby";
 }
 
 std::vector<Vec3> scriptedRun() {

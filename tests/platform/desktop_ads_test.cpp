@@ -63,7 +63,37 @@ TEST_F(DesktopAdsTest, DefaultListsMatchThePlacementTables) {
   EXPECT_FALSE(p->ads->debugMode());
 }
 
+// Where no ad network exists nothing covers the game: each interstitial and banner is asked for,
+// shown and closed in the same calls and trace lines, and the game takes its presses throughout.
+TEST_F(DesktopAdsTest, ByDefaultTheStandInsDrawNothingAndAnswerEveryCall) {
+  start(false);
+  std::vector<std::string> closed;
+  AdNetwork& vexa = at(AdList::Interstitial, 1);
+  ASSERT_TRUE(vexa.interstitialAvailable());
+  vexa.showInterstitial([&](const std::string& advertiser) { closed.push_back(advertiser); });
+  at(AdList::Banner, 0).showBanner();
+  EXPECT_EQ(rt->modal(), nullptr);
+  EXPECT_EQ(rt->find("PlatformOverlays/Interstitial"), nullptr);
+  EXPECT_FALSE(shown("PlatformOverlays/Banners/Banner AdMob"));
+  EXPECT_TRUE(rt->press("Menu"));
+  EXPECT_FALSE(vexa.interstitialAvailable()) << "open until its close step, as a shown one is";
+  rt->frame(1.0 / 60);
+  EXPECT_EQ(closed, std::vector<std::string>{"Vexa"}) << "closed at once, in a window too";
+  EXPECT_TRUE(vexa.interstitialAvailable());
+  const auto& trace = rt->trace();
+  const auto shownAt =
+      trace.find("platform.ad.shown", {{"type", "interstitial"}, {"drawn", false}});
+  ASSERT_TRUE(shownAt);
+  EXPECT_TRUE(
+      trace.find("platform.ad.closed", {{"type", "interstitial"}, {"network", "Vexa"}}, *shownAt));
+  EXPECT_TRUE(trace.find("platform.ad.shown", {{"type", "banner"}, {"drawn", false}}));
+  p->ads->hideBanners();
+  EXPECT_TRUE(trace.find("platform.banners.hidden", {{"count", 1}}));
+  EXPECT_TRUE(trace.find("platform.ads.initialise", {{"draw", false}}));
+}
+
 TEST_F(DesktopAdsTest, HeadlessInterstitialCoversTheGameAndClosesItselfAfterItsDelay) {
+  writeAds(R"({"draw": true})");
   start();
   std::vector<std::string> closed;
   AdNetwork& vexa = at(AdList::Interstitial, 1);
@@ -98,6 +128,7 @@ TEST_F(DesktopAdsTest, HeadlessInterstitialCoversTheGameAndClosesItselfAfterItsD
 }
 
 TEST_F(DesktopAdsTest, WindowedInterstitialWaitsForThePlayerAcrossSceneLoadsAndPause) {
+  writeAds(R"({"draw": true})");
   start(false);
   rt->registerScene("Next", [](engine::Runtime&) {});
   int closes = 0;
@@ -152,6 +183,7 @@ TEST_F(DesktopAdsTest, RewardedVideoCompletesWhenWatchedAndNotWhenClosedEarly) {
 }
 
 TEST_F(DesktopAdsTest, BannersStripAtTheTopUntilHidden) {
+  writeAds(R"({"draw": true})");
   start();
   at(AdList::Interstitial, 0).showInterstitial(nullptr);
   for (int i = 0; i < 3; ++i) at(AdList::Banner, i).showBanner();
@@ -212,6 +244,7 @@ TEST_F(DesktopAdsTest, MalformedAdsJsonWarnsOnceNamingTheFieldAndKeepsTheFile) {
       {R"({"interstitial": ["AdMob", 3]})", "field \"interstitial[1]\""},
       {R"({"seed": -4})", "field \"seed\""},
       {R"({"debug": "yes"})", "field \"debug\""},
+      {R"({"draw": 1})", "field \"draw\""},
       {R"({"banner": "AdMob"})", "field \"banner\""},
       {R"({"interstitial": [)", "not valid JSON"},
   };
@@ -254,7 +287,7 @@ TEST_F(DesktopAdsTest, FillRatesDrawTheSameSequenceForTheSameSeed) {
 }
 
 TEST_F(DesktopAdsTest, FilledRequestStaysReadyUntilShown) {
-  writeAds(R"({"seed": 3, "networks": {"AdMob": {"banner": 0.3}}})");
+  writeAds(R"({"draw": true, "seed": 3, "networks": {"AdMob": {"banner": 0.3}}})");
   start();
   AdNetwork& admob = at(AdList::Banner, 0);
   int asks = 0;

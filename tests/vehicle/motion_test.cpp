@@ -233,6 +233,7 @@ class TablePhysics : public engine::Physics {
   void attach(engine::VehicleController&) override {}
   void detach(engine::VehicleController&) override {}
   void bodyChanged(engine::Rigidbody&) override {}
+  bool drivingInputTaken() const override { return false; }
 };
 
 class WayPointsTest : public ::testing::Test {
