@@ -11,9 +11,9 @@
 #include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
-  // The ads' stand-ins drawn, so that an interstitial covers the screen as an ad network's would.
-  bool drawnAds = drawAds(dir.path());
-  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, promptAtOnce()}};
+#include "scenes/main_menu_scene.hpp"
+#include "services/ads_manager.hpp"
+#include "vehicle/speedometer.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -228,9 +228,9 @@ class PlatformDialogs : public ::testing::Test {
     return settings;
   }
   platform::testing::TempDir dir;
-#include "scenes/main_menu_scene.hpp"
-#include "services/ads_manager.hpp"
-#include "vehicle/speedometer.hpp"
+  // The ads' stand-ins drawn, so that an interstitial covers the screen as an ad network's would.
+  bool drawnAds = drawAds(dir.path());
+  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, promptAtOnce()}};
   engine::Runtime& rt = game.rt;
 };
 
