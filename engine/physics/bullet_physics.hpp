@@ -17,10 +17,10 @@
 // capsules and hulls and other triggers, but never static triangle meshes. A fast body is also
 // tested along its path of each substep, so it cannot pass a thin trigger unseen.
 
-#include "engine/physics/physics.hpp"
-
 #include <cstddef>
 #include <memory>
+
+#include "engine/physics/physics.hpp"
 
 namespace engine {
 
@@ -32,6 +32,9 @@ class BulletPhysics : public Physics {
   BulletPhysics& operator=(const BulletPhysics&) = delete;
 
   void onFixedStep(Runtime& runtime, double dt) override;
+  // A world that the old scene left empty is made anew, so that nothing of Bullet's own
+  // bookkeeping (its broadphase trees, pair cache and pools) carries over into the next scene.
+  void onSceneEnded(Runtime& runtime) override;
 
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                     float maxDistance) const override;
