@@ -273,14 +273,14 @@ int reportReplay(const std::string& path, const game::Replay& recorded,
               << recorded.steps * recorded.fixedStep << " s)\n";
     return 1;
   }
-  const bool same = played->steps == recorded.steps && played->finalPose == recorded.finalPose;
-  char line[200];
-  std::snprintf(line, sizeof line,
-                "Replay %s: level %d, vehicle %d: finished in %.2f s (recorded %.2f s)%s\n",
-                path.c_str(), recorded.origin.level, recorded.origin.vehicle,
-                played->steps * played->fixedStep, recorded.steps * recorded.fixedStep,
-                same ? ", the same run to the last bit" : ", and it differs from the recording");
-  std::cout << line;
+  const bool same = game::replayDifference(recorded, played).empty();
+  // The path goes in whole; a fixed buffer would cut a long one, and the verdict after it.
+  char times[128];
+  std::snprintf(times, sizeof times, ": level %d, vehicle %d: finished in %.2f s (recorded %.2f s)",
+                recorded.origin.level, recorded.origin.vehicle, played->steps * played->fixedStep,
+                recorded.steps * recorded.fixedStep);
+  std::cout << "Replay " << path << times
+            << (same ? ", the same run to the last bit\n" : ", and it differs from the recording\n");
   return same ? 0 : 1;
 }
 
