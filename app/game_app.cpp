@@ -4,9 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "app/replay_check.hpp"
@@ -280,7 +278,8 @@ int reportReplay(const std::string& path, const game::Replay& recorded,
                 recorded.origin.level, recorded.origin.vehicle, played->steps * played->fixedStep,
                 recorded.steps * recorded.fixedStep);
   std::cout << "Replay " << path << times
-            << (same ? ", the same run to the last bit\n" : ", and it differs from the recording\n");
+            << (same ? ", the same run to the last bit\n"
+                     : ", and it differs from the recording\n");
   return same ? 0 : 1;
 }
 

@@ -65,11 +65,12 @@ class RecordsCommand : public ::testing::Test {
                              std::string(game::kGameVersion) + "|" + dataHash;
     auto db = engine::Database::open(save() / "records.db").db;
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->run("INSERT INTO best_runs(level, vehicle, steps, fixed_step, splits, "
-                        "recorded_at, version, data_hash, checksum, replay) VALUES(2, 1, 60, ?1, "
-                        "'20,40,50', ?2, ?3, ?4, ?5, ?6)",
-                        {fake.fixedStep, when, std::string(game::kGameVersion),
-                         std::string(dataHash), int64_t{engine::crc32Of(line)}, std::string(hash)}))
+    ASSERT_TRUE(
+        db->run("INSERT INTO best_runs(level, vehicle, steps, fixed_step, splits, "
+                "recorded_at, version, data_hash, checksum, replay) VALUES(2, 1, 60, ?1, "
+                "'20,40,50', ?2, ?3, ?4, ?5, ?6)",
+                {fake.fixedStep, when, std::string(game::kGameVersion), std::string(dataHash),
+                 int64_t{engine::crc32Of(line)}, std::string(hash)}))
         << db->lastError();
   }
 
@@ -120,7 +121,8 @@ TEST_F(RecordsCommand, AReplayPlaysARecordAgainAndTouchesNothingOfTheSave) {
   const auto running = engine::SaveDirectoryLock::acquire(save(), error);
   ASSERT_TRUE(running) << error;
   const auto before = apptest::snapshot(save());
-  const auto run = runGame({"replay", replay.string(), "--headless", "--data-dir", save().string()});
+  const auto run =
+      runGame({"replay", replay.string(), "--headless", "--data-dir", save().string()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("the same run to the last bit"), std::string::npos) << run.out;
   EXPECT_EQ(apptest::snapshot(save()), before);
