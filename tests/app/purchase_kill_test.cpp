@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../platform/temp_dir.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "kill_points.hpp"
 #include "progress/progress_keys.hpp"
@@ -21,12 +22,6 @@ using apptest::runUntilKilled;
 
 class PurchaseKill : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("gatecrash-purchase-kill-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // A player with the coins for the second vehicle and 150 to spare.
   void prepareSave() {
     fs::remove_all(dir / "save");
@@ -74,7 +69,8 @@ class PurchaseKill : public ::testing::Test {
   }
 
   static constexpr int kCoins = game::scenes::kVehiclePrices[1] + 150;
-  fs::path dir;
+  platform::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(PurchaseKill, CoinsAndTheVehicleChangeHandsTogetherWhereverTheGameIsKilled) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "../platform/temp_dir.hpp"
 #include "child_game.hpp"
 #include "engine/text_file.hpp"
 #include "gameplay/record_book.hpp"
@@ -21,12 +22,6 @@ using apptest::runUntilKilled;
 
 class RecordKill : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("gatecrash-record-kill-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Level 1 by the autopilot in frames of `frameDt`, to its result screen.
   app::Options playLevelOne(double frameDt) const {
     app::Options o;
@@ -79,7 +74,8 @@ class RecordKill : public ::testing::Test {
     return k;
   }
 
-  fs::path dir;
+  platform::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(RecordKill, ARecordAndItsReplayLandTogetherWhereverTheGameIsKilled) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../platform/temp_dir.hpp"
 #include "child_game.hpp"
 #include "engine/compress.hpp"
 #include "engine/store/database.hpp"
@@ -22,12 +23,6 @@ using apptest::runGame;
 
 class RecordsCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("gatecrash-records-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   apptest::GameRun play(int level) {
     return runGame({"--headless", "--frame-dt", "0.05", "--seconds", "50", "--autopilot", "--level",
                     std::to_string(level), "--vehicle", "1", "--mode", "1", "--data-dir",
@@ -74,7 +69,8 @@ class RecordsCommand : public ::testing::Test {
         << db->lastError();
   }
 
-  fs::path dir;
+  platform::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 TEST_F(RecordsCommand, VerifyNamesAForgedRecordAndARealRunReplacesIt) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "../platform/temp_dir.hpp"
 #include "engine/text_file.hpp"
 
 namespace fs = std::filesystem;
@@ -16,17 +17,13 @@ namespace {
 
 class AtomicFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("gatecrash-atomic-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::set<std::string> files() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
   }
-  fs::path dir;
+  platform::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 // Six games sharing one configuration folder each write the same file over and over while it
