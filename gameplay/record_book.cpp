@@ -33,6 +33,10 @@ constexpr const char* kColumns =
     "level, vehicle, steps, fixed_step, splits, recorded_at, version, data_hash, checksum, ghost,"
     " replay";
 
+constexpr const char* kLegacyColumns =
+    "level, vehicle, steps, fixed_step, splits, recorded_at, version, data_hash, checksum, ghost,"
+    " NULL";
+
 // Records kept before a row named its replay had one file per level and vehicle.
 std::string legacyReplayName(int32_t level, int32_t vehicle) {
   char name[48];
@@ -138,10 +142,13 @@ std::string utcNow() {
 }
 
 RecordBook::RecordBook(std::unique_ptr<engine::Database> db, fs::path dir, Warn warn)
-    : db_(std::move(db)),
-      dir_(std::move(dir)),
-      file_(dir_ / kRecordsFile),
-      warn_(std::move(warn)) {}
+    : db_(std::move(db)), dir_(std::move(dir)), file_(dir_ / kRecordsFile), warn_(std::move(warn)) {
+  // A file only read, made before rows named their replays, has no column for it.
+  bool named = false;
+  db_->run("SELECT count(*) FROM pragma_table_info('best_runs') WHERE name = 'replay'", {},
+           [&](const engine::SqlRow& r) { named = r.integer(0) > 0; });
+  selected_ = named ? kColumns : kLegacyColumns;
+}
 
 std::unique_ptr<RecordBook> RecordBook::open(const fs::path& dir, Warn warn, std::string& error) {
   std::error_code ec;
@@ -182,9 +189,18 @@ fs::path RecordBook::replayFile(int32_t level, int32_t vehicle, const std::strin
   return dir_ / kReplays / name;
 }
 
+// A row from before rows named their replays has its file under the old name until the next
+// start renames it; it is read there till then.
+fs::path RecordBook::replayFileOf(const Row& row) const {
+  if (!row.replay.empty()) return replayFile(row.run.level, row.run.vehicle, row.replay);
+  fs::path legacy = dir_ / kReplays / legacyReplayName(row.run.level, row.run.vehicle);
+  std::error_code ec;
+  return fs::exists(legacy, ec) ? legacy : fs::path();
+}
+
 fs::path RecordBook::replayPath(int32_t level, int32_t vehicle) {
   auto r = row(level, vehicle);
-  return r && !r->replay.empty() ? replayFile(level, vehicle, r->replay) : fs::path();
+  return r ? replayFileOf(*r) : fs::path();
 }
 
 void RecordBook::warnOnce(const std::string& line) {
@@ -195,7 +211,7 @@ void RecordBook::warnOnce(const std::string& line) {
 std::optional<RecordBook::Row> RecordBook::row(int32_t level, int32_t vehicle) {
   std::optional<Row> found;
   bool readable = true;
-  db_->run(std::string("SELECT ") + kColumns + " FROM best_runs WHERE level = ?1 AND vehicle = ?2",
+  db_->run(std::string("SELECT ") + selected_ + " FROM best_runs WHERE level = ?1 AND vehicle = ?2",
            {int64_t{level}, int64_t{vehicle}}, [&](const engine::SqlRow& r) {
              Row row;
              row.run.level = static_cast<int32_t>(r.integer(0));
@@ -231,13 +247,14 @@ std::string RecordBook::rowProblem(const Row& row, uint64_t currentHash) const {
 }
 
 // The replay must be the file the row names, whole, and of the run the row describes.
-std::string RecordBook::replayProblem(const Row& row, Replay* replay) const {
-  if (row.replay.empty()) return "without a replay";
-  const engine::TextFile file = engine::readTextFile(
-      replayFile(row.run.level, row.run.vehicle, row.replay), kMaxReplayFileBytes);
+std::string RecordBook::replayProblem(const Row& row, Replay* replay, std::string* hash) const {
+  const fs::path path = replayFileOf(row);
+  if (path.empty()) return "without a replay";
+  const engine::TextFile file = engine::readTextFile(path, kMaxReplayFileBytes);
   if (file.problem == engine::TextFile::Problem::Missing) return "without its replay file";
   if (!file.ok()) return "without a readable replay file";
-  if (hex(contentHash(file.text)) != row.replay) return "with a replay file of another run";
+  const std::string fileHash = hex(contentHash(file.text));
+  if (!row.replay.empty() && fileHash != row.replay) return "with a replay file of another run";
   Decoded<Replay> decoded = decodeReplay(file.text);
   if (!decoded.value) return "with a replay file that is " + decoded.problem;
   const Replay& r = *decoded.value;
@@ -247,20 +264,18 @@ std::string RecordBook::replayProblem(const Row& row, Replay* replay) const {
     return "with a replay of another run";
   }
   if (replay) *replay = std::move(*decoded.value);
+  if (hash) *hash = fileHash;
   return {};
 }
 
 std::string RecordBook::replayedProblem(const Row& row) {
   if (!replayer_) return {};
-  if (auto known = replayed_.find(row.replay); known != replayed_.end()) return known->second;
   Replay recorded;
-  std::string problem = replayProblem(row, &recorded);
-  if (problem.empty()) {
-    const std::optional<Replay> played = replayer_(recorded);
-    problem = replayDifference(recorded, played ? &*played : nullptr);
-  }
-  replayed_[row.replay] = problem;
-  return problem;
+  std::string hash;
+  if (std::string problem = replayProblem(row, &recorded, &hash); !problem.empty()) return problem;
+  if (auto known = replayed_.find(hash); known != replayed_.end()) return known->second;
+  const std::optional<Replay> played = replayer_(recorded);
+  return replayed_[hash] = replayDifference(recorded, played ? &*played : nullptr);
 }
 
 std::string replayDifference(const Replay& recorded, const Replay* played) {
@@ -354,8 +369,9 @@ bool RecordBook::submit(const RunRecord& run, const Ghost& ghost, const Replay& 
   }
   // Its own run needs no playing again for as long as the game runs.
   replayed_[hash] = {};
-  if (old && !old->replay.empty() && old->replay != hash)
-    fs::remove(replayFile(run.level, run.vehicle, old->replay), ec);
+  if (const fs::path replaced = old ? replayFileOf(*old) : fs::path();
+      !replaced.empty() && replaced != file)
+    fs::remove(replaced, ec);
   return true;
 }
 
@@ -415,8 +431,7 @@ std::vector<RecordBook::Listed> RecordBook::all(const std::function<uint64_t(int
   for (auto [level, vehicle] : keys) {
     auto r = row(level, vehicle);
     if (!r) continue;
-    out.push_back({r->run, rowProblem(*r, hashOf(level)),
-                   r->replay.empty() ? fs::path() : replayFile(level, vehicle, r->replay)});
+    out.push_back({r->run, rowProblem(*r, hashOf(level)), replayFileOf(*r)});
   }
   return out;
 }

@@ -114,8 +114,11 @@ class RecordBook : public engine::System {
   std::optional<Row> row(int32_t level, int32_t vehicle);
   // Why the row cannot be trusted, or empty; the replay file is read and checked too.
   std::string rowProblem(const Row& row, uint64_t currentHash) const;
-  std::string replayProblem(const Row& row, Replay* replay = nullptr) const;
+  // The replay read, and the hash of its file, go to `replay` and `hash` when it is sound.
+  std::string replayProblem(const Row& row, Replay* replay = nullptr,
+                            std::string* hash = nullptr) const;
   std::filesystem::path replayFile(int32_t level, int32_t vehicle, const std::string& hash) const;
+  std::filesystem::path replayFileOf(const Row& row) const;
   // Why the kept run does not hold when played again, or empty (remembered per replay file).
   std::string replayedProblem(const Row& row);
   bool setAside(int32_t level, int32_t vehicle, const std::string& reason);
@@ -128,6 +131,7 @@ class RecordBook : public engine::System {
   std::filesystem::path file_;
   Warn warn_;
   Replayer replayer_;
+  const char* selected_ = nullptr;               // the columns a row is read from
   std::map<std::string, std::string> replayed_;  // replay hash -> why it does not hold
   std::set<std::string> warned_;
   std::optional<RunSummary> lastRun_;

@@ -384,8 +384,8 @@ TEST(RecordBook, AKeptRunThatDoesNotHoldWhenPlayedAgainNeverBlocksARealRun) {
 }
 
 // A start finds the files of a record apart from its row only as a kill leaves them: a replay
-// no row names, or a temporary file. It removes them, and gives the replay of a record kept
-// before rows named their replays the name its row now gives it.
+// no row names, or a temporary file. It removes them. A save from before rows named their
+// replays (one file per level and vehicle) is read as it is, and named anew at the next start.
 TEST(RecordBook, AStartRemovesStrayReplayFilesAndNamesOldOnes) {
   Dir dir;
   {
@@ -395,31 +395,39 @@ TEST(RecordBook, AStartRemovesStrayReplayFilesAndNamesOldOnes) {
         b.book->submit(sampleRun(2500, 2, 1), sampleGhost(2, 1), replayOf(sampleRun(2500, 2, 1))));
   }
   const fs::path replays = dir.path() / "replays";
-  std::string levelTwo;
   for (const auto& e : fs::directory_iterator(replays)) {
-    if (e.path().filename().string().starts_with("level02")) levelTwo = readAll(e.path());
-  }
-  for (const auto& e : fs::directory_iterator(replays)) {
-    if (e.path().filename().string().starts_with("level02")) fs::remove(e.path());
+    const std::string name = e.path().filename().string();
+    fs::rename(e.path(), replays / (name.substr(0, name.rfind('-')) + ".replay"));
   }
   {
     auto db = engine::Database::open(dir.path() / "records.db").db;
-    ASSERT_TRUE(db->exec("UPDATE best_runs SET replay = NULL WHERE level = 2"));
+    ASSERT_TRUE(db->exec("ALTER TABLE best_runs DROP COLUMN replay"));
+    ASSERT_TRUE(db->exec("ALTER TABLE set_aside_runs DROP COLUMN replay"));
   }
-  std::ofstream(replays / "level02-vehicle1.replay", std::ios::binary) << levelTwo;
   std::ofstream(replays / "level01-vehicle1-00000000deadbeef.replay") << "a run never committed";
   std::ofstream(replays / "level01-vehicle1-0123.replay.tmp-a1B2c3") << "half a file";
   std::ofstream(replays / "notes.txt") << "the player's own";
 
+  std::string error;
+  auto listed = game::RecordBook::openReadOnly(dir.path(), {}, error);
+  ASSERT_TRUE(listed) << error;
+  ASSERT_EQ(listed->all([](int32_t) { return kHash; }).size(), 2u);
+  for (const auto& row : listed->all([](int32_t) { return kHash; }))
+    EXPECT_EQ(row.problem, "") << "level " << row.run.level << ", before the start names it";
+  listed.reset();
+
   Book b(dir.path());
   EXPECT_TRUE(b.book->best(1, 1, kHash));
-  EXPECT_TRUE(b.book->best(2, 1, kHash)) << "the old file is the record's again";
+  EXPECT_TRUE(b.book->best(2, 1, kHash));
   std::set<std::string> left;
   for (const auto& e : fs::directory_iterator(replays)) left.insert(e.path().filename().string());
   EXPECT_EQ(left,
             (std::set<std::string>{b.book->replayPath(1, 1).filename().string(),
                                    b.book->replayPath(2, 1).filename().string(), "notes.txt"}));
+  EXPECT_NE(b.book->replayPath(1, 1).filename().string(), "level01-vehicle1.replay");
   EXPECT_TRUE(b.warnings.empty());
+  EXPECT_TRUE(b.book->submit(sampleRun(1900), sampleGhost(), replayOf(sampleRun(1900))))
+      << "an old file takes new runs";
 }
 
 TEST(RecordBook, AnUnreadableRecordsFileIsMovedAsideNotLost) {
