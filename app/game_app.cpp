@@ -263,12 +263,13 @@ std::optional<game::Replay> readReplay(const std::string& path) {
 }
 
 // What the replay reached, against what was recorded.
-int reportReplay(const std::string& path, const game::Replay& recorded,
-                 const game::Replay* played) {
+int reportReplay(const std::string& path, const game::Replay& recorded, const game::Replay* played,
+                 bool stoppedEarly) {
   const bool finished = played && played->steps > 0;
   if (!finished) {
-    std::cout << "Replay " << path << ": the run did not reach the finish (recorded "
-              << recorded.steps * recorded.fixedStep << " s)\n";
+    std::cout << "Replay " << path << ": "
+              << (stoppedEarly ? "stopped before the finish" : "the run did not reach the finish")
+              << " (recorded " << recorded.steps * recorded.fixedStep << " s)\n";
     return 1;
   }
   const bool same = game::replayDifference(recorded, played).empty();
@@ -489,7 +490,11 @@ int play(const Options& o) {
     break;
   }
   rt.trace().emit("app.stop", stop);
-  if (replay) return reportReplay(o.replayPath, *replay, played ? &*played : nullptr);
+  if (replay) {
+    // The window closed, --seconds ran out or the game was stopped before the run could end.
+    const bool stoppedEarly = !played && rt.clock().time() <= replayEnd;
+    return reportReplay(o.replayPath, *replay, played ? &*played : nullptr, stoppedEarly);
+  }
   return 0;
 }
 
