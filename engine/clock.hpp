@@ -51,8 +51,6 @@ class Clock {
   double time() const { return toSeconds(time_); }
   // Real time since start, seconds; runs on while the time scale is 0.
   double realtime() const { return toSeconds(realtime_); }
-  Ticks timeTicks() const { return time_; }
-  Ticks realtimeTicks() const { return realtime_; }
   uint64_t frameCount() const { return frameCount_; }
   // This frame as it was begun: its real step, before the cap, and the time scale it used.
   // Together they are all a later run needs to go through the same frame again.

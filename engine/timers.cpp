@@ -1,8 +1,8 @@
 #include "engine/timers.hpp"
 
-#include <algorithm>
-
 #include "engine/object.hpp"
+
+#include <algorithm>
 
 namespace engine {
 

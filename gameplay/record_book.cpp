@@ -362,16 +362,15 @@ bool RecordBook::submit(const RunRecord& run, const Ghost& ghost, const Replay& 
                      checksumOf(run), engine::SqlBlob{encodeGhost(ghost)}, hash});
   });
   std::error_code ec;
+  const fs::path replaced = old ? replayFileOf(*old) : fs::path();
   if (!ok) {
     if (warn_) warn_(file_.string() + ": the run could not be recorded: " + db_->lastError());
-    fs::remove(file, ec);
+    if (file != replaced) fs::remove(file, ec);
     return false;
   }
   // Its own run needs no playing again for as long as the game runs.
   replayed_[hash] = {};
-  if (const fs::path replaced = old ? replayFileOf(*old) : fs::path();
-      !replaced.empty() && replaced != file)
-    fs::remove(replaced, ec);
+  if (!replaced.empty() && replaced != file) fs::remove(replaced, ec);
   return true;
 }
 

@@ -71,7 +71,7 @@ struct Replay {
 inline constexpr uint32_t kMaxReplaySteps = 60u * 60u * 60u;
 inline constexpr double kMinFixedStep = 1e-4;
 inline constexpr double kMaxFixedStep = 1.0;
-// A replay of two minutes is some tens of kilobytes; one of the longest run we keep is a few
+// A replay of two minutes is some tens of kilobytes; one of the longest runs we keep is a few
 // megabytes.
 inline constexpr size_t kMaxReplayFileBytes = 16u << 20;
 

@@ -17,10 +17,10 @@
 // capsules and hulls and other triggers, but never static triangle meshes. A fast body is also
 // tested along its path of each substep, so it cannot pass a thin trigger unseen.
 
+#include "engine/physics/physics.hpp"
+
 #include <cstddef>
 #include <memory>
-
-#include "engine/physics/physics.hpp"
 
 namespace engine {
 

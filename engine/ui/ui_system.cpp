@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <iterator>
 
+#include "engine/ui/ui_gl.hpp"
+
 #include "engine/text_file.hpp"
 #include "engine/ui/focus_navigation.hpp"
-#include "engine/ui/ui_gl.hpp"
 
 namespace engine {
 
