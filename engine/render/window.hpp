@@ -15,6 +15,7 @@
 
 #include "engine/render/scene_renderer.hpp"
 #include "engine/runtime.hpp"
+#include "engine/texture.hpp"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   Antialiasing antialiasing = Antialiasing::Auto;
+  // The window's icon, its first row at the top; none when empty.
+  Bitmap icon{0, 0};
   // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card),
   // made of the clips registered with the runtime's audio by then and opened while the first
   // frames are drawn.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/texture.hpp"
 #include "engine/ui/gl_program.hpp"
 
 namespace engine {
@@ -45,15 +46,29 @@ void main() {
 }
 )";
 
+const char* const kImageFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uImage, vUv);
+}
+)";
+
 }  // namespace
 
 UiGl::UiGl() {
   shapes_ = linkProgram(kVertex, kShapesFragment);
   text_ = linkProgram(kVertex, kTextFragment);
+  images_ = linkProgram(kVertex, kImageFragment);
   shapesProjection_ = glGetUniformLocation(shapes_, "uProjection");
   textProjection_ = glGetUniformLocation(text_, "uProjection");
+  imagesProjection_ = glGetUniformLocation(images_, "uProjection");
   glUseProgram(text_);
   glUniform1i(glGetUniformLocation(text_, "uFont"), 0);
+  glUseProgram(images_);
+  glUniform1i(glGetUniformLocation(images_, "uImage"), 0);
   glUseProgram(0);
 
   glGenVertexArrays(1, &vao_);
@@ -77,12 +92,14 @@ UiGl::UiGl() {
 }
 
 UiGl::~UiGl() {
+  for (const Picture& p : pictures_) glDeleteTextures(1, &p.name);
   glDeleteTextures(1, &font_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ebo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(shapes_);
   glDeleteProgram(text_);
+  glDeleteProgram(images_);
 }
 
 void UiGl::setFont(const unsigned char* alpha, int width, int height) {
@@ -97,8 +114,51 @@ void UiGl::setFont(const unsigned char* alpha, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void* UiGl::picture(const std::shared_ptr<const Texture>& texture) {
+  auto it = std::find_if(pictures_.begin(), pictures_.end(),
+                         [&](const Picture& p) { return p.texture == texture; });
+  if (it == pictures_.end()) {
+    it = pictures_.insert(pictures_.end(), Picture{texture});
+    glGenTextures(1, &it->name);
+  }
+  it->used = true;
+  if (it->version == texture->version()) return const_cast<Texture*>(texture.get());
+  const Bitmap& image = texture->image();
+  glBindTexture(GL_TEXTURE_2D, it->name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  it->version = texture->version();
+  return const_cast<Texture*>(texture.get());
+}
+
+const UiGl::Picture* UiGl::findPicture(const void* id) const {
+  for (const Picture& p : pictures_) {
+    if (p.texture.get() == id) return &p;
+  }
+  return nullptr;
+}
+
+void UiGl::releaseUnusedPictures() {
+  std::erase_if(pictures_, [](const Picture& p) {
+    if (!p.used) glDeleteTextures(1, &p.name);
+    return !p.used;
+  });
+  for (Picture& p : pictures_) p.used = false;
+}
+
 void UiGl::render(const ImDrawData& data, int width, int height) {
-  if (data.CmdListsCount == 0 || data.TotalIdxCount == 0) return;
+  if (data.CmdListsCount == 0 || data.TotalIdxCount == 0) {
+    releaseUnusedPictures();
+    return;
+  }
   glViewport(0, 0, width, height);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -139,9 +199,12 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
       0.0f,           1.0f};
   glUseProgram(text_);
   glUniformMatrix4fv(textProjection_, 1, GL_FALSE, projection);
+  glUseProgram(images_);
+  glUniformMatrix4fv(imagesProjection_, 1, GL_FALSE, projection);
   glUseProgram(shapes_);
   glUniformMatrix4fv(shapesProjection_, 1, GL_FALSE, projection);
   uint32_t current = shapes_;
+  uint32_t bound = font_;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, font_);
 
@@ -155,10 +218,15 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
       const float y1 = std::min(cmd.ClipRect.w - t, float(height));
       if (x1 <= x0 || y1 <= y0) continue;
       glScissor(GLint(x0), GLint(float(height) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
-      const uint32_t program = cmd.TextureId == kFont ? text_ : shapes_;
+      const Picture* picture = findPicture(cmd.TextureId);
+      const uint32_t program = picture ? images_ : cmd.TextureId == kFont ? text_ : shapes_;
       if (program != current) {
         glUseProgram(program);
         current = program;
+      }
+      if (const uint32_t texture = picture ? picture->name : font_; texture != bound) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound = texture;
       }
       glDrawElementsBaseVertex(
           GL_TRIANGLES, GLsizei(cmd.ElemCount),
@@ -174,6 +242,7 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
   glUseProgram(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+  releaseUnusedPictures();
 }
 
 }  // namespace engine
