@@ -4,11 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
+#include "app/replay_check.hpp"
 #include "app/scene_tree.hpp"
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
@@ -18,6 +17,7 @@
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
 #include "engine/store/sqlite_store.hpp"
+#include "engine/text_file.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
@@ -87,7 +87,10 @@ int showProgress(const fs::path& dir) {
   const fs::path file = dir / kSaveFile;
   std::unique_ptr<engine::PreferenceStore> store;
   std::error_code ec;
-  if (fs::exists(file, ec)) {
+  // An empty file is what a game leaves that was stopped as it made the save: it starts
+  // fresh on it, and so does the listing.
+  const bool empty = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+  if (fs::exists(file, ec) && !empty) {
     auto opened = engine::SqliteStore::openReadOnly(file);
     for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
     if (!opened.store) {
@@ -121,13 +124,20 @@ int resetProgress(const fs::path& dir) {
     std::cout << "The save was moved to " << moved.folder.string()
               << "; the next game starts fresh.\n";
   }
+  std::error_code ec;
+  if (fs::exists(dir / game::RecordBook::kFileName, ec)) {
+    std::cout << "Records and ghosts are kept in " << (dir / game::RecordBook::kFileName).string()
+              << " (their replays in " << (dir / game::RecordBook::kReplayFolder).string()
+              << "); the reset leaves them as they are.\n";
+  }
   return 0;
 }
 
-int listRecords(const fs::path& dir) {
+// Lists the kept runs; with `verify`, plays each one's replay again and says whether it holds.
+int listRecords(const fs::path& dir, bool verify) {
   std::string error;
   auto warn = [](const std::string& line) { std::cerr << "gatecrash: " << line << '\n'; };
-  if (!fs::exists(dir / "records.db")) {
+  if (!fs::exists(dir / game::RecordBook::kFileName)) {
     std::cout << "No runs recorded yet in " << dir.string() << ".\n";
     return 0;
   }
@@ -136,16 +146,40 @@ int listRecords(const fs::path& dir) {
     std::cerr << "gatecrash: " << error << '\n';
     return 1;
   }
+  book->setReplayer(replayHeadless);
   std::cout << "Best runs in " << book->file().string() << ":\n";
-  for (const auto& [run, problem] : book->all(game::courseDataHash)) {
+  bool allHold = true;
+  for (const auto& listed : book->all(game::courseDataHash)) {
+    const game::RunRecord& run = listed.run;
     char line[160];
     std::snprintf(line, sizeof line, "  level %2d  vehicle %d  %8.2f s  %zu gates  %s  version %s",
                   run.level, run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
                   run.version.c_str());
     std::cout << line;
+    if (!listed.replay.empty()) std::cout << "  " << listed.replay.lexically_relative(dir).string();
+    std::string problem = listed.problem;
     if (!problem.empty()) std::cout << "  (ignored: " << problem << ')';
+    if (verify && problem.empty()) {
+      // Each check takes a moment; the line so far shows which run it is.
+      std::cout.flush();
+      problem = book->verify(run.level, run.vehicle, game::courseDataHash(run.level));
+      std::cout << (problem.empty() ? "  holds" : "  does not hold: " + problem);
+    }
+    allHold = allHold && problem.empty();
     std::cout << '\n';
   }
+  return verify && !allHold ? 1 : 0;
+}
+
+// Exits 1 on a schedule that cannot be read, as `records` does on its file.
+int listNotifications(const fs::path& dir) {
+  std::string error;
+  const std::string text = platform::describePendingNotifications(dir, &error);
+  if (!error.empty()) {
+    std::cerr << "gatecrash: " << error << '\n';
+    return 1;
+  }
+  std::cout << text;
   return 0;
 }
 
@@ -213,14 +247,12 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
 }
 
 std::optional<game::Replay> readReplay(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
-    std::cerr << "gatecrash: cannot read the replay " << path << '\n';
+  const engine::TextFile file = engine::readTextFile(path, game::kMaxReplayFileBytes);
+  if (!file.ok()) {
+    std::cerr << "gatecrash: cannot play the replay " << file.error << '\n';
     return std::nullopt;
   }
-  auto decoded = game::decodeReplay(bytes.str());
+  auto decoded = game::decodeReplay(file.text);
   if (!decoded.value) {
     std::cerr << "gatecrash: the replay " << path << " is " << decoded.problem << "; ignored\n";
     return std::nullopt;
@@ -236,22 +268,24 @@ std::optional<game::Replay> readReplay(const std::string& path) {
 }
 
 // What the replay reached, against what was recorded.
-int reportReplay(const std::string& path, const game::Replay& recorded,
-                 const game::Replay* played) {
+int reportReplay(const std::string& path, const game::Replay& recorded, const game::Replay* played,
+                 bool stoppedEarly) {
   const bool finished = played && played->steps > 0;
   if (!finished) {
-    std::cout << "Replay " << path << ": the run did not reach the finish (recorded "
-              << recorded.steps * recorded.fixedStep << " s)\n";
+    std::cout << "Replay " << path << ": "
+              << (stoppedEarly ? "stopped before the finish" : "the run did not reach the finish")
+              << " (recorded " << recorded.steps * recorded.fixedStep << " s)\n";
     return 1;
   }
-  const bool same = played->steps == recorded.steps && played->finalPose == recorded.finalPose;
-  char line[200];
-  std::snprintf(line, sizeof line,
-                "Replay %s: level %d, vehicle %d: finished in %.2f s (recorded %.2f s)%s\n",
-                path.c_str(), recorded.origin.level, recorded.origin.vehicle,
-                played->steps * played->fixedStep, recorded.steps * recorded.fixedStep,
-                same ? ", the same run to the last bit" : ", and it differs from the recording");
-  std::cout << line;
+  const bool same = game::replayDifference(recorded, played).empty();
+  // The path goes in whole; a fixed buffer would cut a long one, and the verdict after it.
+  char times[128];
+  std::snprintf(times, sizeof times, ": level %d, vehicle %d: finished in %.2f s (recorded %.2f s)",
+                recorded.origin.level, recorded.origin.vehicle, played->steps * played->fixedStep,
+                recorded.steps * recorded.fixedStep);
+  std::cout << "Replay " << path << times
+            << (same ? ", the same run to the last bit\n"
+                     : ", and it differs from the recording\n");
   return same ? 0 : 1;
 }
 
@@ -298,7 +332,8 @@ int play(const Options& o) {
     }
   }
   const fs::path dir = saveDirectory(o);
-  // A replay runs on a save of its own in memory: it pays nothing out and records nothing.
+  // A replay runs on a save of its own in memory and on stand-in services: it pays nothing
+  // out, records nothing and touches no file of the save directory, so it needs no lock.
   std::unique_ptr<engine::SaveDirectoryLock> lock;
   std::unique_ptr<engine::SqliteStore> store;
   if (!replay) {
@@ -314,8 +349,8 @@ int play(const Options& o) {
   // Only tests read the trace back; a long session keeps nothing of it in memory.
   rt.trace().setRecording(false);
   rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-  if (!o.tracePath.empty() && !rt.trace().writeTo(o.tracePath)) {
-    std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << '\n';
+  if (std::string error; !o.tracePath.empty() && !rt.trace().writeTo(o.tracePath, error)) {
+    std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << ": " << error << '\n';
     return 2;
   }
   if (!o.scriptPath.empty()) {
@@ -346,7 +381,6 @@ int play(const Options& o) {
     chosen.mode = 1;
     chosen.scene.clear();
     chosen.autopilot = false;
-    if (!chosen.frameDt) chosen.frameDt = replay->fixedStep;
     replayDriver =
         &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
   } else {
@@ -354,6 +388,7 @@ int play(const Options& o) {
     auto book = game::RecordBook::open(
         dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
     if (book) {
+      book->setReplayer(replayHeadless);
       rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
     } else {
       std::cerr << "gatecrash: runs will not be recorded: " << error << '\n';
@@ -382,15 +417,19 @@ int play(const Options& o) {
   // After the devices and the script, so it sees this frame's keys.
   rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
 
-  // Headless (asked for, or no display), the stand-ins' overlays close themselves.
-  std::vector<std::string> warnings;
-  platform::DesktopOptions desktop{
-      dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
-  for (const auto& w : warnings) rt.log().warn(w);
-  if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
-  // The rating prompt never comes up over a level in play.
-  desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
-  rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
+  if (replay) {
+    platform::installFakePlatform(rt);
+  } else {
+    // Headless (asked for, or no display), the stand-ins' overlays close themselves.
+    std::vector<std::string> warnings;
+    platform::DesktopOptions desktop{
+        dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+    for (const auto& w : warnings) rt.log().warn(w);
+    if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
+    // The rating prompt never comes up over a level in play.
+    desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
+    rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
+  }
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
@@ -402,24 +441,29 @@ int play(const Options& o) {
   // the coins or the levels it brought.
   game::settleEnding(rt);
 
-  // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
+  // A fixed step runs as fast as it can; otherwise frames follow the wall clock. A replay goes
+  // through the frames it was recorded in: as fast as it can headless, at their pace in a
+  // window.
   const double dt = chosen.frameDt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
   std::optional<game::Replay> played;
-  // A replay that strays from its run stops a little after the recorded finish.
-  const double replayLimit =
-      replay ? (replay->startStep + replay->steps) * replay->fixedStep + 10.0 : 0.0;
+  const double replayEnd = replay ? game::replayLimit(*replay) : 0.0;
   uint64_t drawnLoads = 0;
   while (!rt.quitRequested() && !gStop) {
     if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
+    double step = dt;
     if (replayDriver) {
       if (!played && replayDriver->finished()) played = *replayDriver->played();
       // Headless there is nothing to watch after the finish; a window shows the level's end.
       if (played && (!window || rt.sceneName() != game::scene_names::GamePlay)) break;
-      if (rt.clock().time() > replayLimit) break;
-    }
-    double step = dt;
-    if (!chosen.frameDt) {
+      if (rt.clock().time() > replayEnd) break;
+      step = replayDriver->nextFrame(rt);
+      if (window) {
+        last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(step));
+        std::this_thread::sleep_until(last);
+      }
+    } else if (!chosen.frameDt) {
       std::this_thread::sleep_until(last + std::chrono::duration<double>(dt));
       const auto now = std::chrono::steady_clock::now();
       step = std::chrono::duration<double>(now - last).count();
@@ -454,7 +498,11 @@ int play(const Options& o) {
     break;
   }
   rt.trace().emit("app.stop", stop);
-  if (replay) return reportReplay(o.replayPath, *replay, played ? &*played : nullptr);
+  if (replay) {
+    // The window closed, --seconds ran out or the game was stopped before the run could end.
+    const bool stoppedEarly = !played && rt.clock().time() <= replayEnd;
+    return reportReplay(o.replayPath, *replay, played ? &*played : nullptr, stoppedEarly);
+  }
   return 0;
 }
 
@@ -467,10 +515,9 @@ int run(const Options& o) {
     case Options::Command::ProgressReset:
       return resetProgress(saveDirectory(o));
     case Options::Command::Notifications:
-      std::cout << platform::describePendingNotifications(saveDirectory(o));
-      return 0;
+      return listNotifications(saveDirectory(o));
     case Options::Command::Records:
-      return listRecords(saveDirectory(o));
+      return listRecords(saveDirectory(o), o.verify);
     case Options::Command::Tree:
       return printTree(o);
     case Options::Command::Replay:

@@ -31,6 +31,20 @@ CLI::Validator numberIn(double lo, double hi, bool above, const std::string& exp
       "");
 }
 
+// A whole number from `lo` to `hi`, written as nothing but its digits (no spaces around it).
+CLI::Validator wholeNumberIn(int lo, int hi, const std::string& expected) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        int v = 0;
+        const char* end = text.data() + text.size();
+        const auto [p, ec] = std::from_chars(text.data(), end, v);
+        const bool ok = ec == std::errc() && p == end && v >= lo && v <= hi;
+        return ok ? std::string()
+                  : "expected " + expected + ", got \"" + engine::printable(text) + "\"";
+      },
+      "");
+}
+
 // An empty name would quietly mean the default; say so instead.
 CLI::Validator nonEmpty(const std::string& expected) {
   return CLI::Validator(
@@ -98,11 +112,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--verbose", o.verbose, "Echo the game's diagnostic log to the console");
   cli.add_flag("--autopilot", o.autopilot, "Let the autopilot drive the chosen vehicle");
   auto* levelOpt = cli.add_option("--level", level, "Start level N (1-10) straight away")
-                       ->check(CLI::Range(1, 10));
-  auto* vehicleOpt =
-      cli.add_option("--vehicle", vehicle, "Drive vehicle V (1-6)")->check(CLI::Range(1, 6));
+                       ->check(wholeNumberIn(1, 10, "a level from 1 to 10"));
+  auto* vehicleOpt = cli.add_option("--vehicle", vehicle, "Drive vehicle V (1-6)")
+                         ->check(wholeNumberIn(1, 6, "a vehicle from 1 to 6"));
   auto* modeOpt = cli.add_option("--mode", mode, "Play mode: 1 level mode, 2 free mode")
-                      ->check(CLI::Range(1, 2));
+                      ->check(wholeNumberIn(1, 2, "a mode, 1 or 2"));
 
   auto* progress = cli.add_subcommand("progress", "Show or reset the saved progress");
   progress->require_subcommand(1);
@@ -117,6 +131,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   std::string treeScene;
   tree->add_option("SCENE", treeScene, "The scene to list, e.g. \"Main Menu\"")->required();
   auto* records = cli.add_subcommand("records", "List the best run of each level and vehicle");
+  records->add_flag("--verify", o.verify,
+                    "Play each run's replay again, headless, and say whether it reaches its time");
   auto* replay = cli.add_subcommand(
       "replay", "Play a recorded run again on the real physics (headless: print its time)");
   replay->add_option("FILE", o.replayPath, "The replay file")->required();
@@ -143,6 +159,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   if (manual) {
     std::cout << manualPage(cli, version);
     exitCode = 0;
+    return std::nullopt;
+  }
+  if (replay->parsed() && *dtOpt) {
+    std::cerr << "gatecrash: replay: --frame-dt does not apply: a replay runs in the frames it "
+                 "was recorded in\n";
+    exitCode = 2;
     return std::nullopt;
   }
   if (!windowSize.empty()) {

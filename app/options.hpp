@@ -29,6 +29,7 @@ struct Options {
   std::optional<int> vehicle;
   std::optional<int> mode;
   std::string replayPath;  // the file `replay` plays
+  bool verify = false;     // `records --verify`: play each kept run's replay again
 };
 
 // Parses argv. Returns the options, or sets `exitCode` (0 after --help, 2 for a bad command

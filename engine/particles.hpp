@@ -77,7 +77,11 @@ class ParticleSystem : public System {
   explicit ParticleSystem(size_t capacity = kDefaultCapacity) : pool_(capacity) {}
 
   void onDraw(Runtime& rt) override;
-  void onSceneLoaded(Runtime&) override { pool_.clear(); }
+  // Each scene's effects start from the same sequence, whatever the scenes before them threw.
+  void onSceneLoaded(Runtime&) override {
+    pool_.clear();
+    state_ = kSeed;
+  }
 
   ParticlePool& pool() { return pool_; }
   const ParticlePool& pool() const { return pool_; }
@@ -87,8 +91,9 @@ class ParticleSystem : public System {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
 
  private:
+  static constexpr uint32_t kSeed = 0x9e3779b9u;
   ParticlePool pool_;
-  uint32_t state_ = 0x9e3779b9u;
+  uint32_t state_ = kSeed;
 };
 
 // Sets particles off from its object: a burst each time it is shown, and a stream while

@@ -42,7 +42,7 @@ void Runtime::frame(double realDt) {
   fixedSteps();
   objects_.start();
   objects_.update();
-  timers_.runDue(clock_.time(), clock_.realtime());
+  timers_.runDue(clock_.time_, clock_.realtime_);
   objects_.lateUpdate();
   for (auto& s : systems_) s.system->onDraw(*this);
   endOfFrame();
@@ -55,15 +55,15 @@ void Runtime::runFor(double seconds, double dt) {
 
 void Runtime::fixedSteps() {
   const double step = clock_.fixedStep();
+  const Clock::Ticks stepTicks = clock_.fixedStepTicks();
   physicsAccumulator_ += clock_.delta_;
-  while (physicsAccumulator_ >= step - 1e-9) {
-    physicsAccumulator_ -= step;
+  while (physicsAccumulator_ >= stepTicks) {
+    physicsAccumulator_ -= stepTicks;
     clock_.inFixedStep_ = true;
     objects_.fixedUpdate();
     for (auto& s : systems_) s.system->onFixedStep(*this, step);
     clock_.inFixedStep_ = false;
   }
-  physicsAccumulator_ = std::max(0.0, physicsAccumulator_);
 }
 
 void Runtime::endOfFrame() {
@@ -81,11 +81,11 @@ void Runtime::insertSystem(SystemSlot slot, std::unique_ptr<System> system) {
 }
 
 void Runtime::after(double seconds, const Component& owner, std::function<void()> step) {
-  timers_.add(clock_.time() + seconds, false, &owner, std::move(step));
+  timers_.add(clock_.time_ + Clock::toTicks(seconds), false, &owner, std::move(step));
 }
 
 void Runtime::afterRealtime(double seconds, const Component& owner, std::function<void()> step) {
-  timers_.add(clock_.realtime() + seconds, true, &owner, std::move(step));
+  timers_.add(clock_.realtime_ + Clock::toTicks(seconds), true, &owner, std::move(step));
 }
 
 void Runtime::registerScene(std::string name, SceneBuilder builder) {
@@ -148,6 +148,9 @@ bool Runtime::switchScene() {
   objects_.leaveScene();
   timers_.discardUnless(
       [](const Component* owner) { return owner && owner->object().root().survivesLoads_; });
+  // The new scene's physics steps start on its first frame, not part-way through one.
+  physicsAccumulator_ = 0;
+  for (auto& s : systems_) s.system->onSceneEnded(*this);
   sceneName_ = name;
   ++sceneLoads_;
   trace_.emit("scene.loaded", {{"scene", name}});

@@ -13,7 +13,9 @@
 //   6. onLateUpdate hooks
 //   7. drawing: every system's onDraw
 //   8. end of frame: removed components and destroyed objects go, then a pending scene switch
-//      happens; per-frame input is cleared.
+//      happens (the old scene ends, systems hear onSceneEnded, the physics accumulator starts
+//      over, the new scene comes to life, systems hear onSceneLoaded); per-frame input is
+//      cleared.
 // Systems run in the order of their slots (engine/system.hpp).
 
 #include <functional>
@@ -181,7 +183,7 @@ class Runtime {
 
   ObjectTree objects_{*this};
   UiRouter ui_{objects_, trace_};
-  double physicsAccumulator_ = 0.0;
+  Clock::Ticks physicsAccumulator_ = 0;
   bool quitRequested_ = false;
 };
 

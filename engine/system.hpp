@@ -29,6 +29,9 @@ class System {
   virtual void onInput(Runtime&) {}
   virtual void onFixedStep(Runtime&, double /*dt*/) {}
   virtual void onDraw(Runtime&) {}
+  // After the old scene has gone and before the new one comes to life: what belonged to the
+  // old scene alone starts over here, so each scene begins the same whatever ran before it.
+  virtual void onSceneEnded(Runtime&) {}
   // After the scene was replaced and the new one is live.
   virtual void onSceneLoaded(Runtime&) {}
 };

@@ -6,13 +6,14 @@
 
 namespace engine {
 
-void TimerQueue::add(double due, bool realtime, const Component* owner, std::function<void()> step) {
+void TimerQueue::add(int64_t due, bool realtime, const Component* owner,
+                     std::function<void()> step) {
   Step s{due, realtime, nextSeq_++, owner, {}, std::move(step)};
   if (owner) s.ownerLife = owner->lifeToken();
   steps_.push_back(std::move(s));
 }
 
-void TimerQueue::runDue(double scaledNow, double realNow) {
+void TimerQueue::runDue(int64_t scaledNow, int64_t realNow) {
   std::vector<Step> due;
   auto isDue = [&](const Step& s) { return s.due <= (s.realtime ? realNow : scaledNow); };
   for (auto it = steps_.begin(); it != steps_.end();) {

@@ -1,15 +1,31 @@
 #include "engine/trace.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 
 namespace engine {
 
-bool Trace::writeTo(const std::string& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
-  if (!*file) return false;
-  file_ = std::move(file);
+bool Trace::writeTo(const std::string& path, std::string& error) {
+  // Opened without waiting: a FIFO with no reader fails at once (ENXIO) instead of hanging the
+  // start; once open, writes wait as usual.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    error = errno == ENXIO ? "it is a FIFO that nothing reads" : std::strerror(errno);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "w");
+  if (!file) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  file_.reset(file);
   path_ = path;
   return true;
 }
@@ -22,9 +38,11 @@ void Trace::emit(std::string_view kind, nlohmann::json data) {
   if (file_) {
     nlohmann::json line = {{"frame", event.frame}, {"t", event.time}, {"kind", event.kind}};
     for (auto& [k, v] : event.data.items()) line[k] = v;
-    *file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    file_->flush();
-    if (!*file_) {
+    const std::string text =
+        line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
+        std::fflush(file_.get()) != 0) {
       const int error = errno;
       file_.reset();
       if (onFileError) {

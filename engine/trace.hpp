@@ -4,7 +4,7 @@
 // that the command line can write as JSON lines.
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -26,10 +26,11 @@ class Trace {
  public:
   // Time stamp source, set by the runtime.
   void setClock(std::function<std::pair<uint64_t, double>()> now) { now_ = std::move(now); }
-  // Also write every event to `path` as one JSON object per line. Returns false if the file
-  // cannot be opened. A write that fails later (a full disk) stops the writing and is
-  // reported once through `onFileError`; the run goes on.
-  bool writeTo(const std::string& path);
+  // Also write every event to `path` as one JSON object per line. Returns false, with why in
+  // `error`, if the file cannot be opened; a FIFO that nobody reads is refused at once rather
+  // than waited on. A write that fails later (a full disk) stops the writing and is reported
+  // once through `onFileError`; the run goes on.
+  bool writeTo(const std::string& path, std::string& error);
   std::function<void(const std::string& text)> onFileError;
   // Keep events in memory (on by default; long unattended runs may turn it off).
   void setRecording(bool on) { recording_ = on; }
@@ -48,7 +49,10 @@ class Trace {
  private:
   std::function<std::pair<uint64_t, double>()> now_;
   std::vector<TraceEvent> events_;
-  std::unique_ptr<std::ofstream> file_;
+  struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, CloseFile> file_;
   std::string path_;
   bool recording_ = true;
 };

@@ -1,5 +1,6 @@
 #include "gameplay/replay_driver.hpp"
 
+#include "gameplay/launch_choice.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "progress/game_names.hpp"
 
@@ -10,7 +11,18 @@ void ReplayDriver::onSceneLoaded(engine::Runtime& rt) {
   if (auto* recorder = RunRecorder::instance.get()) {
     recorder->playBack(replay_);
     handedOver_ = true;
+    frame_ = 0;
   }
+}
+
+double ReplayDriver::nextFrame(engine::Runtime& rt) {
+  if (!handedOver_ || frame_ >= replay_.frames.size()) {
+    rt.setTimeScale(1.0f);
+    return replay_.fixedStep;
+  }
+  const ReplayFrame& f = replay_.frames[frame_++];
+  rt.setTimeScale(f.timeScale);
+  return engine::Clock::toSeconds(f.realTicks);
 }
 
 bool ReplayDriver::finished() const {
@@ -21,6 +33,23 @@ bool ReplayDriver::finished() const {
 const Replay* ReplayDriver::played() const {
   const auto* recorder = RunRecorder::instance.get();
   return handedOver_ && recorder ? &recorder->run() : nullptr;
+}
+
+double replayLimit(const Replay& replay) {
+  return (replay.startStep + replay.steps) * replay.fixedStep + 10.0;
+}
+
+std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
+  auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
+  rt.clock().setFixedStep(replay.fixedStep);
+  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
+    return std::nullopt;
+  rt.startScene(scene_names::GamePlay);
+  const double end = rt.clock().time() + replayLimit(replay);
+  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay && rt.clock().time() <= end)
+    rt.frame(driver.nextFrame(rt));
+  if (!driver.finished()) return std::nullopt;
+  return *driver.played();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // ReplayDriver: hands a replay to the level's run recorder when "GamePlay" starts, so the run
-// is driven step for step by the recorded input instead of a player.
+// is driven step for step by the recorded input instead of a player, and gives the frames the
+// run was played in, so that everything between the steps happens where it happened then.
 
 #include "engine/runtime.hpp"
 #include "gameplay/run_files.hpp"
@@ -11,6 +12,9 @@ class ReplayDriver : public engine::System {
  public:
   explicit ReplayDriver(Replay replay) : replay_(std::move(replay)) {}
   void onSceneLoaded(engine::Runtime& rt) override;
+  // The real step of the next frame, with the time scale it ran at set on `rt`: the recorded
+  // frames in turn, then (and for a replay that keeps none) one fixed step a frame.
+  double nextFrame(engine::Runtime& rt);
   // True once the replayed run reached the finish.
   bool finished() const;
   // The run as it played out this time.
@@ -19,6 +23,16 @@ class ReplayDriver : public engine::System {
  private:
   Replay replay_;
   bool handedOver_ = false;
+  size_t frame_ = 0;
 };
+
+// Game seconds after which a replay that strayed from its run is given up: a little after
+// the recorded finish.
+double replayLimit(const Replay& replay);
+
+// Plays `replay` on `rt` (its scenes registered, its physics added, nothing started yet) frame
+// by frame until the run reaches the finish or strays past it; returns the run as it played
+// out, or nothing when it did not finish.
+std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay);
 
 }  // namespace game

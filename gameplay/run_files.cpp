@@ -3,9 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
+#include "engine/clock.hpp"
 #include "engine/compress.hpp"
 
 namespace game {
@@ -13,9 +12,18 @@ namespace game {
 namespace {
 
 constexpr std::string_view kGhostMagic = "GCGHOST1";
-constexpr std::string_view kReplayMagic = "GCREPLY1";
+// The first format had no frames; it is still read, and played one step a frame.
+constexpr std::string_view kReplayMagicV1 = "GCREPLY1";
+constexpr std::string_view kReplayMagic = "GCREPLY2";
 // A 120-second run is 7200 steps; anything past an hour of steps is not a run of ours.
-constexpr uint32_t kMaxSteps = 60u * 60u * 60u;
+constexpr uint32_t kMaxSteps = kMaxReplaySteps;
+// Frames come faster than steps on a fast display, a few to a step at most.
+constexpr uint32_t kMaxFrames = 8u * kMaxReplaySteps;
+// No frame of a run lasts an hour, nothing sits farther than this from a course's origin, and
+// the game slows time or stops it, never speeds it up much.
+constexpr double kMaxFrameSeconds = 3600.0;
+constexpr float kMaxCoordinate = 1.0e5f;
+constexpr float kMaxTimeScale = 10.0f;
 constexpr size_t kMaxPayload = 64u << 20;
 constexpr float kMillimetres = 1000.0f;
 constexpr float kQuatScale = 32767.0f;
@@ -74,10 +82,10 @@ class Reader {
     at_ += n;
     return s;
   }
-  // A count of items of `itemBytes` each that the rest of the data can actually hold.
-  uint32_t count(size_t itemBytes) {
+  // A count of at most `max` items of `itemBytes` each that the rest of the data can hold.
+  uint32_t count(size_t itemBytes, uint32_t max = kMaxSteps) {
     const uint32_t n = u32();
-    if (!ok_ || n > kMaxSteps || static_cast<size_t>(n) * itemBytes > b_.size() - at_) ok_ = false;
+    if (!ok_ || n > max || static_cast<size_t>(n) * itemBytes > b_.size() - at_) ok_ = false;
     return ok_ ? n : 0;
   }
 
@@ -232,6 +240,10 @@ Decoded<Ghost> decodeGhost(std::string_view bytes) {
   return d;
 }
 
+std::string wrapReplayPayload(const RunOrigin& origin, std::string_view payload) {
+  return wrap(kReplayMagic, origin, std::string(payload));
+}
+
 std::string encodeReplay(const Replay& replay) {
   Writer w;
   w.f64(replay.fixedStep);
@@ -253,12 +265,61 @@ std::string encodeReplay(const Replay& replay) {
   }
   for (int i = 0; i < 3; ++i) w.f32(replay.finalPose.position[i]);
   for (int i = 0; i < 4; ++i) w.f32(replay.finalPose.rotation[i]);
-  return wrap(kReplayMagic, replay.origin, w.bytes);
+  w.u32(static_cast<uint32_t>(replay.frames.size()));
+  for (const auto& f : replay.frames) {
+    w.u64(static_cast<uint64_t>(f.realTicks));
+    w.f32(f.timeScale);
+  }
+  return wrapReplayPayload(replay.origin, w.bytes);
 }
+
+namespace {
+
+bool within(float v, float lo, float hi) {
+  return v >= lo && v <= hi;  // false for NaN
+}
+
+bool placeable(const engine::Vec3& p) {
+  for (int i = 0; i < 3; ++i)
+    if (!within(p[i], -kMaxCoordinate, kMaxCoordinate)) return false;
+  return true;
+}
+
+// Every number a replay holds, in the range the game could have written it in.
+bool saneReplay(const Replay& rp) {
+  const auto n = static_cast<uint32_t>(rp.inputs.size());
+  if (!(rp.fixedStep >= kMinFixedStep && rp.fixedStep <= kMaxFixedStep)) return false;
+  if (rp.startStep > n || rp.steps > n - rp.startStep) return false;
+  uint32_t last = 0;
+  for (uint32_t s : rp.splits) {
+    if (s < last || s > rp.steps) return false;
+    last = s;
+  }
+  for (const auto& in : rp.inputs) {
+    if (!within(in.steer, -1.0f, 1.0f) || !within(in.throttle, -1.0f, 1.0f) ||
+        !within(in.brake, 0.0f, 1.0f))
+      return false;
+  }
+  for (const auto& e : rp.resets) {
+    if (e.step > n || !placeable(e.position)) return false;
+  }
+  if (!placeable(rp.finalPose.position)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!within(rp.finalPose.rotation[i], -1.01f, 1.01f)) return false;
+  const auto maxTicks = static_cast<int64_t>(kMaxFrameSeconds * engine::Clock::kTicksPerSecond);
+  for (const auto& f : rp.frames) {
+    if (f.realTicks < 0 || f.realTicks > maxTicks || !within(f.timeScale, 0.0f, kMaxTimeScale))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 Decoded<Replay> decodeReplay(std::string_view bytes) {
   Decoded<Replay> d;
-  Unwrapped u = unwrap(kReplayMagic, bytes);
+  const bool firstFormat = bytes.substr(0, kReplayMagicV1.size()) == kReplayMagicV1;
+  Unwrapped u = unwrap(firstFormat ? kReplayMagicV1 : kReplayMagic, bytes);
   if (!u.problem.empty()) {
     d.problem = u.problem;
     return d;
@@ -287,10 +348,19 @@ Decoded<Replay> decodeReplay(std::string_view bytes) {
   }
   for (int i = 0; i < 3; ++i) rp.finalPose.position[i] = r.f32();
   for (int i = 0; i < 4; ++i) rp.finalPose.rotation[i] = r.f32();
-  const bool sane =
-      rp.fixedStep > 0.0 && rp.fixedStep < 1.0 && rp.startStep <= n && rp.steps <= n - rp.startStep;
-  if (!r.ok() || !r.atEnd() || !sane) {
+  if (!firstFormat) {
+    rp.frames.resize(r.count(12, kMaxFrames));
+    for (auto& f : rp.frames) {
+      f.realTicks = static_cast<int64_t>(r.u64());
+      f.timeScale = r.f32();
+    }
+  }
+  if (!r.ok() || !r.atEnd()) {
     d.problem = "damaged (input data)";
+    return d;
+  }
+  if (!saneReplay(rp)) {
+    d.problem = "damaged (a number out of range)";
     return d;
   }
   d.value = std::move(rp);
@@ -305,42 +375,27 @@ std::string originProblem(const RunOrigin& origin, uint64_t currentHash) {
   return {};
 }
 
-uint64_t dataHash(std::string_view courseText, std::string_view vehicleText) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](std::string_view s) {
-    for (char c : s) {
-      h ^= static_cast<uint8_t>(c);
-      h *= 1099511628211ull;
-    }
-    h ^= 0xff;
-    h *= 1099511628211ull;
-  };
-  mix(courseText);
-  mix(vehicleText);
+namespace {
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t fnv1a(uint64_t h, std::string_view s) {
+  for (char c : s) {
+    h ^= static_cast<uint8_t>(c);
+    h *= kFnvPrime;
+  }
   return h;
 }
+}  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp;
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+uint64_t dataHash(std::string_view courseText, std::string_view vehicleText) {
+  // Each text ends in a byte no text holds, so the split between the two counts too.
+  auto mix = [](uint64_t h, std::string_view s) { return (fnv1a(h, s) ^ 0xff) * kFnvPrime; };
+  return mix(mix(kFnvOffset, courseText), vehicleText);
+}
+
+uint64_t contentHash(std::string_view bytes) {
+  return fnv1a(kFnvOffset, bytes);
 }
 
 }  // namespace game

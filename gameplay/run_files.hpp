@@ -44,7 +44,16 @@ struct Ghost {
   std::vector<Pose> poses;
 };
 
-// Every physics step of the level scene from its first, so the run plays back exactly.
+// One frame of the level scene as it was begun: what the game does between physics steps
+// (timed steps, movers that go by the frame) depends on where the frames fell.
+struct ReplayFrame {
+  int64_t realTicks = 0;  // the frame's real step, in the clock's ticks
+  float timeScale = 1.0f;
+  bool operator==(const ReplayFrame&) const = default;
+};
+
+// Every physics step of the level scene from its first, and every frame up to the one that
+// reached the finish, so the run plays back exactly at whatever rate it was played.
 struct Replay {
   RunOrigin origin;
   double fixedStep = 1.0 / 60.0;
@@ -54,13 +63,27 @@ struct Replay {
   std::vector<engine::DrivingInput> inputs;
   std::vector<ResetEvent> resets;
   Pose finalPose;
+  // Empty in files of the first format, which were played one step a frame.
+  std::vector<ReplayFrame> frames;
 };
+
+// The steps a replay may hold, and the fixed steps it may be played at (those --frame-dt
+// takes): anything outside is not a run of ours.
+inline constexpr uint32_t kMaxReplaySteps = 60u * 60u * 60u;
+inline constexpr double kMinFixedStep = 1e-4;
+inline constexpr double kMaxFixedStep = 1.0;
+// A replay of two minutes is some tens of kilobytes; one of the longest runs we keep is a few
+// megabytes.
+inline constexpr size_t kMaxReplayFileBytes = 16u << 20;
 
 // The pose a ghost stores for `pose`: millimetres and 1/32767 of a quaternion component.
 Pose quantisePose(const Pose& pose);
 
 std::string encodeGhost(const Ghost& ghost);
 std::string encodeReplay(const Replay& replay);
+// The replay file around `payload`, the input data as encodeReplay lays it out before it is
+// deflated; the decoder's fuzz target builds files with it that get past the checksum.
+std::string wrapReplayPayload(const RunOrigin& origin, std::string_view payload);
 
 // A decoded file, or why it was refused ("truncated", "damaged (checksum)", ...).
 template <class T>
@@ -76,8 +99,7 @@ std::string originProblem(const RunOrigin& origin, uint64_t currentHash);
 
 // 64-bit FNV-1a, to name the course and vehicle data a run was driven on.
 uint64_t dataHash(std::string_view courseText, std::string_view vehicleText);
-
-// Writes through a temporary file and a rename, so a crash leaves the old file or the new one.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+// 64-bit FNV-1a of a file's bytes: a record names its replay file by it.
+uint64_t contentHash(std::string_view bytes);
 
 }  // namespace game

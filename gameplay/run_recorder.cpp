@@ -20,6 +20,11 @@ void RunRecorder::onCreate() {
   instance = this;
 }
 
+// Its first frame is the scene's first, so the frames it keeps are all of the scene's.
+void RunRecorder::onStart() {
+  if (!setUp_) setUp();
+}
+
 bool RunRecorder::setUp() {
   const HudCameraScript* hud = HudCameraScript::instance.get();
   const LevelInfo* level = hud ? hud->currentLevel() : nullptr;
@@ -95,6 +100,11 @@ Pose RunRecorder::ghostPose(const Ghost& track, uint32_t stepsSinceStart) {
 }
 
 void RunRecorder::onLateUpdate() {
+  if (setUp_ && !framesKept_) {
+    const engine::Clock& clock = runtime().clock();
+    run_.frames.push_back({clock.frameRealTicks(), clock.frameTimeScale()});
+    framesKept_ = finished_;
+  }
   if (ghost && ghostTrack_) {
     // The switch in the pause menu's options takes effect at once.
     ghost->setActive(ghostShown());

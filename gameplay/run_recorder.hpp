@@ -29,6 +29,7 @@ class RunRecorder : public engine::Behaviour {
   inline static engine::Ref<RunRecorder> instance;
 
   void onCreate() override;
+  void onStart() override;
   void onFixedUpdate() override;
   void onLateUpdate() override;
 
@@ -67,6 +68,7 @@ class RunRecorder : public engine::Behaviour {
   bool setUp_ = false;
   bool started_ = false;
   bool finished_ = false;
+  bool framesKept_ = false;  // every frame up to the one that reached the finish
   bool submitted_ = false;
   uint32_t step_ = 0;
   int32_t vehicleNumber_ = 0;

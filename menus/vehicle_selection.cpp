@@ -151,8 +151,11 @@ void VehicleSelection::unlockFunction() {
   const int32_t cost = price(activeObjectIdx);
   const int32_t balance = progress::get(prefs, progress::TotalEarning);
   if (balance < cost) return;
-  progress::set(prefs, progress::TotalEarning, balance - cost);
-  progress::set(prefs, *key, 1);
+  // Coins and the vehicle change hands together: a crash never takes one without the other.
+  prefs.batch([&] {
+    progress::set(prefs, progress::TotalEarning, balance - cost);
+    progress::set(prefs, *key, 1);
+  });
 }
 
 void VehicleSelection::UnlockYesFun() {

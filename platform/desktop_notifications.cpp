@@ -98,13 +98,15 @@ std::string until(int64_t seconds) {
 }  // namespace
 
 std::string describePendingNotifications(const std::filesystem::path& saveDir,
-                                         int64_t nowUnixSeconds) {
+                                         int64_t nowUnixSeconds, std::string* error) {
   const auto file = saveDir / "services.db";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
     return "No notifications are scheduled (" + file.string() + " does not exist).\n";
   auto opened = engine::Database::openReadOnly(file);
-  if (!opened.db) return "Cannot read the notification schedule: " + opened.error + "\n";
+  if (!opened.db && error) *error = "cannot read the notification schedule: " + opened.error;
+  if (!opened.db)
+    return error ? "" : "Cannot read the notification schedule: " + opened.error + "\n";
   std::vector<Notification> list;
   if (!readNotifications(*opened.db, list) || list.empty())
     return "No notifications are scheduled.\n";
@@ -120,8 +122,8 @@ std::string describePendingNotifications(const std::filesystem::path& saveDir,
   return out.str();
 }
 
-std::string describePendingNotifications(const std::filesystem::path& saveDir) {
-  return describePendingNotifications(saveDir, static_cast<int64_t>(std::time(nullptr)));
+std::string describePendingNotifications(const std::filesystem::path& saveDir, std::string* error) {
+  return describePendingNotifications(saveDir, static_cast<int64_t>(std::time(nullptr)), error);
 }
 
 }  // namespace platform

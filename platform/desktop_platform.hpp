@@ -63,9 +63,11 @@ std::unique_ptr<Platform> makeDesktopPlatform(engine::Runtime& runtime,
                                               const DesktopOptions& options);
 
 // The notification schedule kept in `saveDir`, for `gatecrash notifications`. Reads only;
-// never creates the save directory or its database.
-std::string describePendingNotifications(const std::filesystem::path& saveDir);
+// never creates the save directory or its database. A schedule that cannot be read is said so
+// in the text, or, when `error` is given, in `error` with an empty text.
 std::string describePendingNotifications(const std::filesystem::path& saveDir,
-                                         int64_t nowUnixSeconds);
+                                         std::string* error = nullptr);
+std::string describePendingNotifications(const std::filesystem::path& saveDir,
+                                         int64_t nowUnixSeconds, std::string* error = nullptr);
 
 }  // namespace platform

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
+#include "engine/atomic_file.hpp"
 #include "engine/audio.hpp"
 #include "engine/text_file.hpp"
 
@@ -199,26 +198,7 @@ std::string OptionsFile::load() {
 bool OptionsFile::store(const GameOptions& options, std::string& error) {
   options_ = options;
   if (path_.empty()) return true;
-  std::error_code ec;
-  fs::create_directories(path_.parent_path(), ec);
-  const fs::path temp = path_.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << optionsToJson(options);
-    out.flush();
-    if (!out) {
-      error = temp.string() + ": cannot write the options";
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path_, ec);
-  if (ec) {
-    error = path_.string() + ": cannot replace the options file (" + ec.message() + ")";
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return engine::writeFileAtomically(path_, optionsToJson(options), error);
 }
 
 void applyOptions(engine::Runtime& rt, const GameOptions& o) {

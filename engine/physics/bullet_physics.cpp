@@ -184,6 +184,15 @@ void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
 BulletPhysics::BulletPhysics() : world_(std::make_unique<World>()) {}
 BulletPhysics::~BulletPhysics() = default;
 
+void BulletPhysics::onSceneEnded(Runtime&) {
+  world_->pruneExpired();
+  if (!world_->bodies.empty() || !world_->colliders.empty() || !world_->vehicles.empty()) return;
+  const btVector3 gravity = world_->world.getGravity();
+  world_.reset();
+  world_ = std::make_unique<World>();
+  world_->world.setGravity(gravity);
+}
+
 void BulletPhysics::onFixedStep(Runtime& runtime, double dt) {
   if (dt <= 0.0) return;
   std::vector<SceneObject*> righted;

@@ -32,6 +32,9 @@ class BulletPhysics : public Physics {
   BulletPhysics& operator=(const BulletPhysics&) = delete;
 
   void onFixedStep(Runtime& runtime, double dt) override;
+  // A world that the old scene left empty is made anew, so that nothing of Bullet's own
+  // bookkeeping (its broadphase trees, pair cache and pools) carries over into the next scene.
+  void onSceneEnded(Runtime& runtime) override;
 
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                     float maxDistance) const override;

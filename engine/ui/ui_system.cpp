@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "engine/ui/ui_gl.hpp"
 
+#include "engine/text_file.hpp"
 #include "engine/ui/focus_navigation.hpp"
 
 namespace engine {
@@ -24,6 +24,7 @@ constexpr float kFontSizes[] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f};
 // Latin letters and the common punctuation (dashes, quotes, the ellipsis).
 const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0};
 
+constexpr size_t kMaxFontBytes = 32u << 20;
 const char* const kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -132,8 +133,9 @@ UiSystem::UiSystem(KeySources* keys) : gl_(std::make_unique<UiGl>()) {
   io.BackendRendererName = "gatecrash";
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   for (const char* file : kFontFiles) {
-    std::ifstream in(file, std::ios::binary);
-    fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A font file is a few hundred kilobytes; whatever else sits at its path is passed over.
+    const TextFile font = readTextFile(file, kMaxFontBytes);
+    fontData_.assign(font.text.begin(), font.text.end());
     if (fontData_.size() > 12) {
       fontFile_ = file;
       break;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game in a child process from a command line, as main() does, and collects what it
-// printed. A child that has not ended in time counts as hung and is killed.
+// printed. A child that has not ended in time counts as hung and is killed. Also a snapshot of
+// a folder's files, to show that a command changed nothing.
 
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,24 @@ inline GameRun runGame(std::vector<std::string> args, const std::filesystem::pat
   ::waitpid(pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Every file under a folder with its size and a hash of its bytes.
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::string what = e.is_directory() ? "folder" : "";
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      what = std::to_string(bytes.size()) + " bytes, hash " +
+             std::to_string(std::hash<std::string>{}(bytes));
+    }
+    files[fs::relative(e.path(), folder).string()] = what;
+  }
+  return files;
 }
 
 }  // namespace apptest

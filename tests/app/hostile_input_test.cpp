@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "child_game.hpp"
+#include "gameplay/run_files.hpp"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
     Prepare content;                // changes a copy of the game's content
     int exitCode;
     std::string mentions;
+    std::vector<std::string> dropped = {};  // options of the short run left out
   };
   const auto fifo = [](const char* name) {
     return [name](const fs::path& d) { ::mkfifo((d / name).c_str(), 0644); };
@@ -80,6 +82,23 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
     return [t](const fs::path& d) { write(d / "run.txt", t); };
   };
   const std::string runTxt = (root / "data" / "run.txt").string();
+  const auto inData = [this](const char* name) { return (root / "data" / name).string(); };
+  const auto sparse = [](const char* name) {
+    return [name](const fs::path& d) {
+      std::ofstream(d / name).close();
+      fs::resize_file(d / name, std::uintmax_t{1} << 30);
+    };
+  };
+  // A whole replay with a good checksum whose fixed step would take forever to play.
+  const auto tinyStep = [](const fs::path& d) {
+    game::Replay r;
+    r.origin = {std::string(game::kGameVersion), 0, 1, 1};
+    r.fixedStep = 1e-300;
+    r.inputs.resize(10);
+    r.steps = 5;
+    write(d / "tiny.replay", game::encodeReplay(r));
+  };
+  const std::vector<std::string> noFrameDt = {"--frame-dt"};
   const Case cases[] = {
       {"settings.json is a folder",
        {},
@@ -197,6 +216,58 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
        {},
        0,
        "cannot write the trace to /dev/full"},
+      {"a replay that is a FIFO",
+       {"replay", inData("fifo.replay")},
+       fifo("fifo.replay"),
+       {},
+       1,
+       "fifo.replay: not a regular file",
+       noFrameDt},
+      {"a replay that is endless",
+       {"replay", inData("zero.replay")},
+       zeros("zero.replay"),
+       {},
+       1,
+       "zero.replay: not a regular file",
+       noFrameDt},
+      {"a replay of a sparse gigabyte",
+       {"replay", inData("big.replay")},
+       sparse("big.replay"),
+       {},
+       1,
+       "big.replay: too large",
+       noFrameDt},
+      {"a replay with a step of 1e-300",
+       {"replay", inData("tiny.replay")},
+       tinyStep,
+       {},
+       1,
+       "tiny.replay is damaged (a number out of range)",
+       noFrameDt},
+      {"a replay at another step",
+       {"replay", inData("tiny.replay")},
+       tinyStep,
+       {},
+       2,
+       "replay: --frame-dt does not apply"},
+      {"a trace to a FIFO nobody reads",
+       {"--trace", inData("trace.fifo")},
+       fifo("trace.fifo"),
+       {},
+       2,
+       "trace.fifo: it is a FIFO that nothing reads"},
+      {"--level with a space before",
+       {"--level", " 1"},
+       {},
+       {},
+       2,
+       R"(--level: expected a level from 1 to 10, got " 1")"},
+      {"--level with a space after",
+       {"--level", "1 "},
+       {},
+       {},
+       2,
+       R"(--level: expected a level from 1 to 10, got "1 ")"},
       {"vehicles.json is a folder",
        {},
        {},
@@ -261,6 +332,10 @@ TEST_F(HostileInput, IsRefusedInOneLineAndTheGameGoesOnOrStops) {
                                      "1",
                                      "--mode",
                                      "1"};
+    for (const std::string& option : c.dropped) {
+      auto given = std::find(args.begin(), args.end(), option);
+      if (given != args.end()) args.erase(given, given + 2);
+    }
     for (size_t i = 0; i + 1 < c.args.size(); i += 2) {
       auto given = std::find(args.begin(), args.end(), c.args[i]);
       if (given != args.end()) args.erase(given, given + 2);

@@ -11,6 +11,7 @@
 #include "child_game.hpp"
 #include "engine/store/database.hpp"
 #include "engine/store/sqlite_store.hpp"
+#include "gameplay/record_book.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace {
@@ -18,23 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace progress = game::progress;
 using apptest::runGame;
-
-// Every file under a folder with its size and a hash of its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    std::string what = e.is_directory() ? "folder" : "";
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      what = std::to_string(bytes.size()) + " bytes, hash " +
-             std::to_string(std::hash<std::string>{}(bytes));
-    }
-    files[fs::relative(e.path(), folder).string()] = what;
-  }
-  return files;
-}
+using apptest::snapshot;
 
 class ProgressCommand : public ::testing::Test {
  protected:
@@ -113,6 +98,21 @@ TEST_F(ProgressCommand, ResetMovesTheWholeSaveAsideAndTheNextGameStartsFresh) {
   EXPECT_NE(run.out.find("TotalEarning (int) = 0 (default)"), std::string::npos) << run.out;
   run = command("reset");
   EXPECT_NE(run.out.find("nothing to reset"), std::string::npos) << run.out;
+}
+
+// The best runs are the player's times, not progress: a reset says where they stay.
+TEST_F(ProgressCommand, ResetSaysTheRecordsAndGhostsAreKept) {
+  save(1150);
+  std::string error;
+  ASSERT_TRUE(game::RecordBook::open(dir, {}, error)) << error;
+  const auto before = snapshot(dir);
+  const auto run = command("reset");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Records and ghosts are kept in " + (dir / "records.db").string()),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(snapshot(dir).count("records.db"), 1u);
+  EXPECT_EQ(snapshot(dir)["records.db"], before.at("records.db"));
 }
 
 }  // namespace

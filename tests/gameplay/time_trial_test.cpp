@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <sstream>
 
 #include "engine/store/database.hpp"
@@ -70,6 +72,8 @@ Replay sampleReplay() {
     r.inputs.push_back({0.1f * static_cast<float>(k % 7), 1.0f, 0.0f, k % 50 == 0});
   r.resets = {{300, {1.0f, 4.0f, 2.0f}}};
   r.finalPose = {{0.1f, 0.2f, 0.3f}, engine::fromEuler(1.0f, 2.0f, 3.0f)};
+  for (int k = 0; k < 300; ++k)
+    r.frames.push_back({16666667 + 1000 * (k % 5), k % 90 ? 1.0f : 0.0f});
   return r;
 }
 
@@ -81,6 +85,16 @@ RunRecord sampleRun(uint32_t steps, int level = 1, int vehicle = 1) {
   r.splits = {steps / 3, 2 * steps / 3};
   r.recordedAt = "2026-12-24 03:00:00";
   r.dataHash = kHash;
+  return r;
+}
+
+// A replay of `run`, as the run recorder hands it over with it.
+Replay replayOf(const RunRecord& run, Replay r = sampleReplay()) {
+  r.origin = {std::string(game::kGameVersion), run.dataHash, run.level, run.vehicle};
+  r.fixedStep = run.fixedStep;
+  r.steps = run.steps;
+  r.splits = run.splits;
+  r.inputs.resize(r.startStep + run.steps);
   return r;
 }
 
@@ -120,6 +134,7 @@ TEST(RunFiles, ReplayComesBackBitForBit) {
   EXPECT_EQ(d.splits, r.splits);
   EXPECT_EQ(d.resets, r.resets);
   EXPECT_EQ(d.finalPose, r.finalPose);
+  EXPECT_EQ(d.frames, r.frames);
   ASSERT_EQ(d.inputs.size(), r.inputs.size());
   for (size_t k = 0; k < r.inputs.size(); ++k) {
     EXPECT_EQ(d.inputs[k].steer, r.inputs[k].steer);
@@ -162,6 +177,42 @@ TEST(RunFiles, DamagedFilesAreRefused) {
   EXPECT_FALSE(game::decodeReplay(ghost).value);
 }
 
+// A whole file with a good checksum can still hold numbers no run of ours could: each is
+// refused, so a replay never steps at 1e-300 s or steers by NaN.
+TEST(RunFiles, ReplaysWithNumbersOutOfRangeAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::pair<const char*, std::function<void(Replay&)>>> cases = {
+      {"a step of 1e-300", [](Replay& r) { r.fixedStep = 1e-300; }},
+      {"a step of NaN", [](Replay& r) { r.fixedStep = std::nan(""); }},
+      {"a step of 2 s", [](Replay& r) { r.fixedStep = 2.0; }},
+      {"a finish past the input", [](Replay& r) { r.steps = 100000; }},
+      {"a gate after the finish",
+       [](Replay& r) {
+         r.splits = {100, 400};
+       }},
+      {"gates out of order",
+       [](Replay& r) {
+         r.splits = {250, 100};
+       }},
+      {"steering by NaN", [nan](Replay& r) { r.inputs[10].steer = nan; }},
+      {"full throttle twice over", [](Replay& r) { r.inputs[10].throttle = 2.0f; }},
+      {"a reset to infinity", [inf](Replay& r) { r.resets[0].position.x = inf; }},
+      {"a reset after the input", [](Replay& r) { r.resets[0].step = 5000; }},
+      {"a final pose far away", [](Replay& r) { r.finalPose.position.y = 1e9f; }},
+      {"a frame of a negative length", [](Replay& r) { r.frames[3].realTicks = -1; }},
+      {"a frame of a day", [](Replay& r) { r.frames[3].realTicks = 86400000000000; }},
+      {"time a thousand times faster", [](Replay& r) { r.frames[3].timeScale = 1000.0f; }},
+  };
+  for (const auto& [what, damage] : cases) {
+    Replay r = sampleReplay();
+    damage(r);
+    const auto decoded = game::decodeReplay(game::encodeReplay(r));
+    EXPECT_FALSE(decoded.value) << what;
+    EXPECT_EQ(decoded.problem, "damaged (a number out of range)") << what;
+  }
+}
+
 TEST(RunFiles, AnotherVersionOrOtherDataIsNotTrusted) {
   game::RunOrigin origin{std::string(game::kGameVersion), kHash, 1, 1};
   EXPECT_EQ(game::originProblem(origin, kHash), "");
@@ -193,14 +244,15 @@ TEST(RecordBook, KeepsTheBestRunAndNotASlowerOne) {
   Dir dir;
   Book b(dir.path());
   ASSERT_TRUE(b.book);
-  EXPECT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
-  EXPECT_FALSE(b.book->submit(sampleRun(2100), sampleGhost(), sampleReplay()));
-  EXPECT_FALSE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()))
+  EXPECT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), replayOf(sampleRun(2000))));
+  EXPECT_FALSE(b.book->submit(sampleRun(2100), sampleGhost(), replayOf(sampleRun(2100))));
+  EXPECT_FALSE(b.book->submit(sampleRun(2000), sampleGhost(), replayOf(sampleRun(2000))))
       << "a tie is no new best";
   ASSERT_TRUE(b.book->best(1, 1, kHash));
   EXPECT_EQ(b.book->best(1, 1, kHash)->steps, 2000u);
-  EXPECT_TRUE(b.book->submit(sampleRun(1900), sampleGhost(), sampleReplay()));
-  EXPECT_TRUE(b.book->submit(sampleRun(2500, 1, 2), sampleGhost(1, 2), sampleReplay()))
+  EXPECT_TRUE(b.book->submit(sampleRun(1900), sampleGhost(), replayOf(sampleRun(1900))));
+  EXPECT_TRUE(
+      b.book->submit(sampleRun(2500, 1, 2), sampleGhost(1, 2), replayOf(sampleRun(2500, 1, 2))))
       << "each vehicle has its own best";
   b.book.reset();
 
@@ -213,13 +265,16 @@ TEST(RecordBook, KeepsTheBestRunAndNotASlowerOne) {
   EXPECT_EQ(reopened.book->best(1, 2, kHash)->steps, 2500u);
   EXPECT_TRUE(reopened.book->ghost(1, 1, kHash));
   EXPECT_TRUE(fs::exists(reopened.book->replayPath(1, 1)));
+  int replays = 0;
+  for (const auto& e : fs::directory_iterator(dir.path() / "replays")) replays += !e.is_directory();
+  EXPECT_EQ(replays, 2) << "the replaced record's replay went with it";
   EXPECT_TRUE(reopened.warnings.empty());
 }
 
 TEST(RecordBook, ARecordOfOtherCourseDataIsRefused) {
   Dir dir;
   Book b(dir.path());
-  ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
+  ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), replayOf(sampleRun(2000))));
   EXPECT_FALSE(b.book->best(1, 1, kHash + 1));
   EXPECT_FALSE(b.book->ghost(1, 1, kHash + 1));
   ASSERT_EQ(b.warnings.size(), 1u) << "one line, once";
@@ -227,64 +282,154 @@ TEST(RecordBook, ARecordOfOtherCourseDataIsRefused) {
 }
 
 // A damaged record, ghost or replay is ignored with one line naming it, and stays as it is
-// until a better run replaces it (the replaced record is set aside, not lost).
+// until a run replaces it (the replaced record is set aside, not lost). A record without the
+// replay that reaches its time is no record: any real run replaces it.
 TEST(RecordBook, DamagedRecordsGhostsAndReplaysAreIgnoredAndKept) {
   struct Case {
     const char* what;
-    const char* sql;  // how the row is damaged, or null for a damaged replay file
+    std::function<void(const fs::path& dir, const fs::path& replay)> damage;
     bool recordStands;
   };
+  const auto sql = [](const char* statement) {
+    return [statement](const fs::path& dir, const fs::path&) {
+      auto db = engine::Database::open(dir / "records.db").db;
+      ASSERT_TRUE(db->exec(statement)) << db->lastError();
+    };
+  };
   const std::vector<Case> cases = {
-      {"time edited", "UPDATE best_runs SET steps = 10", false},
-      {"gate times edited", "UPDATE best_runs SET splits = '1,2'", false},
-      {"splits unreadable", "UPDATE best_runs SET splits = 'x,,'", false},
-      {"hash unreadable", "UPDATE best_runs SET data_hash = 'zz'", false},
-      {"another version", "UPDATE best_runs SET version = '0.0.1'", false},
-      {"ghost truncated", "UPDATE best_runs SET ghost = substr(ghost, 1, 20)", true},
-      {"ghost missing", "UPDATE best_runs SET ghost = NULL", true},
-      {"replay file truncated", nullptr, true},
+      {"time edited", sql("UPDATE best_runs SET steps = 10"), false},
+      {"gate times edited", sql("UPDATE best_runs SET splits = '1,2'"), false},
+      {"splits unreadable", sql("UPDATE best_runs SET splits = 'x,,'"), false},
+      {"hash unreadable", sql("UPDATE best_runs SET data_hash = 'zz'"), false},
+      {"another version", sql("UPDATE best_runs SET version = '0.0.1'"), false},
+      {"another replay named", sql("UPDATE best_runs SET replay = '0123456789abcdef'"), false},
+      {"no replay named", sql("UPDATE best_runs SET replay = NULL"), false},
+      {"ghost truncated", sql("UPDATE best_runs SET ghost = substr(ghost, 1, 20)"), true},
+      {"ghost missing", sql("UPDATE best_runs SET ghost = NULL"), true},
+      {"replay file truncated",
+       [](const fs::path&, const fs::path& replay) {
+         const std::string bytes = readAll(replay);
+         std::ofstream(replay, std::ios::binary | std::ios::trunc) << bytes.substr(0, 30);
+       },
+       false},
+      {"replay file missing", [](const fs::path&, const fs::path& replay) { fs::remove(replay); },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Dir dir;
+    fs::path replayFile;
     {
       Book b(dir.path());
-      ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), sampleReplay()));
+      ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), replayOf(sampleRun(2000))));
+      replayFile = b.book->replayPath(1, 1);
     }
-    const fs::path replayFile = dir.path() / "replays" / "level01-vehicle1.replay";
-    if (c.sql) {
-      auto db = engine::Database::open(dir.path() / "records.db").db;
-      ASSERT_TRUE(db->exec(c.sql)) << db->lastError();
-    } else {
-      const std::string bytes = readAll(replayFile);
-      std::ofstream(replayFile, std::ios::binary | std::ios::trunc) << bytes.substr(0, 30);
-      EXPECT_FALSE(game::decodeReplay(readAll(replayFile)).value);
-    }
-    const std::string damagedReplay = readAll(replayFile);
+    ASSERT_TRUE(fs::exists(replayFile));
+    c.damage(dir.path(), replayFile);
 
     Book b(dir.path());
+    const bool ghostDamage = std::string(c.what).starts_with("ghost");
     EXPECT_EQ(b.book->best(1, 1, kHash).has_value(), c.recordStands);
-    EXPECT_FALSE(b.book->ghost(1, 1, kHash) && c.sql) << "no ghost from a damaged row";
+    EXPECT_FALSE(b.book->ghost(1, 1, kHash) && !ghostDamage) << "no ghost from a damaged row";
     b.book->best(1, 1, kHash);
-    EXPECT_LE(b.warnings.size(), 1u);
-    if (c.sql) {
-      ASSERT_EQ(b.warnings.size(), 1u);
-      EXPECT_NE(b.warnings[0].find("records.db"), std::string::npos);
-    }
-    // A slower run leaves a standing record and its replay alone.
-    if (c.recordStands) {
-      EXPECT_FALSE(b.book->submit(sampleRun(2100), sampleGhost(), sampleReplay()));
-      EXPECT_EQ(readAll(replayFile), damagedReplay);
-    }
-    EXPECT_TRUE(b.book->submit(sampleRun(1800), sampleGhost(), sampleReplay()));
+    ASSERT_EQ(b.warnings.size(), 1u) << "one line, once";
+    EXPECT_NE(b.warnings[0].find("records.db"), std::string::npos);
+    // A slower run leaves a standing record alone, and replaces one that does not stand.
+    EXPECT_EQ(b.book->submit(sampleRun(2100), sampleGhost(), replayOf(sampleRun(2100))),
+              !c.recordStands);
+    EXPECT_EQ(b.book->best(1, 1, kHash)->steps, c.recordStands ? 2000u : 2100u);
+    EXPECT_TRUE(b.book->submit(sampleRun(1800), sampleGhost(), replayOf(sampleRun(1800))));
     EXPECT_EQ(b.book->best(1, 1, kHash)->steps, 1800u);
-    EXPECT_TRUE(game::decodeReplay(readAll(replayFile)).value);
+    EXPECT_TRUE(game::decodeReplay(readAll(b.book->replayPath(1, 1))).value);
     int64_t setAside = 0;
     auto db = engine::Database::open(dir.path() / "records.db").db;
     db->run("SELECT count(*) FROM set_aside_runs", {},
             [&](const engine::SqlRow& r) { setAside = r.integer(0); });
     EXPECT_EQ(setAside, c.recordStands ? 0 : 1);
   }
+}
+
+// Anyone can write a row with a time of 1 s and a replay file to go with it. A run slower than
+// the kept one has the kept one played again first: one that does not reach its time is set
+// aside for the slower real run, one that does keeps its place. Each is played once.
+TEST(RecordBook, AKeptRunThatDoesNotHoldWhenPlayedAgainNeverBlocksARealRun) {
+  for (const bool holds : {false, true}) {
+    SCOPED_TRACE(holds ? "a real record" : "a forged record");
+    Dir dir;
+    Book b(dir.path());
+    int played = 0;
+    b.book->setReplayer([&](const Replay& r) -> std::optional<Replay> {
+      ++played;
+      Replay out = r;
+      if (!holds) out.steps = r.steps + 1500;
+      return out;
+    });
+    ASSERT_TRUE(b.book->submit(sampleRun(60), sampleGhost(), replayOf(sampleRun(60))));
+    EXPECT_EQ(played, 0) << "a run the game just drove is not played again";
+    b.book.reset();
+
+    Book again(dir.path());
+    again.book->setReplayer([&](const Replay& r) -> std::optional<Replay> {
+      ++played;
+      Replay out = r;
+      if (!holds) out.steps = r.steps + 1500;
+      return out;
+    });
+    EXPECT_EQ(again.book->verify(1, 1, kHash),
+              holds ? "" : "its replay finishes in 26.00 s, not in 1.00 s");
+    EXPECT_EQ(again.book->submit(sampleRun(2000), sampleGhost(), replayOf(sampleRun(2000))),
+              !holds);
+    EXPECT_EQ(again.book->submit(sampleRun(2100), sampleGhost(), replayOf(sampleRun(2100))), false);
+    EXPECT_EQ(played, 1) << "a kept run is played again once";
+    EXPECT_EQ(again.book->best(1, 1, kHash)->steps, holds ? 60u : 2000u);
+  }
+}
+
+// A start finds the files of a record apart from its row only as a kill leaves them: a replay
+// no row names, or a temporary file. It removes them. A save from before rows named their
+// replays (one file per level and vehicle) is read as it is, and named anew at the next start.
+TEST(RecordBook, AStartRemovesStrayReplayFilesAndNamesOldOnes) {
+  Dir dir;
+  {
+    Book b(dir.path());
+    ASSERT_TRUE(b.book->submit(sampleRun(2000), sampleGhost(), replayOf(sampleRun(2000))));
+    ASSERT_TRUE(
+        b.book->submit(sampleRun(2500, 2, 1), sampleGhost(2, 1), replayOf(sampleRun(2500, 2, 1))));
+  }
+  const fs::path replays = dir.path() / "replays";
+  for (const auto& e : fs::directory_iterator(replays)) {
+    const std::string name = e.path().filename().string();
+    fs::rename(e.path(), replays / (name.substr(0, name.rfind('-')) + ".replay"));
+  }
+  {
+    auto db = engine::Database::open(dir.path() / "records.db").db;
+    ASSERT_TRUE(db->exec("ALTER TABLE best_runs DROP COLUMN replay"));
+    ASSERT_TRUE(db->exec("ALTER TABLE set_aside_runs DROP COLUMN replay"));
+  }
+  std::ofstream(replays / "level01-vehicle1-00000000deadbeef.replay") << "a run never committed";
+  std::ofstream(replays / "level01-vehicle1-0123.replay.tmp-a1B2c3") << "half a file";
+  std::ofstream(replays / "notes.txt") << "the player's own";
+
+  std::string error;
+  auto listed = game::RecordBook::openReadOnly(dir.path(), {}, error);
+  ASSERT_TRUE(listed) << error;
+  ASSERT_EQ(listed->all([](int32_t) { return kHash; }).size(), 2u);
+  for (const auto& row : listed->all([](int32_t) { return kHash; }))
+    EXPECT_EQ(row.problem, "") << "level " << row.run.level << ", before the start names it";
+  listed.reset();
+
+  Book b(dir.path());
+  EXPECT_TRUE(b.book->best(1, 1, kHash));
+  EXPECT_TRUE(b.book->best(2, 1, kHash));
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(replays)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left,
+            (std::set<std::string>{b.book->replayPath(1, 1).filename().string(),
+                                   b.book->replayPath(2, 1).filename().string(), "notes.txt"}));
+  EXPECT_NE(b.book->replayPath(1, 1).filename().string(), "level01-vehicle1.replay");
+  EXPECT_TRUE(b.warnings.empty());
+  EXPECT_TRUE(b.book->submit(sampleRun(1900), sampleGhost(), replayOf(sampleRun(1900))))
+      << "an old file takes new runs";
 }
 
 TEST(RecordBook, AnUnreadableRecordsFileIsMovedAsideNotLost) {
@@ -300,43 +445,41 @@ TEST(RecordBook, AnUnreadableRecordsFileIsMovedAsideNotLost) {
   EXPECT_GE(others, 1);
 }
 
-// The autopilot's run, recorded as it finishes, then the same level driven by its replay on
-// a fresh game.
-Replay recordAutopilotRun(int level, const fs::path* records = nullptr) {
+// The autopilot's run, recorded as it finishes, in frames of the lengths given in turn.
+Replay recordAutopilotRun(int level, const std::vector<double>& frames = {HeadlessGame::kStep}) {
   HeadlessGame game;
-  if (records) game.keepRecords(*records);
   EXPECT_TRUE(game::applyLaunchChoice(game.rt.prefs(), level, 1, 1).empty());
   game.rt.startScene("GamePlay");
   Replay run;
-  for (int i = 0; i < 400 * 60 && game.rt.sceneName() == "GamePlay"; ++i) {
-    game.rt.frame(HeadlessGame::kStep);
+  for (size_t i = 0; i < 400 * 60 && game.rt.sceneName() == "GamePlay"; ++i) {
+    game.rt.frame(frames[i % frames.size()]);
     const auto* recorder = game::RunRecorder::instance.get();
     if (recorder && recorder->run().steps > 0 && run.steps == 0) run = recorder->run();
   }
   return run;
 }
 
-TEST(Replay, TheAutopilotsRunPlaysBackBitForBit) {
-  for (int level : {1, 5, 10}) {
+// Played on a slow, uneven machine (frames of one to three steps, and some between) and
+// replayed on a fresh game: the frames come back with the input, so whatever moves by the
+// frame (the trucks of level 6, the timed steps) is where it was, and the run is the same.
+TEST(Replay, TheAutopilotsRunPlaysBackBitForBitWhateverItsFrames) {
+  const std::vector<double> uneven = {1.0 / 60.0, 0.05, 1.0 / 30.0, 0.021, 1.0 / 90.0};
+  for (int level : {2, 6}) {
     SCOPED_TRACE("level " + std::to_string(level));
-    const Replay recorded = recordAutopilotRun(level);
+    const Replay recorded = recordAutopilotRun(level, uneven);
     ASSERT_GT(recorded.steps, 0u) << "the autopilot did not finish";
+    EXPECT_GT(recorded.frames.size(), 100u);
     auto stored = game::decodeReplay(game::encodeReplay(recorded));
-    ASSERT_TRUE(stored.value);
+    ASSERT_TRUE(stored.value) << stored.problem;
+    EXPECT_EQ(stored.value->frames, recorded.frames);
 
     HeadlessGame replayGame({}, false);
-    auto& driver = replayGame.rt.addSystem(engine::SystemSlot::Gameplay,
-                                           std::make_unique<game::ReplayDriver>(*stored.value));
-    ASSERT_TRUE(game::applyLaunchChoice(replayGame.rt.prefs(), level, 1, 1).empty());
-    replayGame.rt.startScene("GamePlay");
-    const double limit = (recorded.startStep + recorded.steps) * recorded.fixedStep + 5.0;
-    while (!driver.finished() && replayGame.rt.clock().time() < limit)
-      replayGame.rt.frame(HeadlessGame::kStep);
-    ASSERT_TRUE(driver.finished());
-    const Replay& played = *driver.played();
-    EXPECT_EQ(played.steps, recorded.steps);
-    EXPECT_EQ(played.splits, recorded.splits);
-    EXPECT_EQ(played.finalPose, recorded.finalPose) << "the final pose, bit for bit";
+    const auto played = game::playReplay(replayGame.rt, *stored.value);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->steps, recorded.steps);
+    EXPECT_EQ(played->splits, recorded.splits);
+    EXPECT_EQ(played->finalPose, recorded.finalPose) << "the final pose, bit for bit";
+    EXPECT_EQ(game::replayDifference(recorded, &*played), "");
   }
 }
 
@@ -360,7 +503,7 @@ TEST(TimeTrial, SplitsGhostAndResultAgainstAKnownBest) {
   ghost.poses = {{{5.0f, 1.0f, 5.0f}, engine::kIdentity}, {{5.0f, 1.0f, 6.0f}, engine::kIdentity}};
   {
     Book b(dir.path());
-    ASSERT_TRUE(b.book->submit(known, ghost, first));
+    ASSERT_TRUE(b.book->submit(known, ghost, replayOf(known, first)));
   }
 
   HeadlessGame game;
@@ -411,7 +554,7 @@ TEST(TimeTrial, TheOptionsGhostSwitchTakesTheGhostAwayAndBringsItBack) {
     r.dataHash = game::courseDataHash(1);
     Ghost g = sampleGhost();
     g.origin.dataHash = r.dataHash;
-    ASSERT_TRUE(b.book->submit(r, g, sampleReplay()));
+    ASSERT_TRUE(b.book->submit(r, g, replayOf(r)));
   }
   HeadlessGame game(game::AutopilotSettings{}, false);
   auto& rt = game.rt;
@@ -465,7 +608,7 @@ TEST(TimeTrial, TheLevelSelectionShowsTheBestMedalOfEachLevel) {
     for (const Run& r : {Run{1, 2, 40.0}, Run{1, 3, 21.0}, Run{2, 1, 30.0}, Run{3, 1, 500.0}}) {
       RunRecord run = sampleRun(static_cast<uint32_t>(r.seconds * 60.0), r.level, r.vehicle);
       run.dataHash = game::courseDataHash(r.level);
-      ASSERT_TRUE(b.book->submit(run, sampleGhost(r.level, r.vehicle), sampleReplay()));
+      ASSERT_TRUE(b.book->submit(run, sampleGhost(r.level, r.vehicle), replayOf(run)));
     }
   }
   HeadlessGame game;

@@ -222,7 +222,8 @@ TEST(OptionsFileTest, ADamagedFileIsReportedInOneLineKeptAndReadForWhatItCan) {
   OptionsFile again(path);
   EXPECT_EQ(again.load(), "");
   EXPECT_EQ(again.options(), next);
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+    EXPECT_EQ(entry.path(), path) << "only the options file";
 
   // A directory where the file should be is reported, not read.
   std::filesystem::remove(path);

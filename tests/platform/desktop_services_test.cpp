@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/desktop_game_services.hpp"
 #include "platform/desktop_notifications.hpp"
 #include "platform/desktop_platform.hpp"
