@@ -11,26 +11,26 @@
 #include <unordered_map>
 #include <utility>
 
+#include "art/course_looks.hpp"
+#include "art/procedural_textures.hpp"
+#include "art/scenery_meshes.hpp"
 #include "engine/environment.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/mesh_writer.hpp"
-#include "engine/procedural_textures.hpp"
-#include "engine/scenery_meshes.hpp"
-#include "scenes/course_looks.hpp"
 #include "scenes/shapes.hpp"
 
 namespace game::scenes {
 
 namespace {
 
+using art::roads::Path;
 using content::LevelCourse;
 using content::LevelSetting;
 using content::SceneryKind;
 using engine::Vec2;
 using engine::Vec3;
-using engine::roads::Path;
-namespace roads = engine::roads;
-namespace scenery = engine::scenery;
+namespace roads = art::roads;
+namespace scenery = art::scenery;
 
 constexpr float kBehindSpawn = 40.0f;
 constexpr float kPastEnd = 60.0f;  // on past the finish
@@ -502,7 +502,7 @@ std::shared_ptr<engine::Mesh> drawnGround(const Path& path, const LevelSetting& 
   const float tile = 1.0f / setting.groundTile;
   for (float z : zs) {
     for (float x : xs) {
-      const float patch = engine::textures::fractalNoise(x / 350.0f, z / 350.0f, 64, 3, seed);
+      const float patch = art::textures::fractalNoise(x / 350.0f, z / 350.0f, 64, 3, seed);
       const float tint = 0.88f + 0.2f * patch;
       w.vertex({x, 0.0f, z}, engine::kUp, {tint, tint, tint, 1.0f}, {x * tile, z * tile});
     }
@@ -852,7 +852,7 @@ void cutByCells(const engine::Mesh& whole, const CellGrid& grid, Pieces& pieces)
 // Everything the course's look draws, worked out the first time any of it is drawn.
 class DrawnScenery {
  public:
-  DrawnScenery(const LevelCourse& course, const CourseLook& look, CellGrid cells,
+  DrawnScenery(const LevelCourse& course, const art::CourseLook& look, CellGrid cells,
                CellGrid horizonCells, CellGrid roadCells)
       : course_(course),
         look_(look),
@@ -907,10 +907,10 @@ class DrawnScenery {
     const auto zone = [&](const content::Block& z, engine::Mesh& surface, float tile,
                           const engine::Color& stone) {
       const engine::Mat4 at =
-          glm::translate(engine::Mat4(1.0f), Vec3(z.position.x, zoneFloor(z), z.position.z)) *
+          glm::translate(engine::Mat4(1.0f), Vec3(z.position.x, art::zoneFloor(z), z.position.z)) *
           glm::mat4_cast(engine::fromEuler(0.0f, z.yaw, 0.0f));
-      engine::meshes::append(surface, *zoneSurface(z.size, tile), at);
-      engine::meshes::append(*m->banks, *zoneBanks(z.size, stone), at);
+      engine::meshes::append(surface, *art::zoneSurface(z.size, tile), at);
+      engine::meshes::append(*m->banks, *art::zoneBanks(z.size, stone), at);
     };
     for (const auto& z : course_.failZones) zone(z, *m->water, 6.0f, setting.rock);
     for (const auto& z : course_.crashZones) {
@@ -959,7 +959,7 @@ class DrawnScenery {
   }
 
   LevelCourse course_;
-  CourseLook look_;
+  art::CourseLook look_;
   CellGrid cells_, horizonCells_, roadCells_;
   std::unique_ptr<Meshes> meshes_;
 };
@@ -1026,7 +1026,7 @@ Parts partsOf(const LevelSetting& s) {
 // see-through scenery, each where its setting has any: every object costs the frame a little, even
 // one that draws nothing.
 void addScenery(engine::Runtime& rt, engine::SceneObject& root,
-                const std::shared_ptr<DrawnScenery>& drawn, const CourseLook& look) {
+                const std::shared_ptr<DrawnScenery>& drawn, const art::CourseLook& look) {
   using Meshes = DrawnScenery::Meshes;
   // Trees, buildings and hills stand off the road, where the vehicle's and the props' shadows
   // seldom reach.
@@ -1071,7 +1071,7 @@ void addScenery(engine::Runtime& rt, engine::SceneObject& root,
 
 }  // namespace
 
-engine::roads::RoadStyle roadStyle(const LevelCourse& course) {
+art::roads::RoadStyle roadStyle(const LevelCourse& course) {
   roads::RoadStyle style;
   style.width = course.road.width;
   return style;
@@ -1120,7 +1120,7 @@ engine::Color dustAt(const std::vector<LevelDust>& levels, const Vec3& p,
 std::vector<roads::Span> roadGaps(const LevelCourse& course, const Path& path) {
   std::vector<Footprint> across;
   for (const auto& b : course.roads) {
-    if (carriesRoad(b)) across.push_back(blockFootprint(b));
+    if (art::carriesRoad(b)) across.push_back(blockFootprint(b));
   }
   for (const auto& r : course.ramps) across.push_back(rampFootprint(r));
   for (const auto& z : course.failZones) across.push_back(blockFootprint(z));
@@ -1180,10 +1180,10 @@ Scenery scatterScenery(const LevelCourse& course) {
 }
 
 void buildScenery(engine::Runtime& rt, engine::SceneObject& group, const LevelCourse& course,
-                  const CourseLook& look) {
+                  const art::CourseLook& look) {
   const LevelSetting& setting = *look.setting;
   engine::SceneObject& root = rt.createObject("Setting", &group);
-  root.add<engine::Environment>().settings = renderSettingsOf(setting);
+  root.add<engine::Environment>().settings = art::renderSettingsOf(setting);
   const Path path = roadPath(course);
   if (path.size() < 2) return;
 

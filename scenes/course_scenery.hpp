@@ -6,21 +6,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "art/course_looks.hpp"
+#include "art/road_mesh.hpp"
 #include "content/level_course.hpp"
-#include "engine/road_mesh.hpp"
 #include "engine/runtime.hpp"
-#include "scenes/course_looks.hpp"
 
 namespace game::scenes {
 
 // The road's centre line: from behind the spawn through every gate in order and the end
 // point, on past the finish, every corner rounded.
-engine::roads::Path roadPath(const content::LevelCourse& course);
-engine::roads::RoadStyle roadStyle(const content::LevelCourse& course);
+art::roads::Path roadPath(const content::LevelCourse& course);
+art::roads::RoadStyle roadStyle(const content::LevelCourse& course);
 // The stretches of road that ramps, bridges, water and lava lie across, which the drawn
 // road leaves to them.
-std::vector<engine::roads::Span> roadGaps(const content::LevelCourse& course,
-                                          const engine::roads::Path& path);
+std::vector<art::roads::Span> roadGaps(const content::LevelCourse& course,
+                                       const art::roads::Path& path);
 
 struct SceneryItem {
   content::SceneryKind kind = content::SceneryKind::Rock;
@@ -61,6 +61,6 @@ engine::Color dustAt(const std::vector<LevelDust>& levels, const engine::Vec3& p
 
 // Adds the course's look to its group: the setting's sky, ground, road, scenery and horizon.
 void buildScenery(engine::Runtime& rt, engine::SceneObject& group,
-                  const content::LevelCourse& course, const CourseLook& look);
+                  const content::LevelCourse& course, const art::CourseLook& look);
 
 }  // namespace game::scenes

@@ -20,7 +20,7 @@ namespace {
 using engine::Vec3;
 using game::content::LevelCourse;
 using game::content::SceneryKind;
-namespace roads = engine::roads;
+namespace roads = game::art::roads;
 
 const std::vector<LevelCourse>& levels() {
   static const auto all =

@@ -1,14 +1,21 @@
-#include "engine/road_mesh.hpp"
+#include "art/road_mesh.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "art/procedural_textures.hpp"
 #include "engine/mesh_writer.hpp"
-#include "engine/procedural_textures.hpp"
 
-namespace engine::roads {
+namespace game::art::roads {
 
 namespace {
+
+using engine::Color;
+using engine::kUp;
+using engine::Mesh;
+using engine::normalizeOrZero;
+using engine::Vec2;
+using engine::Vec3;
 
 constexpr float kArcStep = 0.07f;  // radians between samples on a corner (about 4 degrees)
 constexpr float kBevel = 0.12f;    // the kerb's outer slope, across
@@ -138,7 +145,7 @@ std::shared_ptr<Mesh> roadMesh(const Path& path, const RoadStyle& style,
   using C = textures::RoadColumns;
   auto mesh = std::make_shared<Mesh>();
   if (path.size() < 2) return mesh;
-  meshes::MeshWriter w(*mesh, true);
+  engine::meshes::MeshWriter w(*mesh, true);
 
   // The stretches to draw: the whole path less the gaps.
   std::vector<Span> cut = gaps;
@@ -227,4 +234,4 @@ std::shared_ptr<Mesh> roadMesh(const Path& path, const RoadStyle& style,
   return mesh;
 }
 
-}  // namespace engine::roads
+}  // namespace game::art::roads

@@ -1,4 +1,4 @@
-#include "engine/scenery_meshes.hpp"
+#include "art/scenery_meshes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,13 +6,21 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/bit_mix.hpp"
+#include "art/bit_mix.hpp"
 
-namespace engine::scenery {
+namespace game::art::scenery {
 
 namespace {
 
-using meshes::MeshWriter;
+using engine::Color;
+using engine::fromEuler;
+using engine::kRight;
+using engine::kUp;
+using engine::normalizeOrZero;
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+using engine::meshes::MeshWriter;
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // 0..1 from a seed and a running index.
@@ -599,4 +607,4 @@ void pool(MeshWriter& glow, const Placement& at, float radius, const Color& colo
   for (int i = 1; i + 1 < kSides; ++i) glow.flatTri(ring[0], ring[i], ring[i + 1], color, kUp);
 }
 
-}  // namespace engine::scenery
+}  // namespace game::art::scenery

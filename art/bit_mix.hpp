@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace game::art {
 
 constexpr uint32_t mixBits(uint32_t x) {
   x ^= x >> 16;
@@ -15,4 +15,4 @@ constexpr uint32_t mixBits(uint32_t x) {
   return x;
 }
 
-}  // namespace engine
+}  // namespace game::art

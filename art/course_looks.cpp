@@ -1,17 +1,15 @@
-#include "scenes/course_looks.hpp"
+#include "art/course_looks.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "art/procedural_textures.hpp"
+#include "art/scenery_meshes.hpp"
 #include "engine/mesh_writer.hpp"
-#include "engine/procedural_textures.hpp"
-#include "engine/scenery_meshes.hpp"
 
-namespace game::scenes {
+namespace game::art {
 
 namespace {
-
-namespace textures = engine::textures;
 
 textures::Ground groundOf(content::GroundKind kind) {
   switch (kind) {
@@ -92,14 +90,12 @@ std::shared_ptr<engine::Mesh> zoneBanks(const engine::Vec3& size, const engine::
   const float hx = size.x * 0.5f, hz = size.z * 0.5f;
   auto banks = std::make_shared<engine::Mesh>();
   engine::meshes::MeshWriter bw(*banks);
-  const engine::scenery::Placement at{};
+  const scenery::Placement at{};
   const float rim = 0.45f;
-  engine::scenery::block(bw, at, {0, 0.08f, -hz - rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim},
-                         stone);
-  engine::scenery::block(bw, at, {0, 0.08f, hz + rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim},
-                         stone);
-  engine::scenery::block(bw, at, {-hx - rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
-  engine::scenery::block(bw, at, {hx + rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
+  scenery::block(bw, at, {0, 0.08f, -hz - rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim}, stone);
+  scenery::block(bw, at, {0, 0.08f, hz + rim * 0.5f}, {size.x + 2.0f * rim, 0.16f, rim}, stone);
+  scenery::block(bw, at, {-hx - rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
+  scenery::block(bw, at, {hx + rim * 0.5f, 0.08f, 0}, {rim, 0.16f, size.z}, stone);
   banks->recalculateBounds();
   return banks;
 }
@@ -112,14 +108,4 @@ float zoneFloor(const content::Block& z) {
   return std::max(0.02f, z.position.y - z.size.y * 0.5f + 0.02f);
 }
 
-void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,
-                  const engine::Color& color, std::shared_ptr<const engine::Texture> texture,
-                  bool unlit) {
-  o.add<engine::MeshFilter>().build = std::move(make);
-  auto& r = o.add<engine::MeshRenderer>();
-  r.color = color;
-  r.unlit = unlit;
-  r.texture = std::move(texture);
-}
-
-}  // namespace game::scenes
+}  // namespace game::art

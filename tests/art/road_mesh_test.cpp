@@ -1,4 +1,4 @@
-#include "engine/road_mesh.hpp"
+#include "art/road_mesh.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 
 using engine::Vec3;
-namespace roads = engine::roads;
+namespace roads = game::art::roads;
 
 struct PathCase {
   std::string name;

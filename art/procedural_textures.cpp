@@ -1,14 +1,20 @@
-#include "engine/procedural_textures.hpp"
+#include "art/procedural_textures.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/bit_mix.hpp"
+#include "art/bit_mix.hpp"
 
-namespace engine::textures {
+namespace game::art::textures {
 
 namespace {
+
+using engine::Bitmap;
+using engine::Color;
+using engine::Texture;
+using engine::Vec2;
+using engine::Vec3;
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
@@ -278,4 +284,4 @@ std::shared_ptr<Texture> facade(const FacadeOptions& options) {
   });
 }
 
-}  // namespace engine::textures
+}  // namespace game::art::textures

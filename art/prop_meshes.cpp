@@ -1,16 +1,25 @@
-#include "engine/prop_meshes.hpp"
+#include "art/prop_meshes.hpp"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
+#include "art/procedural_textures.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/mesh_writer.hpp"
-#include "engine/procedural_textures.hpp"
 
-namespace engine::meshes {
+namespace game::art::props {
 
 namespace {
+
+using engine::Color;
+using engine::kUp;
+using engine::Mesh;
+using engine::normalizeOrZero;
+using engine::Vec2;
+using engine::Vec3;
+using engine::meshes::kWhite;
+using engine::meshes::MeshWriter;
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 const Color kWhiteish{0.95f, 0.95f, 0.93f, 1.0f};
@@ -554,4 +563,4 @@ std::shared_ptr<Mesh> hazardBox(const Vec3& size) {
   return done(mesh);
 }
 
-}  // namespace engine::meshes
+}  // namespace game::art::props

@@ -9,12 +9,12 @@
 
 #include "engine/mesh.hpp"
 
-namespace engine::roads {
+namespace game::art::roads {
 
 struct PathPoint {
-  Vec3 position{0.0f};
-  Vec3 forward{0.0f, 0.0f, 1.0f};  // level, unit length
-  float distance = 0.0f;           // along the path from its start
+  engine::Vec3 position{0.0f};
+  engine::Vec3 forward{0.0f, 0.0f, 1.0f};  // level, unit length
+  float distance = 0.0f;                   // along the path from its start
 };
 using Path = std::vector<PathPoint>;
 
@@ -22,15 +22,15 @@ using Path = std::vector<PathPoint>;
 // `cornerRadius`, shortened where the straights beside it are short. Straights are sampled
 // at least every `maxStep` metres, arcs every few degrees. Points closer than 1 cm to the one
 // before are dropped; fewer than two points give an empty path.
-Path roundedPath(const std::vector<Vec3>& points, float cornerRadius, float maxStep,
+Path roundedPath(const std::vector<engine::Vec3>& points, float cornerRadius, float maxStep,
                  bool closed = false);
 
 // The path's point at `distance` along it, clamped to its ends.
 PathPoint pointAt(const Path& path, float distance);
 // Level (XZ) distance from `p` to the nearest point of the path.
-float distanceTo(const Path& path, const Vec3& p);
+float distanceTo(const Path& path, const engine::Vec3& p);
 // The right of a level forward direction, in the game's frame.
-inline Vec3 rightOf(const Vec3& forward) {
+inline engine::Vec3 rightOf(const engine::Vec3& forward) {
   return {forward.z, 0.0f, -forward.x};
 }
 
@@ -40,7 +40,7 @@ struct RoadStyle {
   float kerbHeight = 0.12f;
   float vergeWidth = 1.6f;
   float lift = 0.02f;  // above the path's points
-  Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color tint{1.0f, 1.0f, 1.0f, 1.0f};
 };
 // Half the road's whole width, carriageway, kerbs and verges.
 float outerHalfWidth(const RoadStyle& style);
@@ -51,7 +51,7 @@ struct Span {
   float to = 0.0f;
 };
 
-std::shared_ptr<Mesh> roadMesh(const Path& path, const RoadStyle& style,
-                               const std::vector<Span>& gaps = {});
+std::shared_ptr<engine::Mesh> roadMesh(const Path& path, const RoadStyle& style,
+                                       const std::vector<Span>& gaps = {});
 
-}  // namespace engine::roads
+}  // namespace game::art::roads

@@ -1,4 +1,4 @@
-#include "engine/vehicle_mesh.hpp"
+#include "art/vehicle_bodies.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,19 @@
 
 #include "engine/mesh_builders.hpp"
 
-namespace engine::meshes {
+namespace game::art {
 
 namespace {
+
+using engine::Color;
+using engine::kUp;
+using engine::Mat4;
+using engine::Mesh;
+using engine::normalizeOrZero;
+using engine::Vec2;
+using engine::Vec3;
+using engine::meshes::append;
+using engine::meshes::box;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 // The rings of the skin that casts a body's shadow: its outline, with nothing on it.
@@ -474,4 +484,4 @@ std::shared_ptr<Mesh> wheel(const WheelOptions& o) {
   return mesh;
 }
 
-}  // namespace engine::meshes
+}  // namespace game::art

@@ -2,7 +2,6 @@
 // What a level's things look like in its setting: the textures made for it and the sky,
 // sun and fog it is drawn under.
 
-#include <functional>
 #include <memory>
 
 #include "content/level_course.hpp"
@@ -10,7 +9,7 @@
 #include "engine/runtime.hpp"
 #include "engine/texture.hpp"
 
-namespace game::scenes {
+namespace game::art {
 
 struct CourseLook {
   const content::LevelSetting* setting = nullptr;
@@ -36,9 +35,4 @@ bool carriesRoad(const content::Block& block);
 // Where a zone's surface lies: at ground level, or its own floor if that is higher.
 float zoneFloor(const content::Block& zone);
 
-// Attaches a mesh made the first time it is drawn: a headless run never makes it.
-void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,
-                  const engine::Color& color = engine::Color(1.0f),
-                  std::shared_ptr<const engine::Texture> texture = nullptr, bool unlit = false);
-
-}  // namespace game::scenes
+}  // namespace game::art
