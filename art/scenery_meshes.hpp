@@ -1,8 +1,9 @@
 #pragma once
-// Low-poly scenery made in code: trees, rocks, fences, buildings, lamps, hills and cliffs,
-// flat-shaded with colours per face (rolling hills shade smoothly). Each shape is written into a
-// MeshWriter where it stands, so a whole landscape merges into a few meshes; the seed varies its
-// outline. Heights and sizes are metres; every shape stands on y = 0 of its placement.
+// Low-poly scenery made in code: trees, rocks, fences, buildings, lamps and pools of light,
+// flat-shaded with colours per face (the horizon's hills and cliffs are in horizon_meshes.hpp).
+// Each shape is written into a MeshWriter where it stands, so a whole landscape merges into a
+// few meshes; the seed varies its outline. Heights and sizes are metres; every shape stands on
+// y = 0 of its placement.
 
 #include <cstdint>
 
@@ -77,20 +78,6 @@ void hayBale(engine::meshes::MeshWriter& w, const Placement& at, const engine::C
 void markerPole(engine::meshes::MeshWriter& w, const Placement& at, const engine::Color& a,
                 const engine::Color& b);
 
-// Horizon shapes. A hill or mountain is coloured `low` at its foot to `high` at its top,
-// with snow above `snowLine` of its height when snow's alpha is above 0.
-void hill(engine::meshes::MeshWriter& w, const Placement& at, float radius, float height,
-          const engine::Color& low, const engine::Color& high,
-          const engine::Color& snow = engine::Color(0.0f), float snowLine = 0.7f);
-// A rolling hill: the same outline, shaded smoothly over its slopes, `low` to `high`.
-void rollingHill(engine::meshes::MeshWriter& w, const Placement& at, float radius, float height,
-                 const engine::Color& low, const engine::Color& high);
-// A flat-topped rock tower in bands of the two colours, as mesas and quarry walls stand.
-void mesa(engine::meshes::MeshWriter& w, const Placement& at, float radius, float height,
-          const engine::Color& a, const engine::Color& b, int tiers = 2);
-// A cone with a crater; the lava in it goes into `glow`.
-void volcano(engine::meshes::MeshWriter& w, engine::meshes::MeshWriter& glow, const Placement& at,
-             float radius, float height, const engine::Color& rock, const engine::Color& lava);
 // A round patch of light on the ground, brightest at its middle and fading out at `radius`,
 // for a see-through mesh drawn unlit: the colour's alpha is the light's strength.
 void lightPool(engine::meshes::MeshWriter& light, const engine::Vec3& centre, float radius,

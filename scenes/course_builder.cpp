@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "art/course_furniture.hpp"
 #include "art/course_looks.hpp"
 #include "art/prop_meshes.hpp"
 #include "engine/physics/physics.hpp"

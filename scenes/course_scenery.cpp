@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "art/course_looks.hpp"
+#include "art/horizon_meshes.hpp"
 #include "art/procedural_textures.hpp"
 #include "art/scenery_meshes.hpp"
 #include "engine/environment.hpp"

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../render/mesh_checks.hpp"
+#include "art/course_furniture.hpp"
+#include "art/horizon_meshes.hpp"
 #include "art/prop_meshes.hpp"
 #include "art/scenery_meshes.hpp"
 #include "art/vehicle_bodies.hpp"
