@@ -14,5 +14,7 @@ class ContentError : public std::runtime_error {
 // The folder the game's data files are read from: $GATECRASH_CONTENT_DIR when set, else the
 // folder the build was configured with.
 std::string contentDirectory();
+// The folder of the shader files the game draws with, in the content folder.
+std::string shaderDirectory();
 
 }  // namespace game::content

@@ -34,6 +34,7 @@ struct LevelView {
 
   explicit LevelView(int level) {
     engine::WindowOptions options;
+    options.shaders = game::content::shaderDirectory();
     options.vsync = false;
     options.sound = false;
     std::string error;

@@ -326,8 +326,10 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   std::unique_ptr<Holding<SceneRenderer>> renderer;
   std::unique_ptr<Holding<UiSystem>> ui;
   try {
-    renderer = std::make_unique<Holding<SceneRenderer>>(display, keys, options.antialiasing);
-    ui = std::make_unique<Holding<UiSystem>>(display, keys, keys.get());
+    const gl::ShaderFolder shaders(options.shaders);
+    renderer =
+        std::make_unique<Holding<SceneRenderer>>(display, keys, shaders, options.antialiasing);
+    ui = std::make_unique<Holding<UiSystem>>(display, keys, shaders, keys.get());
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -338,7 +340,8 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
   // Input first; drawing in this order: particles moved, the scene, then the UI over it.
-  auto& events = rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  auto& events =
+      rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
   if (!rt.system<ParticleSystem>()) {
     rt.addSystem(SystemSlot::Effects, std::make_unique<ParticleSystem>());
   }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/gl/buffers.hpp"
+#include "engine/gl/program.hpp"
+
 struct ImDrawData;
 
 namespace engine {
@@ -15,7 +18,8 @@ class UiGl {
   static inline void* const kShapes = reinterpret_cast<void*>(uintptr_t(1));
   static inline void* const kFont = reinterpret_cast<void*>(uintptr_t(2));
 
-  UiGl();
+  // Throws, naming the file, when a shader of `shaders` cannot be read, compiled or linked.
+  explicit UiGl(const gl::ShaderFolder& shaders);
   ~UiGl();
   UiGl(const UiGl&) = delete;
   UiGl& operator=(const UiGl&) = delete;
@@ -25,9 +29,10 @@ class UiGl {
   void render(const ImDrawData& data, int width, int height);
 
  private:
-  uint32_t shapes_ = 0, text_ = 0;  // programs
+  gl::Program shapes_, text_;
   int shapesProjection_ = -1, textProjection_ = -1;
-  uint32_t vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+  gl::VertexBuffers buffers_;
+  uint32_t font_ = 0;
   long vertexCapacity_ = 0, indexCapacity_ = 0;
 };
 
