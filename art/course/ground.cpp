@@ -21,6 +21,17 @@ std::vector<float> seaRows(const Path& path) {
   return zs;
 }
 
+// The faces of a level grid whose vertices were written row by row, `columns` to a row.
+void levelGrid(engine::meshes::MeshWriter& w, size_t columns, size_t rows) {
+  const auto row = static_cast<uint32_t>(columns);
+  for (uint32_t j = 0; j + 1 < rows; ++j) {
+    for (uint32_t i = 0; i + 1 < row; ++i) {
+      const uint32_t a = j * row + i;
+      w.quad(a, a + 1, a + row + 1, a + row, engine::kUp);
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Mesh> drawnGround(const Path& path, const LevelSetting& setting, float xMax,
@@ -50,13 +61,7 @@ std::shared_ptr<engine::Mesh> drawnGround(const Path& path, const LevelSetting& 
       w.vertex({x, 0.0f, z}, engine::kUp, {tint, tint, tint, 1.0f}, {x * tile, z * tile});
     }
   }
-  const auto row = static_cast<uint32_t>(xs.size());
-  for (uint32_t j = 0; j + 1 < zs.size(); ++j) {
-    for (uint32_t i = 0; i + 1 < row; ++i) {
-      const uint32_t a = j * row + i;
-      w.quad(a, a + 1, a + row + 1, a + row, engine::kUp);
-    }
-  }
+  levelGrid(w, xs.size(), zs.size());
   mesh->recalculateBounds();
   return mesh;
 }
@@ -78,13 +83,7 @@ std::shared_ptr<engine::Mesh> seaMesh(const Path& path) {
     for (float x : xs)
       w.vertex({x, kSeaLevel, z}, engine::kUp, engine::Color(1.0f), {x / 14.0f, z / 14.0f});
   }
-  const auto row = static_cast<uint32_t>(xs.size());
-  for (uint32_t j = 0; j + 1 < zs.size(); ++j) {
-    for (uint32_t i = 0; i + 1 < row; ++i) {
-      const uint32_t a = j * row + i;
-      w.quad(a, a + 1, a + row + 1, a + row, engine::kUp);
-    }
-  }
+  levelGrid(w, xs.size(), zs.size());
   sea->recalculateBounds();
   return sea;
 }

@@ -42,6 +42,31 @@ std::pair<uint32_t, uint32_t> pngSize(const std::filesystem::path& path) {
   return {word(16), word(20)};
 }
 
+// Level 1 for a second at a fixed step in a window, shot into `shot`, as the command line
+// starts it with `extra` options; the exit status.
+int playLevelOne(const std::filesystem::path& dir, const std::filesystem::path& shot,
+                 const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"gatecrash",
+                                   "--level",
+                                   "1",
+                                   "--seconds",
+                                   "1",
+                                   "--frame-dt",
+                                   "0.0166667",
+                                   "--screenshot",
+                                   shot.string(),
+                                   "--data-dir",
+                                   (dir / "save").string(),
+                                   "--config-dir",
+                                   (dir / "config").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  int code = 0;
+  const auto options = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
+  return options ? app::run(*options) : code;
+}
+
 TEST(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -51,29 +76,8 @@ TEST(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
   for (const char* mode : {"auto", "off", "smooth"}) {
     SCOPED_TRACE(mode);
     const auto shot = dir.path() / (std::string(mode) + ".png");
-    std::vector<std::string> args = {"gatecrash",
-                                     "--level",
-                                     "1",
-                                     "--seconds",
-                                     "1",
-                                     "--frame-dt",
-                                     "0.0166667",
-                                     "--window-size",
-                                     "480x270",
-                                     "--antialiasing",
-                                     mode,
-                                     "--screenshot",
-                                     shot.string(),
-                                     "--data-dir",
-                                     (dir.path() / "save").string(),
-                                     "--config-dir",
-                                     (dir.path() / "config").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    int code = 0;
-    const auto options = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
-    ASSERT_TRUE(options);
-    EXPECT_EQ(app::run(*options), 0);
+    EXPECT_EQ(playLevelOne(dir.path(), shot, {"--window-size", "480x270", "--antialiasing", mode}),
+              0);
     EXPECT_EQ(pngSize(shot), std::make_pair(480u, 270u));
   }
 }
@@ -91,31 +95,9 @@ TEST(WindowedLaunch, ABrokenShaderFileIsNamedAndTheGameRunsHeadless) {
   const std::filesystem::path broken = content / "shaders" / "mesh.vert";
   std::ofstream(broken, std::ios::trunc) << "#version 330 core\nvoid main() { gl_Position = }\n";
   const auto shot = dir.path() / "shot.png";
-  std::vector<std::string> args = {"gatecrash",
-                                   "--level",
-                                   "1",
-                                   "--vehicle",
-                                   "1",
-                                   "--mode",
-                                   "1",
-                                   "--seconds",
-                                   "1",
-                                   "--frame-dt",
-                                   "0.0166667",
-                                   "--screenshot",
-                                   shot.string(),
-                                   "--data-dir",
-                                   (dir.path() / "save").string(),
-                                   "--config-dir",
-                                   (dir.path() / "config").string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  int code = 0;
-  const auto options = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
-  ASSERT_TRUE(options);
   setenv("GATECRASH_CONTENT_DIR", content.c_str(), 1);
   testing::internal::CaptureStderr();
-  const int status = app::run(*options);
+  const int status = playLevelOne(dir.path(), shot, {});
   const std::string err = testing::internal::GetCapturedStderr();
   unsetenv("GATECRASH_CONTENT_DIR");
   EXPECT_EQ(status, 0) << err;
