@@ -28,6 +28,23 @@ Antialiasing resolved(Antialiasing asked, bool software) {
   return software ? Antialiasing::Off : Antialiasing::Multisample;
 }
 
+// The view through `camera` onto a picture `width` by `height`, and the light.
+FrameView frameView(const RenderSettings& rs, const Camera& camera, int width, int height) {
+  FrameView f;
+  const SceneObject& co = camera.object();
+  f.eye = co.position();
+  const float aspect = float(width) / float(height);
+  f.viewProj = projectionMatrix(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) *
+               viewMatrix(f.eye, co.rotation());
+  f.sunDir = normalizeOrZero(rs.sunDirection);
+  if (f.sunDir == Vec3(0.0f)) f.sunDir = -kUp;
+  f.sunColor = Vec3(rs.sunColor);
+  f.ambient = Vec3(rs.ambient);
+  f.halfFov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f;
+  f.aspect = aspect;
+  return f;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(const gl::ShaderFolder& shaders, Antialiasing antialiasing)
@@ -88,23 +105,6 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::onSceneLoaded(Runtime&) {
   cache_.evictUnused(frame_ + 1);
-}
-
-FrameView SceneRenderer::frameView(const RenderSettings& rs, const Camera& camera, int width,
-                                   int height) const {
-  FrameView f;
-  const SceneObject& co = camera.object();
-  f.eye = co.position();
-  const float aspect = float(width) / float(height);
-  f.viewProj = projectionMatrix(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) *
-               viewMatrix(f.eye, co.rotation());
-  f.sunDir = normalizeOrZero(rs.sunDirection);
-  if (f.sunDir == Vec3(0.0f)) f.sunDir = -kUp;
-  f.sunColor = Vec3(rs.sunColor);
-  f.ambient = Vec3(rs.ambient);
-  f.halfFov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f;
-  f.aspect = aspect;
-  return f;
 }
 
 void SceneRenderer::finishStats() {

@@ -55,7 +55,6 @@ class SceneRenderer : public System {
  private:
   static constexpr int kFloatsPerParticle = 10;  // position, size, colour, turn, piece or not
 
-  FrameView frameView(const RenderSettings& rs, const Camera& camera, int width, int height) const;
   void drawShadowMap();
   void prepareMeshPrograms(const RenderSettings& rs, const FrameView& f);
   void prepareDraws(const FrameView& f);

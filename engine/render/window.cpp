@@ -340,8 +340,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
   // Input first; drawing in this order: particles moved, the scene, then the UI over it.
-  auto& events =
-      rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
+  auto& events = rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
   if (!rt.system<ParticleSystem>()) {
     rt.addSystem(SystemSlot::Effects, std::make_unique<ParticleSystem>());
   }

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/ui/focus_navigation.hpp"
 #include "engine/ui/ui_gl.hpp"
+
+#include "engine/ui/focus_navigation.hpp"
 
 namespace engine {
 
