@@ -21,9 +21,11 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
+#include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
 #include "gameplay/replay_driver.hpp"
 #include "gameplay/run_recorder.hpp"
+#include "menus/game_icon.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "platform/fakes.hpp"
@@ -44,6 +46,8 @@ namespace {
 constexpr const char* kSaveFolder = "gatecrash";
 constexpr const char* kSaveFile = "progress.db";
 constexpr const char* kLevelScene = game::scene_names::GamePlay;
+// The size desktops ask a window's icon for; they scale it for their task bars.
+constexpr int kWindowIconPixels = 64;
 volatile std::sig_atomic_t gStop = 0;
 // Taken before main runs, so start-up times count from launch.
 const auto gLaunch = std::chrono::steady_clock::now();
@@ -197,6 +201,7 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   options.fullscreen = stored.fullscreen;
   options.title = "Gatecrash";
   options.shaders = game::content::shaderDirectory();
+  options.icon = game::drawGameIcon(kWindowIconPixels);
   if (o.antialiasing == "off") options.antialiasing = engine::Antialiasing::Off;
   if (o.antialiasing == "smooth") options.antialiasing = engine::Antialiasing::Smoothing;
   if (o.antialiasing == "multisample") options.antialiasing = engine::Antialiasing::Multisample;
@@ -394,6 +399,9 @@ int play(const Options& o) {
   // The splash makes the service singletons; any other first scene finds them made already.
   if (scene != game::scene_names::Splash) game::createServiceObjects(rt);
   rt.startScene(scene);
+  // An ending the last run was stopped before settling is settled now, before any screen shows
+  // the coins or the levels it brought.
+  game::settleEnding(rt);
 
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock.
   const double dt = chosen.frameDt.value_or(1.0 / 60.0);

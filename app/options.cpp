@@ -7,7 +7,10 @@
 #include <iostream>
 #include <limits>
 
+#include "app/build_commit.hpp"
+#include "app/manual_page.hpp"
 #include "engine/text_file.hpp"
+#include "gameplay/run_files.hpp"
 
 namespace app {
 
@@ -46,6 +49,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       "reach the finish.",
       "gatecrash"};
   cli.option_defaults()->always_capture_default();
+  const std::string version = "gatecrash " + std::string(game::kGameVersion);
+  cli.set_version_flag("--version", version + " (commit " + buildCommit() + ")",
+                       "Print the version and the commit it was built from, and exit");
+  // Hidden (no group): the build writes the manual page from this very table.
+  bool manual = false;
+  cli.add_flag("--manual", manual, "Print the manual page (roff) and exit")->group("");
   double seconds = 0.0;
   double frameDt = 0.0;
   int level = 0, vehicle = 0, mode = 0;
@@ -117,10 +126,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
 
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    exitCode = cli.exit(e);
-    return std::nullopt;
-  } catch (const CLI::CallForAllHelp& e) {
+  } catch (const CLI::Success& e) {  // --help or --version, printed
     exitCode = cli.exit(e);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
@@ -132,6 +138,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     }
     std::cerr << "gatecrash: " << e.what() << " (see gatecrash --help)\n";
     exitCode = 2;
+    return std::nullopt;
+  }
+  if (manual) {
+    std::cout << manualPage(cli, version);
+    exitCode = 0;
     return std::nullopt;
   }
   if (!windowSize.empty()) {

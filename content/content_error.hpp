@@ -12,7 +12,8 @@ class ContentError : public std::runtime_error {
 };
 
 // The folder the game's data files are read from: $GATECRASH_CONTENT_DIR when set, else the
-// folder the build was configured with.
+// installed data folder beside the binary's when there is one, else the source tree's content/
+// (a game run from its build folder, and the tests).
 std::string contentDirectory();
 // The folder of the shader files the game draws with, in the content folder.
 std::string shaderDirectory();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace game::content {
 
@@ -16,7 +17,16 @@ std::string shortNumber(float v) {
 }  // namespace
 
 std::string contentDirectory() {
+  namespace fs = std::filesystem;
   if (const char* dir = std::getenv("GATECRASH_CONTENT_DIR"); dir && *dir) return dir;
+  // An installed game: its data folder beside the binary's, wherever the prefix has moved.
+  std::error_code ec;
+  const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed =
+        (binary.parent_path() / GATECRASH_CONTENT_FROM_BINARY).lexically_normal();
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
   return GATECRASH_DEFAULT_CONTENT_DIR;
 }
 

@@ -47,6 +47,14 @@ void Input::pressCode(std::string_view code, bool down) {
 void Input::setKey(Key key, bool down) {
   if (down && !held_[index(key)]) pressed_[index(key)] = true;
   held_[index(key)] = down;
+  if (!down) claimed_[index(key)] = false;
+}
+
+bool Input::anyKeyDown() const {
+  for (size_t i = 0; i < pressed_.size(); ++i) {
+    if (pressed_[i] && i != index(Key::Fullscreen)) return true;
+  }
+  return false;
 }
 
 float Input::axis(std::string_view name) const {

@@ -51,9 +51,17 @@ class Input {
  public:
   Input();
   void setKey(Key key, bool down);
-  bool key(Key key) const { return held_[index(key)]; }
+  bool key(Key key) const { return held_[index(key)] && !claimed_[index(key)]; }
   // True only in the frame the key went down.
   bool keyDown(Key key) const { return pressed_[index(key)]; }
+  // True in the frame any key except Fullscreen went down and was not claimed: "press any key".
+  bool anyKeyDown() const;
+  // The key has been handled (it pressed a dialog's button, say): this frame's press is gone,
+  // and until it is released it reads as up, so nothing underneath acts on the same press.
+  void claim(Key key) {
+    pressed_[index(key)] = false;
+    claimed_[index(key)] = held_[index(key)];
+  }
 
   // Pointer movement this frame, as the axes "Mouse X" and "Mouse Y" (positive right and up).
   void addPointerDelta(float dx, float dy) { pointer_ += Vec2(dx, dy); }
@@ -113,6 +121,7 @@ class Input {
   std::vector<std::pair<std::string, std::vector<Key>>> codesDown_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
+  std::array<bool, static_cast<size_t>(Key::Count)> claimed_{};
   Vec2 pointer_{0.0f};
   float analogSteer_ = 0.0f;
   float analogThrottle_ = 0.0f;

@@ -102,6 +102,8 @@ class Runtime {
   // Builds and enters a scene at once; for start-up, before the first frame.
   void startScene(std::string_view name);
   const std::string& sceneName() const { return sceneName_; }
+  // The scene a load asked for, until the switch begins; empty when none is pending.
+  const std::string& pendingScene() const { return pendingScene_; }
   uint64_t sceneLoads() const { return sceneLoads_; }
 
   // Objects of the running scene (engine/object_tree.hpp).

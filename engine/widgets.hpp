@@ -6,12 +6,14 @@
 // handlers through Runtime::press.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/input.hpp"
 #include "engine/object.hpp"
+#include "engine/texture.hpp"
 
 namespace engine {
 
@@ -47,9 +49,11 @@ class Panel : public Widget {
   GATECRASH_CLONEABLE(Panel)
 };
 
-// A coloured rectangle standing in for artwork.
+// A coloured rectangle standing in for artwork, or a picture: drawn whole, its first row at
+// the top and its aspect kept, centred in the rectangle and tinted by the colour.
 class Image : public Widget {
  public:
+  std::shared_ptr<const Texture> picture;
   GATECRASH_CLONEABLE(Image)
 };
 

@@ -12,7 +12,6 @@
 namespace game {
 
 namespace {
-constexpr int32_t kArenaEarning = 150;
 constexpr double kRestartWait = 2.0;
 constexpr float kResetLift = 3.0f;
 
@@ -163,7 +162,7 @@ void FreeModeGameManager::Menu() {
 void FreeModeGameManager::LevelComplete() {
   const StarHunt* clock = arenaClock.get();
   const float left = clock ? std::max(0.0f, clock->timeLeft()) : 0.0f;
-  endLevel(runtime(), progress::kLevelComplete, kArenaEarning,
+  endLevel(runtime(), progress::kLevelComplete, progress::kLevelPays,
            static_cast<int32_t>(std::trunc(left)));
 }
 

@@ -15,7 +15,6 @@
 namespace game {
 
 namespace {
-constexpr int32_t kLevelEarning = 150;
 constexpr int32_t kScoreStep = 10;
 constexpr double kCountdownStep = 1.0;
 constexpr double kSceneWait = 2.0;
@@ -117,10 +116,13 @@ void HudCameraScript::Go() {
   runtime().afterRealtime(kCountdownStep, *this, [this] { HideShow(); });
 }
 
+// The countdown runs in real time, so it may end under the pause panel; the controls then
+// wait for the resume.
 void HudCameraScript::HideShow() {
   if (GoText) GoText->object().setActive(false);
   show(counter, false);
-  show(controls, true);
+  countdownOver_ = true;
+  show(controls, !isPause);
 }
 
 void HudCameraScript::TimeCalcultion() {
@@ -164,7 +166,7 @@ void HudCameraScript::ResetCar1() {
 void HudCameraScript::LevelComplete() {
   show(controls, false);
   if (auto* recorder = RunRecorder::instance.get()) recorder->levelCompleted();
-  endLevel(runtime(), progress::kLevelComplete, kLevelEarning,
+  endLevel(runtime(), progress::kLevelComplete, progress::kLevelPays,
            static_cast<int32_t>(std::trunc(mytime)));
 }
 
@@ -197,7 +199,8 @@ void HudCameraScript::pauseFunction() {
 void HudCameraScript::resumeFunction() {
   playClickSound();
   setVehicleControl(target, true);
-  show(controls, true);
+  // Not before "GO": a pause during the countdown resumes into the rest of it.
+  show(controls, countdownOver_);
   isPause = false;
   runtime().audio().setPaused(false);
   show(pauseMenu, false);

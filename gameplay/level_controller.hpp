@@ -86,6 +86,7 @@ class HudCameraScript : public engine::Behaviour {
   engine::Ref<engine::SceneObject> box;
   int32_t gscore = 0;
   bool setUp_ = false;
+  bool countdownOver_ = false;
 };
 
 }  // namespace game

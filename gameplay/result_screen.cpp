@@ -1,5 +1,6 @@
 #include "gameplay/result_screen.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "content/content_error.hpp"
@@ -11,7 +12,6 @@
 #include "platform/services.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
-#include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"
 
 namespace game {
@@ -52,14 +52,26 @@ void FinalGameOver::onCreate() {
 void FinalGameOver::onStart() {
   auto& prefs = runtime().prefs();
   runtime().audio().setPaused(false);
-  totalEarning = payOutcome(prefs);
+  ended_ = endedRun(prefs).kind;
+  const Settlement settled = settleEnding(runtime());
+  // Every opening writes the total, as the payout does, also of an ending settled before.
+  if (!settled.now) progress::set(prefs, progress::TotalEarning, settled.total);
+  totalEarning = settled.total;
   std::string time = " ";
   time += std::to_string(progress::get(prefs, progress::Time));
   time += " Sec";
   setText(timeTxt, std::move(time));
-  setText(earningTxt, std::to_string(progress::get(prefs, progress::Earning)));
+  setText(earningTxt, std::to_string(settled.earned));
   // The coin total after the payout, so the player sees what the run brought in.
   setText(totalEarningTxt, std::to_string(totalEarning));
+  if (ended_ == progress::RunKind::Arena) {
+    show(next, false);
+    if (restartButton) restartButton->text = "Arena again";
+  } else if (ended_ == progress::RunKind::FreeMode) {
+    // Free mode keeps to the open levels, as the level selection does.
+    const int32_t unlocked = std::max(1, progress::get(prefs, progress::UnlockedLevel));
+    if (progress::get(prefs, progress::Level) >= unlocked) show(next, false);
+  }
 
   const std::string outcome = progress::get(prefs, progress::GameOver);
   if (outcome == progress::kTimeUp) {
@@ -75,28 +87,26 @@ void FinalGameOver::onStart() {
   if (outcome == progress::kLevelComplete) onLevelComplete();
 }
 
+// The score, the achievements and the unlock were settled with the payout; what is left is
+// what the player sees and hears.
 void FinalGameOver::onLevelComplete() {
-  auto& prefs = runtime().prefs();
-  auto* board = AchievementsLeaderboard::Instance.get();
-  if (board) board->SubmitLeaderboard(0);
   playCompleteSound();
-  const int32_t level = progress::get(prefs, progress::Level);
-  if (board && level == 1) {
-    board->SubmitAchievement(0);
-  } else if (board && level == 5) {
-    board->SubmitAchievement(1);
+  if (ended_ == progress::RunKind::LevelMode) {
+    auto& prefs = runtime().prefs();
+    const int32_t level = progress::get(prefs, progress::Level);
+    if (level % kRateEvery == 0 && progress::get(prefs, progress::RateUs) == 0) show(dialog, true);
   }
-  if (progress::get(prefs, progress::UnlockedLevel) == level)
-    progress::add(prefs, progress::UnlockedLevel, 1);
-  if (level % kRateEvery == 0 && progress::get(prefs, progress::RateUs) == 0) show(dialog, true);
   show(levelComplete, true);
   showTimeTrial();
 }
 
+// Only the level-mode run that just ended has a time to show: the record book keeps the last
+// finished run, which may be an older one.
 void FinalGameOver::showTimeTrial() {
+  if (ended_ != progress::RunKind::LevelMode) return;
   const auto* book = runtime().system<RecordBook>();
   const auto& run = book ? book->lastRun() : std::nullopt;
-  if (!run || run->seconds <= 0.0) return;
+  if (!run || run->seconds <= 0.0 || run->level != endedRun(runtime().prefs()).level) return;
   auto seconds = [](double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", s);
@@ -167,8 +177,10 @@ void FinalGameOver::playclickSound() {
   if (auto* source = object().get<engine::AudioSource>()) source->playOneShot(click);
 }
 
+// Back to where the run was played: "GamePlay", or the arena.
 void FinalGameOver::Wait() {
-  runtime().loadScene(scene_names::GamePlay);
+  runtime().loadScene(ended_ == progress::RunKind::Arena ? scene_names::FreeMode
+                                                         : scene_names::GamePlay);
 }
 
 void FinalGameOver::Wait1() {

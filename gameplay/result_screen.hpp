@@ -1,11 +1,14 @@
 #pragma once
-// FinalGameOver: the result screen of the "Game Over" scene; pays out the run, shows its
-// outcome and moves the level progression on after a completed level.
+// FinalGameOver: the result screen of the "Game Over" scene; settles the run that ended (pays
+// it out and, after a completed level in level mode, moves the level progression on), shows
+// its outcome and offers the next level, the same run again or the main menu.
 
 #include <cstdint>
 
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
+#include "engine/widgets.hpp"
+#include "progress/progress_keys.hpp"
 
 namespace game {
 
@@ -32,6 +35,8 @@ class FinalGameOver : public engine::Behaviour {
   engine::Ref<engine::SceneObject> newBest;
   engine::Ref<engine::SceneObject> medalTxt;
   engine::Ref<engine::SceneObject> raceGhost;
+  // Restart, relabelled after an arena run, which it plays again.
+  engine::Ref<engine::Button> restartButton;
 
   void onCreate() override;
   void onStart() override;
@@ -53,6 +58,9 @@ class FinalGameOver : public engine::Behaviour {
   void Wait();
   void Wait1();
   void Wait2();
+
+  // The kind of run that ended: what it settles, what the screen offers and where Restart goes.
+  progress::RunKind ended_ = progress::RunKind::LevelMode;
 };
 
 }  // namespace game

@@ -14,7 +14,8 @@
 
 namespace game {
 
-inline constexpr std::string_view kGameVersion = "0.4.0";
+// The build's version (the project's one number); a file of another version is not trusted.
+inline constexpr std::string_view kGameVersion = GATECRASH_VERSION;
 
 struct Pose {
   engine::Vec3 position{0.0f};

@@ -34,11 +34,10 @@ bool RunRecorder::setUp() {
   if (auto* book = runtime().system<RecordBook>()) {
     book->setLastRun({});
     best_ = book->best(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
-    if (progress::get(prefs, progress::GhostOn) != 0)
-      ghostTrack_ = book->ghost(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
+    ghostTrack_ = book->ghost(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
   }
   if (ghost) {
-    ghost->setActive(ghostTrack_.has_value());
+    ghost->setActive(ghostShown());
     for (size_t i = 0; i < ghost->childCount(); ++i)
       ghost->child(i).setActive(static_cast<int32_t>(i) + 1 == vehicleNumber_);
   }
@@ -97,6 +96,8 @@ Pose RunRecorder::ghostPose(const Ghost& track, uint32_t stepsSinceStart) {
 
 void RunRecorder::onLateUpdate() {
   if (ghost && ghostTrack_) {
+    // The switch in the pause menu's options takes effect at once.
+    ghost->setActive(ghostShown());
     const Pose p = ghostPose(*ghostTrack_, started_ ? step_ - run_.startStep : 0);
     ghost->setPosition(p.position);
     ghost->setRotation(p.rotation);

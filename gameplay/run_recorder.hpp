@@ -5,12 +5,14 @@
 // replay's input back in, step for step.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "engine/object.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/record_book.hpp"
 #include "gameplay/run_files.hpp"
+#include "progress/options_file.hpp"
 
 namespace game {
 
@@ -22,6 +24,8 @@ class RunRecorder : public engine::Behaviour {
   engine::Ref<engine::Label> splitText;
   engine::Ref<engine::SceneObject> splitPanel;
   float splitShowFor = 2.0f;
+  // The player's options, whose ghost switch shows or hides the ghost; none shows it.
+  std::shared_ptr<const OptionsFile> options;
   inline static engine::Ref<RunRecorder> instance;
 
   void onCreate() override;
@@ -56,6 +60,7 @@ class RunRecorder : public engine::Behaviour {
 
  private:
   bool setUp();
+  bool ghostShown() const { return ghostTrack_ && (!options || options->options().ghost); }
   engine::SceneObject* vehicle() const;
   void applyPlayback(engine::SceneObject& car);
 

@@ -15,9 +15,12 @@ void MainMenu::onCreate() {
   runtime().screen().neverSleep = true;
 }
 
+// Runs once per load of "Main Menu": the garage and the options hand back to the main menu by
+// enabling it again, and that is no new opening (no banner request, no count toward the rate
+// dialog).
 void MainMenu::onEnable() {
-  // A back key still held from the screen that led here (its Back control) is no new press.
-  waitForBackRelease_ = runtime().input().key(engine::Key::Back);
+  if (opened_) return;
+  opened_ = true;
   if (AdsManager::Instance) AdsManager::Instance->ShowBannerIronSource();
   runtime().audio().setPaused(false);
   auto& prefs = runtime().prefs();
@@ -31,10 +34,10 @@ void MainMenu::onEnable() {
   progress::set(prefs, progress::ShowRateDialog, progress::saturatingAdd(n, 1));
 }
 
+// A back key a dialog or an overlay handled went no further (engine::Input::claim); one that
+// reaches a covered main menu is theirs too.
 void MainMenu::onUpdate() {
-  const bool held = runtime().input().key(engine::Key::Back);
-  if (!held) waitForBackRelease_ = false;
-  if (held && !waitForBackRelease_) show(exitdialoge, true);
+  if (runtime().input().key(engine::Key::Back) && !runtime().modal()) show(exitdialoge, true);
 }
 
 void MainMenu::Play() {

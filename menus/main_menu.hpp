@@ -1,6 +1,6 @@
 #pragma once
-// MainMenu: the first screen of "Main Menu"; shows the banner each time it is enabled, asks
-// for a rating at every third enabling until the player rated, offers the store links, the
+// MainMenu: the first screen of "Main Menu"; shows the banner each time the scene opens on it,
+// asks for a rating at every third opening until the player rated, offers the store links, the
 // achievements and the leaderboard, asks before quitting on the back key, and on Play opens
 // the garage.
 
@@ -46,7 +46,7 @@ class MainMenu : public engine::Behaviour {
  private:
   void playClickSound();
 
-  bool waitForBackRelease_ = false;
+  bool opened_ = false;
 };
 
 }  // namespace game

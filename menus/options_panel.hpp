@@ -30,8 +30,6 @@ class OptionsPanel : public engine::Behaviour {
   engine::Label* status = nullptr;
   engine::Button* fullscreenButton = nullptr;
   engine::Button* controlButton = nullptr;
-  // The ghost's row stays hidden until a mode that has a ghost shows it.
-  engine::Ref<engine::SceneObject> ghostRow;
   engine::Button* ghostButton = nullptr;
   std::array<std::array<engine::Button*, engine::Bindings::kSlots>, engine::kBindableKeys.size()>
       bindingButtons{};

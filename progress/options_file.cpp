@@ -1,6 +1,7 @@
 #include "progress/options_file.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,16 @@ void read(const json& j, const char* field, T& out, std::vector<std::string>& pr
   }
 }
 
+// The double whose shortest text is the float's own shortest text: 0.8f is written "0.8",
+// not the "0.800000011920929" a plain widening gives, and reads back as the same float.
+double shortest(float v) {
+  char text[32];
+  const char* end = std::to_chars(text, text + sizeof text, v).ptr;
+  double wide = v;
+  std::from_chars(text, end, wide);
+  return wide;
+}
+
 }  // namespace
 
 fs::path defaultConfigDirectory() {
@@ -89,14 +100,14 @@ std::string optionsToJson(const GameOptions& o) {
     for (int s = 0; s < engine::Bindings::kSlots; ++s) slots.push_back(o.bindings.code(b.key, s));
     keys[keyName(b.key)] = slots;
   }
-  const json j = {{"masterVolume", o.masterVolume},
-                  {"effectsVolume", o.effectsVolume},
-                  {"engineVolume", o.engineVolume},
+  const json j = {{"masterVolume", shortest(o.masterVolume)},
+                  {"effectsVolume", shortest(o.effectsVolume)},
+                  {"engineVolume", shortest(o.engineVolume)},
                   {"fullscreen", o.fullscreen},
                   {"windowWidth", o.windowWidth},
                   {"windowHeight", o.windowHeight},
                   {"ghost", o.ghost},
-                  {"stickDeadZone", o.stickDeadZone},
+                  {"stickDeadZone", shortest(o.stickDeadZone)},
                   {"keys", keys}};
   return j.dump(2) + "\n";
 }

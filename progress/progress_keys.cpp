@@ -32,11 +32,12 @@ std::vector<KeyInfo> allKeys() {
   for (IntKey k : {ModeSelect, Vehicle, Texture, Level, TotalEarning}) addInt(k);
   for (IntKey k : VehicleUnlocked) addInt(k);
   for (IntKey k : {UnlockedLevel, UnlockLevelAdd}) addInt(k);
-  addInt(GhostOn);
   keys.push_back({LevelSelectionOpened.name, "string", "\"\""});
   for (IntKey k : {Earning, Time}) addInt(k);
   keys.push_back({GameOver.name, "string", "\"\""});
   addInt(OutcomePaid);
+  keys.push_back({EndedRun.name, "string", "\"\""});
+  addInt(EndedLevel);
   for (IntKey k : {ShowRateDialog, AlreadyRated, RateUs, Score, Control, NextTarget}) addInt(k);
   keys.push_back({RemaningTime.name, "float", floatText(RemaningTime.fallback)});
   return keys;

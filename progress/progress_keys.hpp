@@ -50,6 +50,12 @@ inline constexpr StringKey GameOver{"GameOver", ""};
 // neither lose the coins nor pay them twice. Absent reads as paid: a save from before this key
 // had every outcome paid as its result screen opened.
 inline constexpr IntKey OutcomePaid{"OutcomePaid", 1};
+// Which run the outcome belongs to, written with it: the kind of run (one of kRunKinds) and the
+// level it was played on (0 in the arena). The result screen and the payout read them, so an
+// arena or free-mode ending never counts as a completion of whatever "Level" holds. A save from
+// before these keys had only level-mode endings, so absent reads as level mode on "Level".
+inline constexpr StringKey EndedRun{"EndedRun", ""};
+inline constexpr IntKey EndedLevel{"EndedLevel", 0};
 
 // Rating.
 inline constexpr IntKey ShowRateDialog{"ShowRateDialog", 1};
@@ -61,14 +67,30 @@ inline constexpr IntKey Score{"Score", 0};
 inline constexpr IntKey Control{"Control", 0};
 inline constexpr IntKey NextTarget{"NextTarget", 0};
 inline constexpr FloatKey RemaningTime{"RemaningTime", 0.0f};
-// 1: the best run drives beside the player as a ghost; 0: no ghost.
-inline constexpr IntKey GhostOn{"GhostOn", 1};
 
 // Values of GameOver.
 inline constexpr std::string_view kLevelComplete = "LevelComplete";
 inline constexpr std::string_view kCrash = "Crash";
 inline constexpr std::string_view kTimeUp = "TimeUp";
 inline constexpr std::string_view kLevelSkipped = "LevelSkipped";
+
+// Values of EndedRun: a level in level mode or in free mode (both in "GamePlay"), or the arena
+// (the "FreeMode" scene).
+enum class RunKind { LevelMode, FreeMode, Arena };
+inline constexpr std::array<std::string_view, 3> kRunKinds = {"Level mode", "Free mode", "Arena"};
+inline std::string_view runKindName(RunKind kind) {
+  return kRunKinds[static_cast<size_t>(kind)];
+}
+// The kind a stored name stands for; level mode for an absent or unknown one.
+inline RunKind runKindNamed(std::string_view name) {
+  for (size_t i = 0; i < kRunKinds.size(); ++i) {
+    if (kRunKinds[i] == name) return static_cast<RunKind>(i);
+  }
+  return RunKind::LevelMode;
+}
+
+// "Earning" of a completed level or arena run: the most one ending can pay.
+inline constexpr int32_t kLevelPays = 150;
 
 inline constexpr int kVehicleCount = 6;
 inline constexpr int kLevelCount = 10;

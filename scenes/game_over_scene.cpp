@@ -122,6 +122,7 @@ void buildGameOver(engine::Runtime& rt) {
   screen.newBest = newBest.object();
   screen.medalTxt = medal.object();
   screen.raceGhost = raceGhost.object();
+  screen.restartButton = restart;
 
   ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
   ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");

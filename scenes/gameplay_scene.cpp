@@ -311,6 +311,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles,
                    std::shared_ptr<OptionsFile> options) {
+  // The recorder reads the ghost switch the pause menu's options write.
+  if (!options) options = std::make_shared<OptionsFile>();
   SceneObject& ground = rt.createObject("Ground");
   ground.setTag(tags::Concrete);
   ground.setPosition({0.0f, 0.0f, kGroundCentreZ});
@@ -415,6 +417,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   recorder.ghost = ghost;
   recorder.splitText = hud.split;
   recorder.splitPanel = hud.splitPanel;
+  recorder.options = options;
 
   using H = HudCameraScript;
   ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");

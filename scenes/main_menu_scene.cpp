@@ -553,8 +553,9 @@ SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::Vehicl
     };
     b.handler = "Levelselection.LoadLevel(\"" + number + "\")";
   }
-  for (const char* path :
-       {kUnlockNoButton, kInsufficientOkButton, kFreeCoinsCloseButton, kLockOkButton})
+  // Escape in a dialog puts its question off, and goes no further.
+  for (const char* path : {kMenuRateLaterButton, kExitNoButton, kUnlockNoButton,
+                           kInsufficientOkButton, kFreeCoinsCloseButton, kLockOkButton})
     buttonAt(canvas, path).shortcuts = {Key::Back};
   return canvas;
 }

@@ -94,11 +94,8 @@ void buildSoundPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel)
                                   panel, &P::ToggleControl, "ToggleControl");
   panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 6, "Stick dead zone"), panel,
                                  &P::DeadZoneDown, &P::DeadZoneUp, "DeadZone");
-  const Row ghost = row(rt, page, "Ghost", 7, "Ghost");
-  panel.ghostButton = &switcher(rt, ghost, panel, &P::ToggleGhost, "ToggleGhost");
-  // Shown by the mode that races a ghost.
-  ghost.object->setActive(false);
-  panel.ghostRow = *ghost.object;
+  panel.ghostButton =
+      &switcher(rt, row(rt, page, "Ghost", 7, "Ghost"), panel, &P::ToggleGhost, "ToggleGhost");
   auto& controls = button(rt, "ShowControls", page, {40, 414, 220, 52}, "Controls");
   onPress(controls, panel, &P::ShowControls, "OptionsPanel.ShowControls");
 }

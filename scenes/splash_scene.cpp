@@ -2,6 +2,7 @@
 
 #include "engine/mesh.hpp"
 #include "engine/widgets.hpp"
+#include "menus/game_icon.hpp"
 #include "menus/splash_controller.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/menu_world.hpp"
@@ -16,19 +17,28 @@ namespace {
 using engine::SceneObject;
 using ui::widget;
 
-void buildTitleCard(engine::Runtime& rt) {
+// Enough for the card at full HD; the picture is drawn smaller on smaller windows.
+constexpr int kIconPixels = 256;
+
+SceneObject& buildTitleCard(engine::Runtime& rt) {
   SceneObject& canvas = rt.createObject("Canvas");
   // High on the screen, so the car the camera follows shows beneath it.
   auto& band = widget<engine::Panel>(rt, "Band", &canvas, {0, 40, 800, 170});
-  band.color = {0.04f, 0.05f, 0.1f, 0.72f};
+  band.color = kTitleCardBand;
   band.rounding = 0.0f;
-  auto& title = widget<engine::Label>(rt, "Title", &band.object(), {0, 18, 800, 90});
+  // Drawn the first time the card is shown, so a headless run never draws it.
+  // The icon leads the title; the two are centred as one.
+  auto& icon = widget<engine::Image>(rt, "Icon", &band.object(), {90, 22, 112, 112});
+  icon.picture = std::make_shared<engine::Texture>(
+      kIconPixels, kIconPixels, [](engine::Bitmap& pixels) { pixels = drawGameIcon(kIconPixels); });
+  auto& title = widget<engine::Label>(rt, "Title", &band.object(), {140, 18, 660, 90});
   title.text = "GATECRASH";
   title.fontSize = 80.0f;
-  title.color = {1.0f, 0.78f, 0.2f, 1.0f};
-  auto& line = widget<engine::Label>(rt, "Tagline", &band.object(), {0, 110, 800, 40});
+  title.color = kTitleCardGold;
+  auto& line = widget<engine::Label>(rt, "Tagline", &band.object(), {140, 110, 660, 40});
   line.text = "Stunt driving through the gates";
   line.fontSize = 26.0f;
+  return canvas;
 }
 
 }  // namespace
@@ -47,8 +57,13 @@ void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>&
   follow.height = 7.0f;
   follow.cameraTaget = {world.car};
 
-  buildTitleCard(rt);
-  rt.createObject("Splash").add<SplashController>();
+  SceneObject& card = buildTitleCard(rt);
+  auto& splash = rt.createObject("Splash").add<SplashController>();
+  // A click anywhere on the title card goes on to the main menu.
+  auto& skip = widget<engine::Button>(rt, "Skip", &card, {0, 0, 800, 480});
+  skip.color = {0.0f, 0.0f, 0.0f, 0.0f};
+  skip.takesFocus = false;
+  ui::onPress(skip, splash, &SplashController::Skip, "SplashController.Skip");
 }
 
 }  // namespace game::scenes

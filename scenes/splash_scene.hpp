@@ -9,6 +9,9 @@
 
 namespace game::scenes {
 
+// The title card's whole area: a click there goes on to the main menu.
+inline constexpr const char* kSplashSkip = "Canvas/Skip";
+
 void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles);
 
 }  // namespace game::scenes

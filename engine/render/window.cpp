@@ -187,6 +187,17 @@ class Holding : private DisplayHold, public T {
   }
 };
 
+// SDL copies the pixels; the surface only lends them for the call.
+void setIcon(SDL_Window* window, const Bitmap& icon) {
+  if (icon.rgba.empty()) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 Vec3 FrameImage::color(int x, int y) const {
@@ -313,6 +324,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   }
   // Below this the reference layout's type would be too small to read.
   SDL_SetWindowMinimumSize(display->window, 400, 240);
+  setIcon(display->window, options.icon);
   display->fullscreen = options.fullscreen;
   display->gl = SDL_GL_CreateContext(display->window);
   if (!display->gl) {

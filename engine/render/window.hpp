@@ -16,6 +16,7 @@
 
 #include "engine/render/scene_renderer.hpp"
 #include "engine/runtime.hpp"
+#include "engine/texture.hpp"
 
 namespace engine {
 
@@ -32,6 +33,8 @@ struct WindowOptions {
   // The folder of the scene's and the UI's shader files; a file in it that cannot be read,
   // compiled or linked keeps the window from opening, and the error names it.
   std::filesystem::path shaders;
+  // The window's icon, its first row at the top; none when empty.
+  Bitmap icon{0, 0};
   // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card),
   // made of the clips registered with the runtime's audio by then and opened while the first
   // frames are drawn.

@@ -102,15 +102,17 @@ sqlite3* openChecked(const std::string& file, int flags, bool durable, std::stri
     return nullptr;
   }
   sqlite3_busy_timeout(db, 2000);
+  // Checked before the switch to write-ahead logging, which rewrites the header: a damaged
+  // file is moved aside as it was found.
+  if (!healthy(db)) {
+    error = "integrity check failed";
+    sqlite3_close(db);
+    return nullptr;
+  }
   if (durable &&
       (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)) {
     error = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  if (!healthy(db)) {
-    error = "integrity check failed";
     sqlite3_close(db);
     return nullptr;
   }

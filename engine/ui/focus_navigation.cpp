@@ -205,6 +205,8 @@ void FocusNavigation::onInput(Runtime& rt) {
                   Key::Down, Key::Submit}) {
     if (!rt.input().keyDown(key) || !pressShortcut(rt, key)) continue;
     consumed.push_back(key);
+    // The press stops at the button it pressed; a behaviour reading the key sees none.
+    rt.input().claim(key);
     layout(rt);  // the press may have shown or hidden panels
   }
 

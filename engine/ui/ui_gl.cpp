@@ -6,16 +6,22 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/texture.hpp"
+
 namespace engine {
 
 UiGl::UiGl(const gl::ShaderFolder& shaders) {
   const gl::ShaderSource vertex = shaders.read("ui.vert");
   shapes_ = shaders.link(vertex, shaders.read("ui_shapes.frag"));
   text_ = shaders.link(vertex, shaders.read("ui_text.frag"));
+  images_ = shaders.link(vertex, shaders.read("ui_image.frag"));
   shapesProjection_ = shapes_.uniform("uProjection");
   textProjection_ = text_.uniform("uProjection");
+  imagesProjection_ = images_.uniform("uProjection");
   glUseProgram(text_.id());
   glUniform1i(text_.uniform("uFont"), 0);
+  glUseProgram(images_.id());
+  glUniform1i(images_.uniform("uImage"), 0);
   glUseProgram(0);
 
   buffers_ = gl::makeVertexBuffers(true);
@@ -32,6 +38,7 @@ UiGl::UiGl(const gl::ShaderFolder& shaders) {
 }
 
 UiGl::~UiGl() {
+  for (const Picture& p : pictures_) glDeleteTextures(1, &p.name);
   glDeleteTextures(1, &font_);
   gl::release(buffers_);
 }
@@ -48,8 +55,51 @@ void UiGl::setFont(const unsigned char* alpha, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void* UiGl::picture(const std::shared_ptr<const Texture>& texture) {
+  auto it = std::find_if(pictures_.begin(), pictures_.end(),
+                         [&](const Picture& p) { return p.texture == texture; });
+  if (it == pictures_.end()) {
+    it = pictures_.insert(pictures_.end(), Picture{texture});
+    glGenTextures(1, &it->name);
+  }
+  it->used = true;
+  if (it->version == texture->version()) return const_cast<Texture*>(texture.get());
+  const Bitmap& image = texture->image();
+  glBindTexture(GL_TEXTURE_2D, it->name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  it->version = texture->version();
+  return const_cast<Texture*>(texture.get());
+}
+
+const UiGl::Picture* UiGl::findPicture(const void* id) const {
+  for (const Picture& p : pictures_) {
+    if (p.texture.get() == id) return &p;
+  }
+  return nullptr;
+}
+
+void UiGl::releaseUnusedPictures() {
+  std::erase_if(pictures_, [](const Picture& p) {
+    if (!p.used) glDeleteTextures(1, &p.name);
+    return !p.used;
+  });
+  for (Picture& p : pictures_) p.used = false;
+}
+
 void UiGl::render(const ImDrawData& data, int width, int height) {
-  if (data.CmdListsCount == 0 || data.TotalIdxCount == 0) return;
+  if (data.CmdListsCount == 0 || data.TotalIdxCount == 0) {
+    releaseUnusedPictures();
+    return;
+  }
   glViewport(0, 0, width, height);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -90,9 +140,12 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
       0.0f,           1.0f};
   glUseProgram(text_.id());
   glUniformMatrix4fv(textProjection_, 1, GL_FALSE, projection);
+  glUseProgram(images_.id());
+  glUniformMatrix4fv(imagesProjection_, 1, GL_FALSE, projection);
   glUseProgram(shapes_.id());
   glUniformMatrix4fv(shapesProjection_, 1, GL_FALSE, projection);
   uint32_t current = shapes_.id();
+  uint32_t bound = font_;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, font_);
 
@@ -106,10 +159,17 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
       const float y1 = std::min(cmd.ClipRect.w - t, float(height));
       if (x1 <= x0 || y1 <= y0) continue;
       glScissor(GLint(x0), GLint(float(height) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
-      const uint32_t program = cmd.TextureId == kFont ? text_.id() : shapes_.id();
+      const Picture* picture = findPicture(cmd.TextureId);
+      const uint32_t program = picture                  ? images_.id()
+                               : cmd.TextureId == kFont ? text_.id()
+                                                        : shapes_.id();
       if (program != current) {
         glUseProgram(program);
         current = program;
+      }
+      if (const uint32_t texture = picture ? picture->name : font_; texture != bound) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound = texture;
       }
       glDrawElementsBaseVertex(
           GL_TRIANGLES, GLsizei(cmd.ElemCount),
@@ -125,6 +185,7 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
   glUseProgram(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+  releaseUnusedPictures();
 }
 
 }  // namespace engine

@@ -385,6 +385,15 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
     }
     return;
   }
+  if (auto* image = dynamic_cast<Image*>(item.widget); image && image->picture) {
+    const Texture& picture = *image->picture;
+    const float scale = std::min(r.w / float(picture.width()), r.h / float(picture.height()));
+    const ImVec2 size(float(picture.width()) * scale, float(picture.height()) * scale);
+    const ImVec2 at(r.x + (r.w - size.x) * 0.5f, r.y + (r.h - size.y) * 0.5f);
+    dl.AddImage(gl_->picture(image->picture), at, ImVec2(at.x + size.x, at.y + size.y),
+                ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), rgba(image->color));
+    return;
+  }
   if (dynamic_cast<ScrollView*>(item.widget)) return;  // a clipping region; its children draw
   if (item.widget->color.a > 0.0f) dl.AddRectFilled(a, b, rgba(item.widget->color), 4.0f * s);
 }

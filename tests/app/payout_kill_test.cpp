@@ -1,6 +1,6 @@
 // The whole game, as the executable runs it, is stopped at each write of a level's ending and
-// payout in turn; after each, the coins of that level must be paid exactly once over this run
-// and the next starts.
+// its settlement in turn; after each, the coins, the score and the unlock of that level must
+// count exactly once over this run and the next starts, and the garage must show them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -8,10 +8,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/game_app.hpp"
+#include "engine/store/database.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -104,7 +107,8 @@ class PayoutKill : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // A player with 1000 coins whose last level was paid long ago.
+  // A player with 1000 coins and a score of 300 whose last level was paid long ago, and who
+  // never opened the level selection: "UnlockedLevel" is absent, the first level open.
   void prepareSave() {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -112,11 +116,11 @@ class PayoutKill : public ::testing::Test {
     ASSERT_TRUE(opened.store) << opened.error;
     auto& s = *opened.store;
     progress::set(s, progress::TotalEarning, 1000);
+    progress::set(s, progress::Score, 300);
     progress::set(s, progress::Earning, 150);
     progress::set(s, progress::Time, 999);
     progress::set(s, progress::GameOver, progress::kLevelComplete);
     progress::set(s, progress::OutcomePaid, 1);
-    progress::set(s, progress::UnlockedLevel, 3);
   }
 
   app::Options playLevelOne() const {
@@ -145,6 +149,40 @@ class PayoutKill : public ::testing::Test {
     return o;
   }
 
+  // A start as a player makes it: the title card, the main menu, and Play into the garage,
+  // whose balance is "TotalEarning" from then on.
+  app::Options openGarage() const {
+    const fs::path script = dir / "garage.txt";
+    std::ofstream(script) << "wait 4\npress Canvas/MainMenu/Play\nwait 0.5\n";
+    app::Options o;
+    o.headless = true;
+    o.frameDt = 0.05;
+    o.seconds = 5.0;
+    o.scriptPath = script.string();
+    o.tracePath = (dir / "trace.jsonl").string();
+    o.dataDir = dir.string();
+    o.configDir = (dir / "config").string();
+    return o;
+  }
+
+  // The trace events of the last run, in order.
+  std::vector<nlohmann::json> trace() const {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
+  }
+
+  // The leaderboard entries the game services stand-in keeps, highest first.
+  std::vector<int64_t> leaderboard() const {
+    std::vector<int64_t> scores;
+    auto opened = engine::Database::openReadOnly(dir / "services.db");
+    if (!opened.db) return scores;
+    opened.db->run("SELECT score FROM leaderboard_entries ORDER BY score DESC", {},
+                   [&](const engine::SqlRow& r) { scores.push_back(r.integer(0)); });
+    return scores;
+  }
+
   engine::SqliteStore::Opened readSave() const {
     return engine::SqliteStore::openReadOnly(dir / "progress.db");
   }
@@ -152,22 +190,23 @@ class PayoutKill : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(PayoutKill, ALevelsCoinsArePaidOnceWhereverTheGameIsKilled) {
+TEST_F(PayoutKill, ALevelCountsOnceWhereverTheGameIsKilled) {
   prepareSave();
   const Child whole = runGame(playLevelOne());
   ASSERT_EQ(exitCode(whole), 0);
-  int ending = 0, payout = 0;
+  int ending = 0, settled = 0;
   for (size_t i = 0; i < whole.commits.size(); ++i) {
     const std::string& keys = whole.commits[i];
     if (!ending && keys.find("Earning ") == 0) ending = static_cast<int>(i) + 1;
-    if (ending && !payout && keys.find("TotalEarning ") != std::string::npos)
-      payout = static_cast<int>(i) + 1;
+    if (ending && !settled && keys.find("TotalEarning ") != std::string::npos)
+      settled = static_cast<int>(i) + 1;
   }
   ASSERT_GT(ending, 0) << "the level ended";
-  ASSERT_GT(payout, ending) << "and was paid";
-  EXPECT_EQ(whole.commits[ending - 1], "Earning Time GameOver OutcomePaid ")
+  ASSERT_GT(settled, ending) << "and was settled";
+  EXPECT_EQ(whole.commits[ending - 1], "Earning Time GameOver EndedRun EndedLevel OutcomePaid ")
       << "the ending is one commit";
-  EXPECT_EQ(whole.commits[payout - 1], "TotalEarning OutcomePaid ") << "the payout is one commit";
+  EXPECT_EQ(whole.commits[settled - 1], "TotalEarning Score UnlockedLevel OutcomePaid ")
+      << "the coins, the score, the unlock and the mark are one commit";
   int endedTime = 0;
   {
     auto saved = readSave();
@@ -177,20 +216,41 @@ TEST_F(PayoutKill, ALevelsCoinsArePaidOnceWhereverTheGameIsKilled) {
     ASSERT_NE(endedTime, 999);
   }
 
-  // Stopped before the ending lands, before the payout lands, and just after it.
-  for (int stopAt = ending; stopAt <= payout + 1; ++stopAt) {
+  // Stopped before the ending lands, before the settlement lands, and just after it; then
+  // started twice into the garage.
+  for (int stopAt = ending; stopAt <= settled + 1; ++stopAt) {
     SCOPED_TRACE("stopped at commit " + std::to_string(stopAt) + " of " +
                  std::to_string(whole.commits.size()));
     prepareSave();
     const Child killed = runGame(playLevelOne(), stopAt);
     ASSERT_EQ(exitCode(killed), 9) << "the game was stopped there";
-    for (int start = 0; start < 2; ++start) ASSERT_EQ(exitCode(runGame(openResultScreen())), 0);
+    for (int start = 0; start < 2; ++start) {
+      ASSERT_EQ(exitCode(runGame(openGarage())), 0);
+      // A settlement at this start lands before the garage opens.
+      size_t payout = SIZE_MAX, garage = SIZE_MAX;
+      const auto events = trace();
+      for (size_t i = 0; i < events.size(); ++i) {
+        const auto& e = events[i];
+        if (e["kind"] == "pref.set" && e["key"] == "TotalEarning") payout = std::min(payout, i);
+        if (e["kind"] == "ui.press" && e["path"] == "Canvas/MainMenu/Play") garage = i;
+      }
+      ASSERT_NE(garage, SIZE_MAX) << "the garage opened";
+      if (payout != SIZE_MAX) {
+        EXPECT_LT(payout, garage);
+      }
+    }
     auto saved = readSave();
     ASSERT_TRUE(saved.store) << saved.error;
-    const bool ended = progress::get(*saved.store, progress::Time) == endedTime;
+    const auto& s = *saved.store;
+    const bool ended = progress::get(s, progress::Time) == endedTime;
     EXPECT_EQ(ended, stopAt > ending) << "the ending lands whole or not at all";
-    EXPECT_EQ(progress::get(*saved.store, progress::TotalEarning), ended ? 1150 : 1000);
-    EXPECT_EQ(progress::get(*saved.store, progress::OutcomePaid), 1);
+    EXPECT_EQ(progress::get(s, progress::TotalEarning), ended ? 1150 : 1000);
+    EXPECT_EQ(progress::get(s, progress::Score), ended ? 450 : 300);
+    EXPECT_EQ(progress::get(s, progress::UnlockedLevel), ended ? 2 : 0);
+    EXPECT_EQ(progress::get(s, progress::OutcomePaid), 1);
+    // Submitted again after a stop before its commit, the same total; never one counted twice.
+    const auto board = leaderboard();
+    EXPECT_EQ(board.empty() ? 0 : board.front(), ended ? 450 : 0);
   }
 }
 

@@ -210,28 +210,39 @@ TEST(EndToEnd, PauseBackAndResetKeysPressTheHudControls) {
   auto& rt = game.rt;
   ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
   rt.startScene("GamePlay");
-  const auto tap = [&](engine::Key key) {
-    rt.input().setKey(key, true);
-    rt.frame(HeadlessGame::kStep);
-    rt.input().setKey(key, false);
-    rt.frame(HeadlessGame::kStep);
-  };
   rt.runFor(1.0, HeadlessGame::kStep);
-  tap(engine::Key::Submit);
+  game.tap(engine::Key::Submit);
   EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf()) << "Enter at the countdown is no pause";
   rt.runFor(3.5, HeadlessGame::kStep);
-  tap(engine::Key::Pause);
+  game.tap(engine::Key::Pause);
   EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
   EXPECT_EQ(rt.timeScale(), 0.0f);
-  tap(engine::Key::Back);
+  game.tap(engine::Key::Back);
   EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
   EXPECT_EQ(rt.timeScale(), 1.0f);
-  tap(engine::Key::Back);
+  game.tap(engine::Key::Back);
   EXPECT_TRUE(rt.find("HUD/Pause")->activeSelf());
-  tap(engine::Key::Pause);
+  game.tap(engine::Key::Pause);
   EXPECT_FALSE(rt.find("HUD/Pause")->activeSelf());
-  tap(engine::Key::Reset);
+  game.tap(engine::Key::Reset);
   EXPECT_TRUE(rt.trace().find("ui.press", {{"path", paths::kResetButton}}));
+}
+
+// A pause made during the start countdown: the countdown ends under it, and the driving
+// controls come up only with the resume.
+TEST(EndToEnd, APauseInTheCountdownKeepsTheControlsAwayUntilTheResume) {
+  HeadlessGame game({}, false);
+  auto& rt = game.rt;
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  rt.startScene("GamePlay");
+  rt.runFor(1.5, HeadlessGame::kStep);
+  game.tap(engine::Key::Pause);
+  ASSERT_TRUE(rt.find("HUD/Pause")->activeSelf());
+  rt.runFor(3.0, HeadlessGame::kStep);
+  EXPECT_FALSE(rt.find("HUD/Counter")->activeSelf()) << "the countdown is over";
+  EXPECT_FALSE(rt.find("HUD/Controls")->activeSelf());
+  game.tap(engine::Key::Pause);
+  EXPECT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
 }
 
 // The options cover a paused level and hand back to the pause panel; the level stays paused

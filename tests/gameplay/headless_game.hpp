@@ -113,6 +113,14 @@ class HeadlessGame {
     return r;
   }
 
+  // Presses a key for a frame and lets it go for one, as a quick tap does.
+  void tap(engine::Key key) {
+    rt.input().setKey(key, true);
+    rt.frame(kStep);
+    rt.input().setKey(key, false);
+    rt.frame(kStep);
+  }
+
   engine::Runtime rt;
   platform::FakePlatform fakes{};
 

@@ -96,7 +96,25 @@ TEST_F(LevelController, TimeOverOnTheFirstFrameThatBeginsBelowZero) {
   EXPECT_EQ(rt.sceneName(), "Game Over");
 }
 
-TEST_F(LevelController, CountdownRunsInRealTimeAndBringsUpTheControlsUnderPause) {
+// Whichever ending comes first in a frame is the run's: a crash as the finish's wait ends is a
+// crash, paid nothing, with no completion written over it.
+TEST_F(LevelController, ASecondEndingInTheSameFrameChangesNothing) {
+  progress::set(rt.prefs(), progress::TotalEarning, 500);
+  start();
+  hud->LevelFailed();
+  hud->LevelComplete();
+  EXPECT_EQ(stored(progress::GameOver), "Crash");
+  EXPECT_EQ(stored(progress::Earning), 0);
+  EXPECT_EQ(stored(progress::OutcomePaid), 0);
+  EXPECT_EQ(stored(progress::TotalEarning), 500);
+  EXPECT_EQ(rt.trace().count("pref.set", {{"key", "GameOver"}}), 1u);
+  rt.frame(kFrame);
+  EXPECT_EQ(rt.sceneName(), "Game Over");
+}
+
+// The countdown runs on in real time under a pause, but the controls wait for the resume; a
+// resume before "GO" leaves them to the countdown.
+TEST_F(LevelController, CountdownRunsInRealTimeAndTheControlsWaitUnderAPause) {
   start();
   run(0.5);
   EXPECT_EQ(goText->text, "3");
@@ -112,21 +130,29 @@ TEST_F(LevelController, CountdownRunsInRealTimeAndBringsUpTheControlsUnderPause)
   EXPECT_EQ(goText->text, "1");
   run(1.0);
   EXPECT_EQ(goText->text, "GO");
-  EXPECT_FALSE(controls->activeSelf());
   run(1.0);
   EXPECT_FALSE(goText->object().activeSelf());
   EXPECT_FALSE(counter->activeSelf());
-  EXPECT_TRUE(controls->activeSelf());
+  EXPECT_FALSE(controls->activeSelf()) << "not under the pause panel";
   EXPECT_FLOAT_EQ(hud->mytime, clockAtPause);
 
   hud->resumeFunction();
   EXPECT_EQ(rt.timeScale(), 1.0f);
   EXPECT_FALSE(rt.audio().paused());
   EXPECT_FALSE(pauseMenu->activeSelf());
+  EXPECT_TRUE(controls->activeSelf());
   EXPECT_TRUE(car().get<engine::VehicleController>()->enabled());
   run(1.0);
   EXPECT_NEAR(hud->mytime, clockAtPause - 1.0f, 0.05f);
   EXPECT_EQ(rt.trace().count("sound", {{"clip", "click"}}), 2u);
+
+  start();
+  run(1.5);
+  hud->pauseFunction();
+  hud->resumeFunction();
+  EXPECT_FALSE(controls->activeSelf()) << "before GO";
+  run(2.6);
+  EXPECT_TRUE(controls->activeSelf());
 }
 
 TEST_F(LevelController, ScoreAndResetVehicle) {

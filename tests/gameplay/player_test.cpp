@@ -9,6 +9,8 @@
 #include "headless_game.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
+#include "services/ads_manager.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -28,12 +30,7 @@ class PlayerGame : public ::testing::Test {
     ASSERT_TRUE(rt.find("HUD/Controls")->activeInHierarchy());
   }
   engine::SceneObject& car() { return *game::HudCameraScript::instance->target; }
-  void tap(Key key) {
-    rt.input().setKey(key, true);
-    rt.frame(HeadlessGame::kStep);
-    rt.input().setKey(key, false);
-    rt.frame(HeadlessGame::kStep);
-  }
+  void tap(Key key) { game.tap(key); }
   // The path of the first control pressed from trace event `from` on, or empty.
   std::string pressedSince(size_t from) {
     const auto at = rt.trace().find("ui.press", {}, from);
@@ -149,27 +146,30 @@ TEST_F(PlayerGame, EnterAndEscapeOnTheResultScreenAndItsRateDialog) {
   }
 }
 
-// Escape puts the rating question off and closes an ad once it can be closed, and reaches
-// nothing under them.
-TEST(PlatformDialogs, EscapeAnswersThemAndNothingBeneath) {
+// The desktop platform's rating prompt comes up at the first launch and stays until answered.
+class PlatformDialogs : public ::testing::Test {
+ protected:
+  static platform::DesktopSettings promptAtOnce() {
+    platform::DesktopSettings settings;
+    settings.ratingMinLaunches = 1;
+    settings.headlessDialogSeconds = 60.0;
+    return settings;
+  }
   platform::testing::TempDir dir;
-  platform::DesktopSettings settings;
-  settings.ratingMinLaunches = 1;
-  settings.headlessDialogSeconds = 60.0;
-  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, settings}};
+  HeadlessGame game{HeadlessGame::Desktop{dir.path(), {}, promptAtOnce()}};
   engine::Runtime& rt = game.rt;
-  const auto tap = [&](Key key) {
-    rt.input().setKey(key, true);
-    rt.frame(HeadlessGame::kStep);
-    rt.input().setKey(key, false);
-    rt.frame(HeadlessGame::kStep);
-  };
+};
+
+// Escape puts the rating question off and closes an ad once it can be closed, and reaches
+// nothing under them: the title card stays.
+TEST_F(PlatformDialogs, EscapeAnswersThemAndNothingBeneath) {
   rt.startScene(game::scene_names::Splash);
   rt.runFor(0.5, HeadlessGame::kStep);
   ASSERT_TRUE(rt.find("PlatformOverlays/RateDialog"));
-  tap(Key::Back);
+  game.tap(Key::Back);
   EXPECT_TRUE(rt.trace().find("platform.rating.answer", {{"answer", "later"}}));
   EXPECT_EQ(rt.modal(), nullptr);
+  EXPECT_EQ(rt.sceneName(), game::scene_names::Splash);
 
   // A crash's result screen opens with an interstitial that cannot be closed at once.
   ASSERT_EQ(game::applyLaunchChoice(rt.prefs(), 2, 1, 1), "");
@@ -177,15 +177,34 @@ TEST(PlatformDialogs, EscapeAnswersThemAndNothingBeneath) {
   rt.startScene("Game Over");
   rt.frame(HeadlessGame::kStep);
   ASSERT_TRUE(rt.find("PlatformOverlays/Interstitial"));
-  tap(Key::Back);
+  game.tap(Key::Back);
   EXPECT_TRUE(rt.find("PlatformOverlays/Interstitial")) << "not before it can be closed";
   rt.runFor(2.5, HeadlessGame::kStep);
   auto& ads = *platform::Platform::of(rt).ads;
   ads.network(platform::AdList::Rewarded, 0)->showRewarded(nullptr);
-  tap(Key::Back);
+  game.tap(Key::Back);
   EXPECT_TRUE(rt.trace().find("platform.ad.closed", {{"type", "rewarded"}, {"completed", false}}));
   EXPECT_EQ(rt.trace().count("ui.press", {{"path", game::scenes::kResultMenuButton}}), 0u);
   EXPECT_EQ(rt.modal(), nullptr);
+}
+
+// Over the main menu too: Escape on the rating prompt is its "Later", and on an ad that cannot
+// be closed yet it does nothing; neither brings up the main menu's quit question.
+TEST_F(PlatformDialogs, EscapeOnOneOverTheMainMenuAsksNothingThere) {
+  const auto quitAsked = [&] { return rt.find(game::scenes::kExitDialog)->activeSelf(); };
+  rt.startScene(game::scene_names::MainMenu);
+  rt.runFor(0.5, HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find("PlatformOverlays/RateDialog"));
+  game.tap(Key::Back);
+  EXPECT_TRUE(rt.trace().find("platform.rating.answer", {{"answer", "later"}}));
+  EXPECT_FALSE(quitAsked());
+
+  game::AdsManager::Instance->ShowAdmob_Vexa();
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find("PlatformOverlays/Interstitial"));
+  game.tap(Key::Back);
+  EXPECT_TRUE(rt.find("PlatformOverlays/Interstitial")) << "not before it can be closed";
+  EXPECT_FALSE(quitAsked());
 }
 
 }  // namespace

@@ -112,38 +112,49 @@ TEST_F(ResultScreen, PaysTheEarningIntoTheTotalForEveryOutcome) {
   }
 }
 
-// The payout and its mark land together, so whatever stops the game, an ended level's coins are
-// paid once: by the screen that finds them unpaid, or by the next ending if no screen did.
-TEST_F(ResultScreen, AnOutcomeIsPaidExactlyOnce) {
+// The settlement and its mark land together, so whatever stops the game, an ending's coins,
+// score and unlock count once: by the screen that finds them unsettled, or by the next ending.
+TEST_F(ResultScreen, AnEndingIsSettledExactlyOnce) {
   progress::set(rt.prefs(), progress::TotalEarning, 1000);
-  open("LevelComplete", 150, 2);
+  open("LevelComplete", 150, 2, 2);
   EXPECT_EQ(stored(progress::TotalEarning), 1150);
+  EXPECT_EQ(stored(progress::Score), 150);
+  EXPECT_EQ(stored(progress::UnlockedLevel), 3);
   EXPECT_EQ(stored(progress::OutcomePaid), 1);
-  const auto payout = rt.trace().find("pref.set", {{"key", "TotalEarning"}, {"value", 1150}});
-  ASSERT_TRUE(payout);
-  EXPECT_EQ(rt.trace().events().at(*payout + 1).data.value("key", ""), "OutcomePaid");
+  EXPECT_EQ(fakes.games->scores.size(), 1u);
+  std::vector<std::string> landed;
+  for (const auto& e : rt.trace().events()) {
+    if (e.kind == "pref.set") landed.push_back(e.data.value("key", ""));
+  }
+  EXPECT_EQ(landed, (std::vector<std::string>{"TotalEarning", "Score", "UnlockedLevel",
+                                              "OutcomePaid"}))
+      << "one transaction, with its mark";
 
   for (int again = 0; again < 2; ++again) {
     reopen();
     EXPECT_EQ(stored(progress::TotalEarning), 1150) << "start " << again + 2;
+    EXPECT_EQ(stored(progress::Score), 150);
+    EXPECT_EQ(stored(progress::UnlockedLevel), 3);
+    EXPECT_EQ(fakes.games->scores.size(), 1u);
     EXPECT_EQ(screen->totalEarning, 1150);
     EXPECT_EQ(earning->text, "150") << "the run's earning is still shown";
     EXPECT_EQ(rt.trace().count("pref.set", {{"key", "TotalEarning"}}), 1u)
         << "the key is still written";
   }
 
-  // Stopped before its screen paid it: the next ending pays it with its own outcome.
+  // Stopped before its screen settled it: the next ending settles it with its own outcome.
   progress::set(rt.prefs(), progress::OutcomePaid, 0);
   rt.trace().clear();
   game::endLevel(rt, progress::kCrash, 0, 0);
   EXPECT_EQ(stored(progress::TotalEarning), 1300);
+  EXPECT_EQ(stored(progress::Score), 300);
   EXPECT_EQ(stored(progress::OutcomePaid), 0);
-  EXPECT_EQ(rt.trace().count("pref.set"), 5u)
-      << "the old payout's total, then the outcome and its mark";
+  EXPECT_EQ(fakes.games->scores.size(), 2u);
   rt.frame(kFrame);
   rt.frame(kFrame);
   EXPECT_EQ(rt.sceneName(), "Game Over");
   EXPECT_EQ(stored(progress::TotalEarning), 1300) << "the crash pays nothing";
+  EXPECT_EQ(stored(progress::Score), 300);
 }
 
 TEST_F(ResultScreen, ASaveFromBeforeThePaidMarkIsNotPaidAgain) {
@@ -152,22 +163,77 @@ TEST_F(ResultScreen, ASaveFromBeforeThePaidMarkIsNotPaidAgain) {
   progress::set(rt.prefs(), progress::GameOver, progress::kLevelComplete);
   reopen();
   EXPECT_EQ(stored(progress::TotalEarning), 1000) << "its screen paid it when it first opened";
+  EXPECT_EQ(stored(progress::Score), 0);
   EXPECT_EQ(earning->text, "150");
   game::endLevel(rt, progress::kCrash, 0, 0);
   EXPECT_EQ(stored(progress::TotalEarning), 1000) << "nor does the next ending";
 }
 
-TEST_F(ResultScreen, AnEndingWritesItsOutcomeUnpaidInOneBatch) {
+TEST_F(ResultScreen, AnEndingWritesItsOutcomeAndItsRunUnsettledInOneBatch) {
   progress::set(rt.prefs(), progress::Earning, 150);
   progress::set(rt.prefs(), progress::OutcomePaid, 1);
+  progress::set(rt.prefs(), progress::Level, 4);
+  progress::set(rt.prefs(), progress::ModeSelect, 2);
   rt.trace().clear();
   game::endLevel(rt, progress::kLevelComplete, 150, 86);
   std::vector<std::string> keys;
   for (const auto& e : rt.trace().events()) {
     if (e.kind == "pref.set") keys.push_back(e.data.value("key", ""));
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"Earning", "Time", "GameOver", "OutcomePaid"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Earning", "Time", "GameOver", "EndedRun",
+                                            "EndedLevel", "OutcomePaid"}));
+  EXPECT_EQ(progress::get(rt.prefs(), progress::EndedRun), "Free mode");
+  EXPECT_EQ(stored(progress::EndedLevel), 4);
   EXPECT_EQ(stored(progress::OutcomePaid), 0);
+}
+
+// A tampered "Earning" never moves the balance by more than a level pays, and is logged once.
+TEST_F(ResultScreen, AStoredEarningOutOfRangePaysWithinWhatALevelPays) {
+  const std::pair<int, int> cases[] = {{-1000, 0}, {151, 150}, {INT32_MAX, 150}, {0, 0}, {150, 150}};
+  for (const auto& [stored_, paid] : cases) {
+    SCOPED_TRACE(stored_);
+    progress::set(rt.prefs(), progress::TotalEarning, 500);
+    open("Crash", stored_, 2, 2);
+    EXPECT_EQ(stored(progress::TotalEarning), 500 + paid);
+    EXPECT_EQ(earning->text, std::to_string(paid));
+    const bool tampered = stored_ != paid;
+    EXPECT_EQ(rt.trace().count("warning"), tampered ? 1u : 0u);
+    reopen();
+    EXPECT_EQ(stored(progress::TotalEarning), 500 + paid);
+    EXPECT_EQ(rt.trace().count("warning"), 0u) << "said once";
+  }
+}
+
+// An arena or free-mode ending pays and shows its time, and leaves the level progression alone
+// whatever "Level" holds; free mode's Next leads only to an open level.
+TEST_F(ResultScreen, OnlyALevelModeCompletionMovesTheLevelProgression) {
+  struct Case {
+    const char* run;
+    int level, unlocked;
+    bool next;
+  };
+  const Case cases[] = {{"Arena", 1, 1, false}, {"Arena", 5, 5, false},
+                        {"Arena", 3, 3, false}, {"Free mode", 3, 3, false},
+                        {"Free mode", 3, 5, true}, {"Free mode", 5, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.run << " " << c.level << " " << c.unlocked);
+    fakes.games->achievements.clear();
+    fakes.games->scores.clear();
+    progress::set(rt.prefs(), progress::TotalEarning, 0);
+    progress::set(rt.prefs(), progress::Score, 0);
+    progress::set(rt.prefs(), progress::EndedRun, c.run);
+    progress::set(rt.prefs(), progress::EndedLevel, c.level);
+    open("LevelComplete", 150, c.level, c.unlocked, 42);
+    EXPECT_EQ(stored(progress::TotalEarning), 150);
+    EXPECT_EQ(time->text, " 42 Sec");
+    EXPECT_TRUE(complete->activeSelf());
+    EXPECT_EQ(stored(progress::Score), 0);
+    EXPECT_TRUE(fakes.games->scores.empty());
+    EXPECT_TRUE(fakes.games->achievements.empty());
+    EXPECT_EQ(stored(progress::UnlockedLevel), c.unlocked);
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(next->activeSelf(), c.next);
+  }
 }
 
 TEST_F(ResultScreen, ThePayoutSaturatesInsteadOfWrapping) {
@@ -230,9 +296,12 @@ TEST_F(ResultScreen, CompletionSubmitsTheLeaderboardAndTheAchievementsOfLevelsOn
 }
 
 TEST_F(ResultScreen, UnlocksTheNextLevelOnlyWhenTheHighestWasCompleted) {
+  // A new save has the first level open: "UnlockedLevel" absent or 0 counts as 1.
   const std::tuple<const char*, int, int, int> cases[] = {{"LevelComplete", 4, 4, 5},
                                                           {"LevelComplete", 4, 7, 7},
                                                           {"LevelComplete", 10, 10, 11},
+                                                          {"LevelComplete", 1, 0, 2},
+                                                          {"LevelComplete", 2, 0, 0},
                                                           {"Crash", 4, 4, 4},
                                                           {"TimeUp", 4, 4, 4}};
   for (const auto& [outcome, level, unlocked, after] : cases) {

@@ -9,6 +9,8 @@
 #include "gameplay/replay_driver.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "headless_game.hpp"
+#include "scenes/gameplay_scene.hpp"
+#include "scenes/options_ui.hpp"
 
 namespace gameplaytest {
 namespace {
@@ -398,7 +400,10 @@ TEST(TimeTrial, SplitsGhostAndResultAgainstAKnownBest) {
   EXPECT_EQ(book.best(1, 1, known.dataHash)->steps, first.steps);
 }
 
-TEST(TimeTrial, TheGhostCanBeSwitchedOff) {
+// The switch in Options, from the pause menu or the main menu, is what the recorder reads: off,
+// the ghost goes at once and stays away; on, it drives again.
+TEST(TimeTrial, TheOptionsGhostSwitchTakesTheGhostAwayAndBringsItBack) {
+  namespace paths = game::scenes;
   Dir dir;
   {
     Book b(dir.path());
@@ -408,15 +413,44 @@ TEST(TimeTrial, TheGhostCanBeSwitchedOff) {
     g.origin.dataHash = r.dataHash;
     ASSERT_TRUE(b.book->submit(r, g, sampleReplay()));
   }
-  for (int on : {1, 0}) {
-    HeadlessGame game;
-    game.keepRecords(dir.path());
-    game::progress::set(game.rt.prefs(), game::progress::GhostOn, on);
-    ASSERT_TRUE(game::applyLaunchChoice(game.rt.prefs(), 1, 1, 1).empty());
-    game.rt.startScene("GamePlay");
-    game.rt.runFor(1.0, HeadlessGame::kStep);
-    EXPECT_EQ(game.rt.find("Ghost")->activeSelf(), on == 1);
-  }
+  HeadlessGame game(game::AutopilotSettings{}, false);
+  auto& rt = game.rt;
+  game.keepRecords(dir.path());
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  const auto ghostShown = [&] { return rt.find("Ghost")->activeSelf(); };
+  rt.startScene("GamePlay");
+  rt.runFor(1.0, HeadlessGame::kStep);
+  EXPECT_TRUE(ghostShown()) << "on by default";
+
+  const std::string hud = paths::kHudOptionsPanel;
+  ASSERT_TRUE(rt.press(paths::kPauseButton));
+  ASSERT_TRUE(rt.press(paths::kPauseOptionsButton));
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find(hud + paths::kOptionsGhostRow)->activeInHierarchy()) << "the row is shown";
+  ASSERT_TRUE(rt.press(hud + paths::kOptionsGhost));
+  EXPECT_EQ(rt.find(hud + paths::kOptionsGhost)->get<engine::Button>()->text, "Off");
+  rt.frame(HeadlessGame::kStep);
+  EXPECT_FALSE(ghostShown());
+  ASSERT_TRUE(rt.press(hud + paths::kOptionsBack));
+  ASSERT_TRUE(rt.press(paths::kResumeButton));
+  rt.runFor(0.5, HeadlessGame::kStep);
+  EXPECT_FALSE(ghostShown());
+  rt.startScene("GamePlay");
+  rt.runFor(1.0, HeadlessGame::kStep);
+  EXPECT_FALSE(ghostShown()) << "the next run has none either";
+
+  rt.startScene("Main Menu");
+  rt.frame(HeadlessGame::kStep);
+  const std::string menu = paths::kMenuOptionsPanel;
+  ASSERT_TRUE(rt.press(paths::kMenuOptionsButton));
+  rt.frame(HeadlessGame::kStep);
+  ASSERT_TRUE(rt.find(menu + paths::kOptionsGhostRow)->activeInHierarchy());
+  EXPECT_EQ(rt.find(menu + paths::kOptionsGhost)->get<engine::Button>()->text, "Off");
+  ASSERT_TRUE(rt.press(menu + paths::kOptionsGhost));
+  ASSERT_TRUE(game::applyLaunchChoice(rt.prefs(), 1, 1, 1).empty());
+  rt.startScene("GamePlay");
+  rt.runFor(1.0, HeadlessGame::kStep);
+  EXPECT_TRUE(ghostShown());
 }
 
 TEST(TimeTrial, TheLevelSelectionShowsTheBestMedalOfEachLevel) {

@@ -3,6 +3,7 @@
 #include "menu_fixture.hpp"
 #include "menus/splash_controller.hpp"
 #include "scenes/splash_scene.hpp"
+#include "scenes/options_ui.hpp"
 #include "services/ads_manager.hpp"
 
 namespace menustest {
@@ -30,29 +31,93 @@ TEST(Splash, MakesTheServicesAndGivesWayToTheMainMenuAfterThreeAndAHalfSeconds) 
   EXPECT_EQ(&game::AdsManager::Instance->object(), services) << "the singletons outlive the splash";
 }
 
-// Enablings come from loading the scene and from the garage's Back; the dialog comes at every
-// third, counted over both, and "Later" leaves the count alone.
-TEST_F(MenuScene, RateDialogComesAtEveryThirdEnablingOverLoadsAndReturnsFromTheGarage) {
-  int enablings = 0;
-  const auto enabled = [&] {
-    ++enablings;
-    SCOPED_TRACE(enablings);
-    EXPECT_EQ(shown(paths::kRateDialog), enablings % 3 == 0);
-    EXPECT_EQ(ads("ShowBannerIronSource"), static_cast<size_t>(enablings));
+// A key, a gamepad button or a click on the title card goes on at once; left alone it waits
+// its 3.5 seconds (above). Fullscreen is no request to go on.
+TEST(Splash, AKeyAButtonOrAClickGoesOnToTheMainMenuAtOnce) {
+  enum class Way { Key, PadButton, Click, Fullscreen };
+  for (Way way : {Way::Key, Way::PadButton, Way::Click, Way::Fullscreen}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    engine::Runtime rt;
+    platform::installFakePlatform(rt);
+    game::registerGameScenes(rt);
+    rt.startScene(game::scene_names::Splash);
+    rt.runFor(0.5, kFrame);
+    switch (way) {
+      case Way::Key:
+        rt.input().setKey(engine::Key::Brake, true);
+        break;
+      case Way::PadButton:
+        rt.input().pressCode("Pad a", true);
+        break;
+      case Way::Click:
+        ASSERT_TRUE(rt.press(game::scenes::kSplashSkip));
+        break;
+      case Way::Fullscreen:
+        rt.input().setKey(engine::Key::Fullscreen, true);
+        break;
+    }
+    rt.runFor(3 * kFrame, kFrame);
+    EXPECT_EQ(rt.sceneName() == game::scene_names::MainMenu, way != Way::Fullscreen);
+    EXPECT_TRUE(game::AdsManager::Instance) << "the services came with the splash";
+  }
+}
+
+// Escape on a dialog over the main menu answers it and goes no further, held or not: no quit
+// question comes up under it; on the quit question itself it is "No".
+TEST_F(MenuScene, EscapeOnADialogStopsThere) {
+  const auto back = [&](bool down, int frames) {
+    rt.input().setKey(engine::Key::Back, down);
+    frame(frames);
+  };
+  store(progress::ShowRateDialog, 3);
+  open();
+  ASSERT_TRUE(shown(paths::kRateDialog));
+  back(true, 5);
+  EXPECT_FALSE(shown(paths::kRateDialog)) << "Later";
+  EXPECT_FALSE(shown(paths::kExitDialog));
+  back(false, 1);
+  EXPECT_FALSE(shown(paths::kExitDialog));
+
+  back(true, 1);
+  ASSERT_TRUE(shown(paths::kExitDialog)) << "the main menu's own back key";
+  back(false, 1);
+  back(true, 5);
+  EXPECT_FALSE(shown(paths::kExitDialog));
+  back(false, 1);
+  EXPECT_FALSE(shown(paths::kExitDialog));
+  EXPECT_FALSE(rt.quitRequested());
+}
+
+// Each load of the scene is an opening: a banner, and the rate dialog at every third, with
+// "Later" leaving the count alone. The garage and the options handing back to the main menu
+// are no new opening.
+TEST_F(MenuScene, RateDialogComesAtEveryThirdOpeningAndReturnsToTheMenuAreNone) {
+  int openings = 0;
+  const auto opened = [&] {
+    ++openings;
+    SCOPED_TRACE(openings);
+    EXPECT_EQ(shown(paths::kRateDialog), openings % 3 == 0);
+    EXPECT_EQ(ads("ShowBannerIronSource"), static_cast<size_t>(openings));
     if (shown(paths::kRateDialog)) press(paths::kMenuRateLaterButton);
   };
   open();
-  enabled();
+  opened();
   for (int i = 0; i < 3; ++i) {
     press(paths::kPlayButton);
     press(paths::kGarageBackButton);
-    enabled();
+    press(paths::kMenuOptionsButton);
+    press(std::string(paths::kMenuOptionsPanel) + paths::kOptionsBack);
+    ASSERT_TRUE(shown(paths::kPlayButton));
   }
+  EXPECT_EQ(ads("ShowBannerIronSource"), 1u);
+  EXPECT_EQ(stored(progress::ShowRateDialog), 2);
   open();
-  enabled();
+  opened();
   open();
-  enabled();
-  EXPECT_EQ(stored(progress::ShowRateDialog), 7);
+  opened();
+  open();
+  opened();
+  EXPECT_EQ(stored(progress::ShowRateDialog), 5);
   EXPECT_EQ(stored(progress::AlreadyRated), 0);
 }
 
@@ -71,13 +136,6 @@ TEST_F(MenuScene, RatingEndsTheDialogForGoodButTheCountGoesOn) {
     EXPECT_FALSE(shown(paths::kRateDialog));
   }
   EXPECT_EQ(stored(progress::ShowRateDialog), 8);
-
-  // A dialog open when the player rated elsewhere is closed at the next enabling.
-  menu().ShowRateDialog();
-  ASSERT_TRUE(shown(paths::kRateDialog));
-  menu().object().setActive(false);
-  menu().object().setActive(true);
-  EXPECT_FALSE(shown(paths::kRateDialog));
 
   // The menu's own rate control opens the page without a dialog.
   fakes.links->opened.clear();

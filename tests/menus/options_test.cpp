@@ -231,4 +231,28 @@ TEST(OptionsFileTest, ADamagedFileIsReportedInOneLineKeptAndReadForWhatItCan) {
   EXPECT_FALSE(OptionsFile(path).store(next, error));
 }
 
+// A person editing the file reads 0.8, not 0.800000011920929, and the game reads back the
+// same value.
+TEST(OptionsFileTest, EachNumberIsWrittenAsTheShortestTextThatReadsBack) {
+  platform::testing::TempDir dir;
+  const auto path = dir.path() / "options.json";
+  const std::pair<float, const char*> cases[] = {
+      {0.8f, "0.8"}, {0.3f, "0.3"}, {0.15f, "0.15"}, {1.0f, "1.0"}, {0.0f, "0.0"},
+      {0.123456789f, "0.12345679"}};
+  for (const auto& [value, text] : cases) {
+    SCOPED_TRACE(text);
+    GameOptions o;
+    o.masterVolume = value;
+    o.stickDeadZone = value * 0.5f;
+    OptionsFile file(path);
+    std::string error;
+    ASSERT_TRUE(file.store(o, error)) << error;
+    EXPECT_NE(slurp(path).find(std::string("\"masterVolume\": ") + text + ","), std::string::npos)
+        << slurp(path);
+    OptionsFile again(path);
+    EXPECT_EQ(again.load(), "");
+    EXPECT_EQ(again.options(), o);
+  }
+}
+
 }  // namespace

@@ -64,6 +64,37 @@ TEST(DatabaseTest, TransactionCommitsOnlyWhenTheBodySucceeds) {
   EXPECT_EQ(count(), 1);
 }
 
+std::string bytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The check comes before anything is changed: the switch to write-ahead logging rewrites the
+// header, so a damaged file checked after it would be moved aside altered.
+TEST(DatabaseTest, ADamagedFileIsMovedAsideAsItWasFound) {
+  platform::testing::TempDir dir;
+  const auto file = dir.path() / "t.db";
+  {
+    auto opened = Database::open(file);
+    ASSERT_TRUE(opened.db) << opened.error;
+    ASSERT_TRUE(opened.db->exec("CREATE TABLE t(v BLOB)"));
+    for (int i = 0; i < 40; ++i)
+      ASSERT_TRUE(opened.db->run("INSERT INTO t VALUES(?1)", {SqlBlob{std::string(500, 'v')}}));
+    // Back to a rollback journal, whose header the switch would change.
+    ASSERT_TRUE(opened.db->exec("PRAGMA journal_mode=DELETE"));
+  }
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(2 * 4096 + 100);
+    f << std::string(2000, '\xff');
+  }
+  const std::string damaged = bytesOf(file);
+  auto opened = Database::open(file);
+  ASSERT_TRUE(opened.db) << opened.error;
+  ASSERT_FALSE(opened.movedAside.empty()) << "the damage was found";
+  EXPECT_TRUE(bytesOf(opened.movedAside / "t.db") == damaged);
+}
+
 TEST(DatabaseTest, ReadOnlyOpenOfAMissingFileCreatesNothing) {
   platform::testing::TempDir dir;
   const auto file = dir.path() / "absent.db";

@@ -726,3 +726,31 @@ TEST(WindowShaders, AMissingOrBrokenFileKeepsTheWindowShutAndIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, APictureIsDrawnWholeWithItsAspectKeptAndTinted) {
+  // Two texels side by side, the left one red and the right one blue, in a square: drawn 200
+  // pixels wide and 100 high in its middle, with what lies behind it above and below.
+  engine::SceneObject& holder = rt.createObject("Picture");
+  auto& image = holder.add<engine::Image>();
+  image.rect = {300, 100, 200, 200};
+  image.color = {1.0f, 1.0f, 0.5f, 1.0f};
+  image.picture = std::make_shared<engine::Texture>(2, 1, [](engine::Bitmap& b) {
+    b.set(0, 0, {1.0f, 0.1f, 0.1f, 1.0f});
+    b.set(1, 0, {0.1f, 0.2f, 1.0f, 1.0f});
+  });
+  frame();
+  const engine::FrameImage shot = window->readFrame();
+  const Vec3 left = shot.color(320, 200), right = shot.color(480, 200);
+  EXPECT_NEAR(left.r, 1.0f, 0.04f);
+  EXPECT_NEAR(left.b, 0.05f, 0.04f) << "tinted by the image's colour";
+  EXPECT_NEAR(right.b, 0.5f, 0.04f);
+  EXPECT_LT(right.r, 0.15f);
+  for (int y : {120, 280}) {
+    const Vec3 behind = shot.color(320, y);
+    EXPECT_FALSE(behind.r > 0.9f && behind.g < 0.2f) << "the picture stays within its height";
+  }
+}
+
+}  // namespace
