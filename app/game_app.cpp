@@ -234,6 +234,7 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   options.height = o.windowSizeGiven ? o.windowHeight : stored.windowHeight;
   options.fullscreen = stored.fullscreen;
   options.title = "Gatecrash";
+  options.shaders = game::content::shaderDirectory();
   options.icon = game::drawGameIcon(kWindowIconPixels);
   if (o.antialiasing == "off") options.antialiasing = engine::Antialiasing::Off;
   if (o.antialiasing == "smooth") options.antialiasing = engine::Antialiasing::Smoothing;

@@ -15,5 +15,7 @@ class ContentError : public std::runtime_error {
 // installed data folder beside the binary's when there is one, else the source tree's content/
 // (a game run from its build folder, and the tests).
 std::string contentDirectory();
+// The folder of the shader files the game draws with, in the content folder.
+std::string shaderDirectory();
 
 }  // namespace game::content

@@ -30,6 +30,10 @@ std::string contentDirectory() {
   return GATECRASH_DEFAULT_CONTENT_DIR;
 }
 
+std::string shaderDirectory() {
+  return contentDirectory() + "/shaders";
+}
+
 nlohmann::json JsonReader::parse(const std::string& text, const std::string& file) {
   try {
     return nlohmann::json::parse(text);

@@ -39,7 +39,7 @@ Bindings Bindings::defaults() {
   put(Key::Reset, "R", "", "Pad y");
   put(Key::Pause, "P", "", "Pad start");
   put(Key::Fullscreen, "F11", "", "");
-  // Not on the options' list: only the arena switches views.
+  // Not on the options' list: it switches views in one scene only.
   put(Key::Camera, "C", "", "Pad rightshoulder");
   put(Key::Submit, "Return", "Keypad Enter", "Pad a");
   return b;

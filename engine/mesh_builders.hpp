@@ -1,7 +1,7 @@
 #pragma once
-// Meshes made in code: every shape the game shows is built here, headless, with per-vertex
-// normals and colours. Sizes are in metres in the object's own frame (+X right, +Y up,
-// +Z forward); each shape sits on y = 0 unless said otherwise, so it stands on the ground.
+// Meshes made in code: the basic shapes, built headless, with per-vertex normals and colours.
+// Sizes are in metres in the object's own frame (+X right, +Y up, +Z forward); each shape sits
+// on y = 0 unless said otherwise, so it stands on the ground.
 // Vertex colours default to white, which leaves the renderer's material colour in charge.
 
 #include <memory>

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "art/course_furniture.hpp"
+#include "art/course_looks.hpp"
+#include "art/prop_meshes.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/prop_meshes.hpp"
 #include "gameplay/balloon_holder.hpp"
 #include "gameplay/barrel_drop.hpp"
 #include "gameplay/football_catcher.hpp"
 #include "gameplay/next_target.hpp"
 #include "progress/game_names.hpp"
-#include "scenes/course_looks.hpp"
 #include "scenes/course_scenery.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
@@ -34,7 +35,7 @@ const engine::Color kSteel = rgb(0.46f, 0.48f, 0.52f);
 const engine::Color kGate = rgb(0.1f, 0.72f, 0.32f);
 const engine::Color kBalloonGate = rgb(0.9f, 0.35f, 0.7f);
 const engine::Color kWhite = rgb(1.0f, 1.0f, 1.0f);
-namespace props = engine::meshes;
+namespace props = art::props;
 
 engine::Quat yawRotation(float yaw) {
   return engine::fromEuler(0.0f, yaw, 0.0f);
@@ -66,13 +67,13 @@ void solidBox(engine::Runtime& rt, SceneObject& o, const Vec3& size, const Vec3&
 }
 
 void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b, size_t i,
-               const CourseLook& look) {
+               const art::CourseLook& look) {
   SceneObject& o = placed(rt, "Road" + std::to_string(i), group,
                           b.position - Vec3(0.0f, b.size.y * 0.5f, 0.0f), b.yaw);
   o.setTag(tags::Concrete);
   o.add<engine::BoxCollider>().size = b.size;
   // A bridge carrying the road, or a gantry's beam or post over it.
-  if (carriesRoad(b)) {
+  if (art::carriesRoad(b)) {
     addDrawnMesh(
         o, [size = b.size] { return props::bridgeLook(size, 0.2f, kSteel); }, kWhite, look.road);
   } else if (b.size.y > b.size.x * 2.0f) {
@@ -83,7 +84,7 @@ void buildRoad(engine::Runtime& rt, SceneObject& group, const content::Block& b,
 }
 
 void buildRamp(engine::Runtime& rt, SceneObject& group, const content::Ramp& r, size_t i,
-               const CourseLook& look) {
+               const art::CourseLook& look) {
   SceneObject& o = placed(rt, "Ramp" + std::to_string(i), group, r.position, r.yaw);
   o.setTag(tags::Concrete);
   o.add<engine::MeshCollider>().mesh = rampMesh(r.size.x, r.size.z, r.size.y);
@@ -140,7 +141,7 @@ void buildCoin(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i
 }
 
 void buildBreakBox(engine::Runtime& rt, SceneObject& group, const Vec3& at, size_t i,
-                   const CourseLook& look) {
+                   const art::CourseLook& look) {
   constexpr float kSide = 1.2f;
   SceneObject& o =
       placed(rt, "BreakBox" + std::to_string(i), group, at + Vec3(0.0f, kSide * 0.5f, 0.0f));
@@ -307,7 +308,7 @@ void buildFootballCatchers(engine::Runtime& rt, SceneObject& group,
 }
 
 void buildFreeModeBoxes(engine::Runtime& rt, SceneObject& group, const content::LevelCourse& course,
-                        const CourseLook& look) {
+                        const art::CourseLook& look) {
   SceneObject& boxes = rt.createObject("Boxes", &group);
   boxes.setTag(tags::Box);
   size_t n = 0;
@@ -366,7 +367,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   info.levelno = course.name;
   info.levelTime = course.timeLimit;
 
-  const CourseLook look = courseLook(course);
+  const art::CourseLook look = art::courseLook(course);
   SceneObject& group = rt.createObject("Level" + std::to_string(number));
   for (size_t i = 0; i < course.roads.size(); ++i) buildRoad(rt, group, course.roads[i], i, look);
   for (size_t i = 0; i < course.ramps.size(); ++i) buildRamp(rt, group, course.ramps[i], i, look);

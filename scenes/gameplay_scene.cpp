@@ -1,5 +1,6 @@
 #include "scenes/gameplay_scene.hpp"
 
+#include "art/course/dust.hpp"
 #include "engine/audio.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/particles.hpp"
@@ -15,7 +16,6 @@
 #include "gameplay/vehicle_triggers.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_builder.hpp"
-#include "scenes/course_scenery.hpp"
 #include "scenes/options_ui.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
@@ -414,7 +414,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
 
   SceneObject& spawns = rt.createObject("SpawnPoints");
   std::vector<LevelInfo> records;
-  std::vector<LevelDust> dusts;
+  std::vector<art::course::LevelDust> dusts;
   for (size_t i = 0; i < levels.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     SceneObject& spawn = rt.createObject("Spawn" + std::to_string(number), &spawns);
@@ -424,12 +424,12 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
     LevelInfo info = buildCourse(rt, levels[i], number);
     info.startPoint = at;
     info.medals = levels[i].medals;
-    dusts.push_back(levelDust(levels[i], *info.EndPoint->parent()));
+    dusts.push_back(art::course::levelDust(levels[i], *info.EndPoint->parent()));
     records.push_back(std::move(info));
   }
   auto& loose = *ground.get<LooseGround>();
   loose.dustAt = [dusts = std::move(dusts), otherwise = loose.dust](const Vec3& p) {
-    return dustAt(dusts, p, otherwise);
+    return art::course::dustAt(dusts, p, otherwise);
   };
 
   rt.createObject("Timer").add<Timer>();

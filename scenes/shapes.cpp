@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "art/vehicle_bodies.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/physics/driving_model.hpp"
-#include "engine/vehicle_mesh.hpp"
 
 namespace game::scenes {
 
@@ -12,6 +12,16 @@ void addMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
              const engine::Color& color) {
   o.add<engine::MeshFilter>().sharedMesh = std::move(mesh);
   o.add<engine::MeshRenderer>().color = color;
+}
+
+void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,
+                  const engine::Color& color, std::shared_ptr<const engine::Texture> texture,
+                  bool unlit) {
+  o.add<engine::MeshFilter>().build = std::move(make);
+  auto& r = o.add<engine::MeshRenderer>();
+  r.color = color;
+  r.unlit = unlit;
+  r.texture = std::move(texture);
 }
 
 std::shared_ptr<engine::Mesh> boxMesh(const engine::Vec3& size) {
@@ -64,7 +74,7 @@ std::shared_ptr<engine::Mesh> groundMesh(float size) {
 
 namespace {
 
-using engine::meshes::BodyKind;
+using art::BodyKind;
 
 // The roster's six vehicles in the order of content/vehicles.json.
 struct Look {
@@ -97,7 +107,7 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
                              const engine::Vec3& chassis) {
   const Look& look = kLooks[index % kLooks.size()];
   const float ground = groundBelowChassis(p);
-  engine::meshes::VehicleBodyOptions body;
+  art::VehicleBodyOptions body;
   body.kind = look.body;
   body.length = p.chassisSize.z;
   body.width = p.chassisSize.x;
@@ -115,19 +125,19 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
   VehicleModel model;
   model.body = &rt.createObject("Body", &vehicle);
   model.body->setLocalPosition(chassis + engine::Vec3(0.0f, ground, 0.0f));
-  addMesh(*model.body, engine::meshes::vehicleBody(body), rgb(1.0f, 1.0f, 1.0f));
+  addMesh(*model.body, art::vehicleBody(body), rgb(1.0f, 1.0f, 1.0f));
   auto& paint = *model.body->get<engine::MeshRenderer>();
   paint.shine = 0.35f;
   // A shadow shows the outline alone: a plain skin casts it, a tenth the size and undented.
-  paint.shadowMesh = engine::meshes::vehicleBodyShadow(body);
+  paint.shadowMesh = art::vehicleBodyShadow(body);
 
-  engine::meshes::WheelOptions wheel;
+  art::WheelOptions wheel;
   wheel.radius = p.wheelRadius;
   wheel.width = look.tyreWidth;
   wheel.rim = look.rim;
-  const std::shared_ptr<const engine::Mesh> mesh = engine::meshes::wheel(wheel);
+  const std::shared_ptr<const engine::Mesh> mesh = art::wheel(wheel);
   wheel.segments = 10;  // their shadows, as coarse as the body's
-  const std::shared_ptr<const engine::Mesh> outline = engine::meshes::wheel(wheel);
+  const std::shared_ptr<const engine::Mesh> outline = art::wheel(wheel);
   static constexpr std::array<const char*, 4> kNames = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   for (int i = 0; i < 4; ++i) {
     engine::SceneObject& w = rt.createObject(kNames[size_t(i)], &vehicle);

@@ -3,18 +3,24 @@
 // where asked, a collider.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/mesh.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
+#include "engine/texture.hpp"
 
 namespace game::scenes {
 
 // Attaches a mesh and its colour to `o`.
 void addMesh(engine::SceneObject& o, std::shared_ptr<const engine::Mesh> mesh,
              const engine::Color& color);
+// Attaches a mesh made the first time it is drawn: a headless run never makes it.
+void addDrawnMesh(engine::SceneObject& o, std::function<std::shared_ptr<const engine::Mesh>()> make,
+                  const engine::Color& color = engine::Color(1.0f),
+                  std::shared_ptr<const engine::Texture> texture = nullptr, bool unlit = false);
 
 std::shared_ptr<engine::Mesh> boxMesh(const engine::Vec3& size);
 std::shared_ptr<engine::Mesh> rampMesh(float width, float length, float height);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../common/ratio_main.hpp"
+#include "content/content_error.hpp"
 #include "engine/render/window.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "headless_game.hpp"
@@ -46,6 +47,7 @@ void BM_LevelFrameRecording(benchmark::State& s) {
 void drawnFrames(benchmark::State& state, bool ghost) {
   gameplaytest::HeadlessGame game;
   engine::WindowOptions options;
+  options.shaders = game::content::shaderDirectory();
   options.width = 1280;
   options.height = 720;
   options.vsync = false;

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "../common/ratio_main.hpp"
+#include "art/course_looks.hpp"
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "engine/render/scene_renderer.hpp"
@@ -20,7 +21,6 @@
 #include "engine/ui/ui_system.hpp"
 #include "headless_game.hpp"
 #include "scenes/course_builder.hpp"
-#include "scenes/course_looks.hpp"
 
 namespace {
 
@@ -34,6 +34,7 @@ struct LevelView {
 
   explicit LevelView(int level) {
     engine::WindowOptions options;
+    options.shaders = game::content::shaderDirectory();
     options.vsync = false;
     options.sound = false;
     std::string error;
@@ -182,7 +183,7 @@ const game::content::LevelCourse& course(int level) {
 void BM_LevelTextures(benchmark::State& state) {
   const auto& c = course(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const game::scenes::CourseLook look = game::scenes::courseLook(c);
+    const game::art::CourseLook look = game::art::courseLook(c);
     for (const auto* t :
          {&look.road, &look.ground, &look.water, &look.lava, &look.crate, &look.facade}) {
       benchmark::DoNotOptimize((*t)->image().rgba.data());

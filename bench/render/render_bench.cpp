@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "../common/ratio_main.hpp"
+#include "content/content_error.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -33,6 +34,7 @@ struct Track {
 
   Track(bool scene, bool ui) {
     engine::WindowOptions options;
+    options.shaders = game::content::shaderDirectory();
     options.width = 1280;
     options.height = 720;
     options.vsync = false;
@@ -86,6 +88,7 @@ struct LevelView {
 
   explicit LevelView(engine::Antialiasing antialiasing = engine::Antialiasing::Auto) {
     engine::WindowOptions options;
+    options.shaders = game::content::shaderDirectory();
     options.vsync = false;
     options.sound = false;
     options.antialiasing = antialiasing;

@@ -338,8 +338,10 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   std::unique_ptr<Holding<SceneRenderer>> renderer;
   std::unique_ptr<Holding<UiSystem>> ui;
   try {
-    renderer = std::make_unique<Holding<SceneRenderer>>(display, keys, options.antialiasing);
-    ui = std::make_unique<Holding<UiSystem>>(display, keys, keys.get());
+    const gl::ShaderFolder shaders(options.shaders);
+    renderer =
+        std::make_unique<Holding<SceneRenderer>>(display, keys, shaders, options.antialiasing);
+    ui = std::make_unique<Holding<UiSystem>>(display, keys, shaders, keys.get());
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;

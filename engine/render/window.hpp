@@ -9,6 +9,7 @@
 // the scene and then the UI), then optionally readFrame()/savePng(), then present().
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   Antialiasing antialiasing = Antialiasing::Auto;
+  // The folder of the scene's and the UI's shader files; a file in it that cannot be read,
+  // compiled or linked keeps the window from opening, and the error names it.
+  std::filesystem::path shaders;
   // The window's icon, its first row at the top; none when empty.
   Bitmap icon{0, 0};
   // Replace the runtime's audio backend with SDL sound (the dummy driver when there is no card),

@@ -7,86 +7,32 @@
 #include <cstddef>
 
 #include "engine/texture.hpp"
-#include "engine/ui/gl_program.hpp"
 
 namespace engine {
 
-namespace {
-
-const char* const kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uProjection * vec4(aPos, 0.0, 1.0);
-}
-)";
-
-const char* const kShapesFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor;
-}
-)";
-
-const char* const kTextFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uFont;
-out vec4 fragColor;
-void main() {
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
-}
-)";
-
-const char* const kImageFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uImage;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor * texture(uImage, vUv);
-}
-)";
-
-}  // namespace
-
-UiGl::UiGl() {
-  shapes_ = linkProgram(kVertex, kShapesFragment);
-  text_ = linkProgram(kVertex, kTextFragment);
-  images_ = linkProgram(kVertex, kImageFragment);
-  shapesProjection_ = glGetUniformLocation(shapes_, "uProjection");
-  textProjection_ = glGetUniformLocation(text_, "uProjection");
-  imagesProjection_ = glGetUniformLocation(images_, "uProjection");
-  glUseProgram(text_);
-  glUniform1i(glGetUniformLocation(text_, "uFont"), 0);
-  glUseProgram(images_);
-  glUniform1i(glGetUniformLocation(images_, "uImage"), 0);
+UiGl::UiGl(const gl::ShaderFolder& shaders) {
+  const gl::ShaderSource vertex = shaders.read("ui.vert");
+  shapes_ = shaders.link(vertex, shaders.read("ui_shapes.frag"));
+  text_ = shaders.link(vertex, shaders.read("ui_text.frag"));
+  images_ = shaders.link(vertex, shaders.read("ui_image.frag"));
+  shapesProjection_ = shapes_.uniform("uProjection");
+  textProjection_ = text_.uniform("uProjection");
+  imagesProjection_ = images_.uniform("uProjection");
+  glUseProgram(text_.id());
+  glUniform1i(text_.uniform("uFont"), 0);
+  glUseProgram(images_.id());
+  glUniform1i(images_.uniform("uImage"), 0);
   glUseProgram(0);
 
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glGenBuffers(1, &ebo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-  const GLsizei stride = sizeof(ImDrawVert);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  buffers_ = gl::makeVertexBuffers(true);
+  glBindVertexArray(buffers_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_.ebo);
+  constexpr size_t stride = sizeof(ImDrawVert);
+  gl::vertexAttribute(0, 2, gl::AttributeType::Float, false, stride, offsetof(ImDrawVert, pos));
+  gl::vertexAttribute(1, 2, gl::AttributeType::Float, false, stride, offsetof(ImDrawVert, uv));
+  gl::vertexAttribute(2, 4, gl::AttributeType::UnsignedByte, true, stride,
+                      offsetof(ImDrawVert, col));
   glBindVertexArray(0);
   glGenTextures(1, &font_);
 }
@@ -94,12 +40,7 @@ UiGl::UiGl() {
 UiGl::~UiGl() {
   for (const Picture& p : pictures_) glDeleteTextures(1, &p.name);
   glDeleteTextures(1, &font_);
-  glDeleteBuffers(1, &vbo_);
-  glDeleteBuffers(1, &ebo_);
-  glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(shapes_);
-  glDeleteProgram(text_);
-  glDeleteProgram(images_);
+  gl::release(buffers_);
 }
 
 void UiGl::setFont(const unsigned char* alpha, int width, int height) {
@@ -167,8 +108,8 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_SCISSOR_TEST);
 
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindVertexArray(buffers_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo);
   // Grown when a frame needs more, never shrunk: a steady HUD uploads without reallocating.
   if (data.TotalVtxCount > vertexCapacity_) {
     vertexCapacity_ = std::max<long>(data.TotalVtxCount, vertexCapacity_ * 2);
@@ -197,13 +138,13 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
       2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
       0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
       0.0f,           1.0f};
-  glUseProgram(text_);
+  glUseProgram(text_.id());
   glUniformMatrix4fv(textProjection_, 1, GL_FALSE, projection);
-  glUseProgram(images_);
+  glUseProgram(images_.id());
   glUniformMatrix4fv(imagesProjection_, 1, GL_FALSE, projection);
-  glUseProgram(shapes_);
+  glUseProgram(shapes_.id());
   glUniformMatrix4fv(shapesProjection_, 1, GL_FALSE, projection);
-  uint32_t current = shapes_;
+  uint32_t current = shapes_.id();
   uint32_t bound = font_;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, font_);
@@ -219,7 +160,9 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
       if (x1 <= x0 || y1 <= y0) continue;
       glScissor(GLint(x0), GLint(float(height) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
       const Picture* picture = findPicture(cmd.TextureId);
-      const uint32_t program = picture ? images_ : cmd.TextureId == kFont ? text_ : shapes_;
+      const uint32_t program = picture                  ? images_.id()
+                               : cmd.TextureId == kFont ? text_.id()
+                                                        : shapes_.id();
       if (program != current) {
         glUseProgram(program);
         current = program;

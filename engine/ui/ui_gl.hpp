@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gl/buffers.hpp"
+#include "engine/gl/program.hpp"
+
 struct ImDrawData;
 
 namespace engine {
@@ -21,7 +24,8 @@ class UiGl {
   static inline void* const kShapes = reinterpret_cast<void*>(uintptr_t(1));
   static inline void* const kFont = reinterpret_cast<void*>(uintptr_t(2));
 
-  UiGl();
+  // Throws, naming the file, when a shader of `shaders` cannot be read, compiled or linked.
+  explicit UiGl(const gl::ShaderFolder& shaders);
   ~UiGl();
   UiGl(const UiGl&) = delete;
   UiGl& operator=(const UiGl&) = delete;
@@ -43,10 +47,11 @@ class UiGl {
   const Picture* findPicture(const void* id) const;
   void releaseUnusedPictures();
 
-  uint32_t shapes_ = 0, text_ = 0, images_ = 0;  // programs
+  gl::Program shapes_, text_, images_;
   int shapesProjection_ = -1, textProjection_ = -1, imagesProjection_ = -1;
   std::vector<Picture> pictures_;
-  uint32_t vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+  gl::VertexBuffers buffers_;
+  uint32_t font_ = 0;
   long vertexCapacity_ = 0, indexCapacity_ = 0;
 };
 

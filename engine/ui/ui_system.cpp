@@ -121,7 +121,8 @@ void gradientRect(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, ImU32 top,
 
 }  // namespace
 
-UiSystem::UiSystem(KeySources* keys) : gl_(std::make_unique<UiGl>()) {
+UiSystem::UiSystem(const gl::ShaderFolder& shaders, KeySources* keys)
+    : gl_(std::make_unique<UiGl>(shaders)) {
   if (keys) keys_ = keys;
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();

@@ -18,12 +18,16 @@ struct ImDrawList;
 
 namespace engine {
 
+namespace gl {
+class ShaderFolder;
+}
 class UiGl;
 
 class UiSystem : public System {
  public:
-  // `keys` merges held keys with the other input devices; null keeps them to itself.
-  explicit UiSystem(KeySources* keys = nullptr);
+  // `keys` merges held keys with the other input devices; null keeps them to itself. Throws,
+  // naming the file, when a shader of `shaders` cannot be read, compiled or linked.
+  explicit UiSystem(const gl::ShaderFolder& shaders, KeySources* keys = nullptr);
   ~UiSystem() override;
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;

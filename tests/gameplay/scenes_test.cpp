@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "art/course_looks.hpp"
 #include "content/level_settings.hpp"
 #include "engine/mesh.hpp"
 #include "engine/runtime.hpp"
@@ -11,7 +12,6 @@
 #include "gameplay/level_controller.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/course_looks.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_scene.hpp"
@@ -114,7 +114,7 @@ TEST_F(GameScenes, EachLevelIsDrawnUnderItsSettingsSkyUntilTheSceneEnds) {
        {std::pair{1, SettingKind::Meadow}, std::pair{9, SettingKind::Night}}) {
     play(level);
     const engine::RenderSettings expected =
-        game::scenes::renderSettingsOf(game::content::levelSetting(kind));
+        game::art::renderSettingsOf(game::content::levelSetting(kind));
     EXPECT_EQ(rt.renderSettings().skyTop, expected.skyTop);
     EXPECT_EQ(rt.renderSettings().fogEnd, expected.fogEnd);
     rt.loadScene("Main Menu");

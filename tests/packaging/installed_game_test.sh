@@ -84,6 +84,18 @@ need "${APPSTREAMCLI:-}" appstreamcli appstream
 "$APPSTREAMCLI" validate-tree --no-net --explain "$prefix" ||
   fail "appstreamcli rejects the metadata under $prefix"
 
+echo "a level in a window, drawn with the installed shaders"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --level 1 --vehicle 1 --mode 1 \
+  --frame-dt 0.0166667 --seconds 0.5 --screenshot shot.png >window.out 2>&1 ||
+  fail "the level in a window failed: $(cat window.out)"
+if grep -q 'shader' window.out; then
+  fail "the installed shaders do not draw: $(cat window.out)"
+elif grep -q 'running headless' window.out; then
+  echo "  (no OpenGL context here: $(cat window.out))"
+else
+  [ -s shot.png ] || fail "the level in a window wrote no screenshot: $(cat window.out)"
+fi
+
 echo "the installed content, and GATECRASH_CONTENT_DIR over it"
 rm "$prefix/share/gatecrash/vehicles.json"
 if "$game" --headless --seconds 1 >gone.out 2>&1; then

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "content/content_error.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/widgets.hpp"
@@ -18,6 +19,7 @@ TEST(TitleCard, ShowsTheGameIconAsItIsDrawn) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Runtime rt;
   engine::WindowOptions options;
+  options.shaders = game::content::shaderDirectory();
   options.width = 1280;
   options.height = 720;
   options.vsync = false;

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "../platform/temp_dir.hpp"
+#include "content/content_error.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/mesh_writer.hpp"
 #include "engine/particles.hpp"
@@ -26,6 +29,7 @@ class WindowTest : public testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::WindowOptions options;
+    options.shaders = game::content::shaderDirectory();
     options.width = 800;
     options.height = 480;
     options.vsync = false;
@@ -123,6 +127,7 @@ TEST(WindowAntialiasing, EveryModeDrawsTheWholePicture) {
     SCOPED_TRACE(int(mode));
     engine::Runtime rt;
     engine::WindowOptions options;
+    options.shaders = game::content::shaderDirectory();
     options.width = 640;
     options.height = 400;
     options.vsync = false;
@@ -184,6 +189,7 @@ TEST_F(WindowTest, UiScalesWithTheWindow) {
   window.reset();
   engine::Runtime large;
   engine::WindowOptions options;
+  options.shaders = game::content::shaderDirectory();
   options.width = 1600;
   options.height = 960;
   options.vsync = false;
@@ -659,6 +665,64 @@ TEST_F(WindowTest, ScreenshotIsWrittenAsPng) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   EXPECT_FALSE(window->savePng("/nonexistent/dir/shot.png", error));
   EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos);
+}
+
+// The shaders are files of the game's content: one missing, broken or failing to link keeps
+// the window shut and the runtime as it was (the game goes on headless), with an error that
+// names the file and gives the driver's log.
+TEST(WindowShaders, AMissingOrBrokenFileKeepsTheWindowShutAndIsNamed) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const auto open = [](engine::Runtime& rt, const std::filesystem::path& shaders,
+                       std::string& error) {
+    engine::WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    options.sound = false;
+    options.shaders = shaders;
+    return engine::openWindow(rt, options, error);
+  };
+  {
+    engine::Runtime rt;
+    std::string error;
+    if (!open(rt, game::content::shaderDirectory(), error)) {
+      ASSERT_EQ(error.find("shader"), std::string::npos) << "the game's own: " << error;
+      GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+    }
+  }
+  struct Case {
+    const char* file;
+    const char* text;  // null: the file is gone
+    const char* says;
+  };
+  const Case cases[] = {
+      {"mesh.frag", nullptr, "cannot be read"},
+      {"sky.vert", "#version 330 core\nvoid main() { gl_Position = nowhere; }\n",
+       "does not compile: "},
+      {"ui_text.frag", "#version 330 core\nout vec4 c;\nvoid main() { c = }\n",
+       "does not compile: "},
+      {"sun.frag", "#version 330 core\nout vec4 c;\n", "do not link: "},  // no main()
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::testing::TempDir dir;
+    const std::filesystem::path shaders = dir.path() / "shaders";
+    std::filesystem::copy(game::content::shaderDirectory(), shaders);
+    if (c.text) {
+      std::ofstream(shaders / c.file, std::ios::trunc) << c.text;
+    } else {
+      std::filesystem::remove(shaders / c.file);
+    }
+    engine::Runtime rt;
+    std::string error;
+    EXPECT_EQ(open(rt, shaders, error), nullptr);
+    EXPECT_NE(error.find((shaders / c.file).string()), std::string::npos) << error;
+    const size_t says = error.find(c.says);
+    ASSERT_NE(says, std::string::npos) << error;
+    EXPECT_GT(error.size(), says + std::strlen(c.says) + 4) << "and the driver's log: " << error;
+    EXPECT_EQ(rt.system<engine::SceneRenderer>(), nullptr);
+    EXPECT_EQ(rt.system<engine::UiSystem>(), nullptr);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#version 330 core
+// Outside the shadow map's square the lookup finds the border, lit; near the square's edge
+// the shadow fades out. Light is linear in the colour, so a texture multiplies the lit colour
+// as it would the base.
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef SHADOWED
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+out vec4 fragColor;
+void main() {
+  vec4 color = vColor;
+#ifdef SHADOWED
+  vec2 edge = abs(vShadow.xy - 0.5);
+  float fade = clamp((0.5 - max(edge.x, edge.y)) * 12.0, 0.0, 1.0);
+  float shade = 1.0 - texture(uShadowMap, vShadow.xyz);
+  color.rgb *= 1.0 - vShadow.w * shade * fade;
+#endif
+#ifdef TEXTURED
+  color *= texture(uTexture, vUv);
+#endif
+  fragColor = vec4(mix(color.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), color.a);
+}
