@@ -29,6 +29,16 @@ class Mesh {
   std::vector<Vec4> colors;
   std::vector<Vec2> uvs;          // one per vertex where a texture is drawn, else empty
   std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the front face
+  // A mesh that merges many things may write first, vertices and triangles alike, those to
+  // keep when fewer are drawn (QualitySettings::sceneryDensity). Each mark says that the first
+  // `indices` indices, which use only the first `vertices` vertices, hold a share `share` of
+  // the things; drawn at a density, the mesh is drawn up to the first mark of at least that
+  // share, and whole when there is none. Rising by share; empty: always drawn whole.
+  struct DensityMark {
+    float share;
+    uint32_t indices, vertices;
+  };
+  std::vector<DensityMark> densityMarks;
 
   const Bounds& bounds() const { return bounds_; }
   void recalculateBounds();
@@ -84,8 +94,10 @@ class MeshRenderer : public Component {
   // off, though the ground reaches under the vehicle.
   int drawOrder = 0;
   // Drawn only while the nearest point of its bounds lies at least drawFrom and less than
-  // drawTo (0: no limit) metres from the camera. A detailed mesh and a plainer one of the
-  // same things, given the same bounds, split the distance between them: one is always drawn.
+  // drawTo (0: no limit) metres from the camera, both times the quality's detail distance. A
+  // detailed mesh and a plainer one of the same things, given the same bounds, split the
+  // distance between them: near the split each is drawn over a share of the pixels, in a
+  // pattern the other fills, so one gives way to the other without a pop.
   float drawFrom = 0.0f, drawTo = 0.0f;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;

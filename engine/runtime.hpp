@@ -33,6 +33,7 @@
 #include "engine/object.hpp"
 #include "engine/object_tree.hpp"
 #include "engine/preference_store.hpp"
+#include "engine/quality.hpp"
 #include "engine/system.hpp"
 #include "engine/timers.hpp"
 #include "engine/trace.hpp"
@@ -75,6 +76,9 @@ class Runtime {
   Audio& audio() { return audio_; }
   Screen& screen() { return screen_; }
   RenderSettings& renderSettings() { return renderSettings_; }
+  // The quality the renderer draws at, which the player chooses and Auto picks.
+  Quality& quality() { return quality_; }
+  const Quality& quality() const { return quality_; }
   PreferenceStore& prefs() { return *store_; }
   void setStore(std::unique_ptr<PreferenceStore> store);
 
@@ -167,6 +171,7 @@ class Runtime {
   Audio audio_;
   Screen screen_;
   RenderSettings renderSettings_;
+  Quality quality_{log_};
   std::unique_ptr<PreferenceStore> store_;
   TimerQueue timers_;
 

@@ -59,7 +59,23 @@ const Camera* pickCamera(const Runtime& rt) {
   return best;
 }
 
-void DrawList::begin(const Mat4& viewProj, const RenderSettings& rs) {
+RangeShare rangeShare(float from, float to, float distance) {
+  RangeShare out;
+  const auto half = [](float d) { return d * kCrossoverShare + kCrossoverMetres; };
+  if (to > 0.0f) {
+    const float h = half(to);
+    out.share = std::clamp((to + h - distance) / (2.0f * h), 0.0f, 1.0f);
+  }
+  if (from > 0.0f && distance < from + half(from)) {
+    const float h = half(from);
+    out.share = std::min(out.share, std::clamp((distance - (from - h)) / (2.0f * h), 0.0f, 1.0f));
+    out.plainer = true;
+  }
+  return out;
+}
+
+void DrawList::begin(const Mat4& viewProj, const RenderSettings& rs, float detailDistance) {
+  detailDistance_ = detailDistance;
   draws_.clear();
   casters_.clear();
   planes_ = frustumPlanes(viewProj);
@@ -94,19 +110,25 @@ void DrawList::collect(const SceneObject& o, const Vec3& eye, RenderStats& stats
       const float reach = shadowHalf_ + radius;
       inSquare = std::abs(inLight.x) < reach && std::abs(inLight.y) < reach;
     }
-    const Draw draw{mesh, renderer, model, glm::distance(center, eye),
-                    inSquare && !renderer->unlit && renderer->receiveShadows};
+    Draw draw{mesh, renderer, model, glm::distance(center, eye),
+              inSquare && !renderer->unlit && renderer->receiveShadows};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
     const float nearest =
         noBounds ? 0.0f : nearestDistance(model, center, mesh->bounds().size() * 0.5f, eye);
-    const bool inRange = noBounds || (nearest >= renderer->drawFrom &&
-                                      (renderer->drawTo <= 0.0f || nearest < renderer->drawTo));
-    if (noBounds || (inRange && sphereVisible(planes_, center, radius) && beforeFogEnd(nearest))) {
+    const float from = renderer->drawFrom * detailDistance_;
+    const float to = renderer->drawTo * detailDistance_;
+    const RangeShare shown = noBounds ? RangeShare{} : rangeShare(from, to, nearest);
+    draw.dither = shown.share;
+    draw.plainer = shown.plainer;
+    if (noBounds ||
+        (shown.share > 0.0f && sphereVisible(planes_, center, radius) && beforeFogEnd(nearest))) {
       draws_.push_back(draw);
     } else {
       ++stats.culled;
     }
+    // A shadow shows no crossover: the range's own ends hand it from one mesh to the other.
+    const bool inRange = noBounds || (nearest >= from && (to <= 0.0f || nearest < to));
     if (inSquare && inRange && renderer->castShadows && !renderer->unlit &&
         renderer->color.a >= 0.999f) {
       casters_.push_back(draw);
