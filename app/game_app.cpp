@@ -12,6 +12,7 @@
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
+#include "engine/frame_pacer.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
@@ -183,6 +184,11 @@ int listNotifications(const fs::path& dir) {
   return 0;
 }
 
+// The scenes a level is played in, whose first seconds Auto's quality watches.
+bool isLevelScene(const std::string& scene) {
+  return scene == game::scene_names::GamePlay || scene == game::scene_names::FreeMode;
+}
+
 // The splash, unless the command line names a scene, or a level to start (the autopilot's
 // demo starts one too).
 std::string firstScene(const Options& o) {
@@ -239,8 +245,7 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   if (o.antialiasing == "off") options.antialiasing = engine::Antialiasing::Off;
   if (o.antialiasing == "smooth") options.antialiasing = engine::Antialiasing::Smoothing;
   if (o.antialiasing == "multisample") options.antialiasing = engine::Antialiasing::Multisample;
-  // Frames are paced by the loop below; waiting for the display as well would halve the rate.
-  options.vsync = false;
+  options.vsync = stored.vsync;
   std::string error;
   auto window = engine::openWindow(rt, options, error);
   if (!window) std::cerr << "gatecrash: " << error << "; running headless\n";
@@ -372,6 +377,7 @@ int play(const Options& o) {
     std::cerr << "gatecrash: " << problem << '\n';
   }
   game::applyOptions(rt, options->options());
+  rt.quality().choose(o.quality.value_or(options->options().quality));
   if (!registerScenes(rt, options)) return 1;
   game::ReplayDriver* replayDriver = nullptr;
   Options chosen = o;
@@ -450,6 +456,11 @@ int play(const Options& o) {
   std::optional<game::Replay> played;
   const double replayEnd = replay ? game::replayLimit(*replay) : 0.0;
   uint64_t drawnLoads = 0;
+  uint64_t watchedLoads = rt.sceneLoads();
+  engine::FramePacer pacer;
+  const auto secondsOf = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
   while (!rt.quitRequested() && !gStop) {
     if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
     double step = dt;
@@ -465,10 +476,20 @@ int play(const Options& o) {
         std::this_thread::sleep_until(last);
       }
     } else if (!chosen.frameDt) {
-      std::this_thread::sleep_until(last + std::chrono::duration<double>(dt));
+      pacer.setInterval(engine::frameInterval(rt.screen()));
+      const double start = pacer.nextStart(secondsOf(std::chrono::steady_clock::now()));
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(start))));
       const auto now = std::chrono::steady_clock::now();
       step = std::chrono::duration<double>(now - last).count();
       last = now;
+      // Auto watches a level's first frames as they come, the waits for the limit with them.
+      if (rt.sceneLoads() != watchedLoads) {
+        watchedLoads = rt.sceneLoads();
+        if (isLevelScene(rt.sceneName())) rt.quality().levelStarted();
+      }
+      rt.quality().frameTook(step, engine::frameBudget(rt.screen()));
     }
     // The frame draws the scene it starts with; a switch happens at its end.
     const uint64_t drawing = rt.sceneLoads();

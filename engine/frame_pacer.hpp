@@ -6,6 +6,20 @@
 
 namespace engine {
 
+struct Screen;
+
+// Displays that do not say how often they refresh are taken to refresh this often, and Auto's
+// frame budget is no tighter than one of its refreshes.
+constexpr int kUsualRefreshRate = 60;
+
+// The least seconds between frames the screen's frame limit asks for: 0 when there is none, or
+// when frames wait for the display's refresh and the limit is no lower than its rate, so the
+// display alone paces them.
+double frameInterval(const Screen& screen);
+// The most a frame may take for the game to keep up: the limit's interval, but no tighter
+// than kUsualRefreshRate a second.
+double frameBudget(const Screen& screen);
+
 class FramePacer {
  public:
   // Frames no closer than `seconds` apart; 0 lets them come as they will.

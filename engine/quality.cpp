@@ -9,7 +9,7 @@
 namespace engine {
 
 std::optional<QualityChoice> qualityChoiceNamed(std::string_view name) {
-  for (size_t i = 0; i < std::size(kQualityChoiceNames); ++i) {
+  for (size_t i = 0; i < kQualityChoiceNames.size(); ++i) {
     if (kQualityChoiceNames[i] == name) return static_cast<QualityChoice>(i);
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 // preset if too many frames come late; it steps down once in a run and never back up, and
 // says in the log what it chose and why.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +28,10 @@ enum class QualityLevel { Low, Medium, High };
 enum class QualityChoice { Auto, Low, Medium, High };
 
 // The choices as the options file and the command line write them, and as Options shows them.
-inline constexpr std::string_view kQualityChoiceNames[] = {"auto", "low", "medium", "high"};
-inline constexpr std::string_view kQualityChoiceShown[] = {"Auto", "Low", "Medium", "High"};
+inline constexpr std::array<std::string_view, 4> kQualityChoiceNames = {"auto", "low", "medium",
+                                                                         "high"};
+inline constexpr std::array<std::string_view, 4> kQualityChoiceShown = {"Auto", "Low", "Medium",
+                                                                         "High"};
 std::optional<QualityChoice> qualityChoiceNamed(std::string_view name);
 std::string_view qualityLevelShown(QualityLevel level);
 

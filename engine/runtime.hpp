@@ -52,6 +52,14 @@ struct Screen {
   int requestedHeight = 0;
   bool neverSleep = false;  // the sleep time-out set to "never"
   std::string orientation = "landscape";
+  // Frames wait for the display's refresh when the driver lets them; the window follows this
+  // and says in vsyncOn whether they do.
+  bool vsync = true;
+  bool vsyncOn = false;
+  // Frames a second at most: 0 for no limit, kDisplayRate for the display's own rate.
+  static constexpr int kDisplayRate = -1;
+  int frameLimit = kDisplayRate;
+  int refreshRate = 0;  // the display's, a second; 0 when it does not say
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;

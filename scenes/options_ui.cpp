@@ -86,18 +86,51 @@ void buildSoundPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel)
                                 &P::EffectsUp, "Effects");
   panel.engineValue = &stepper(rt, row(rt, page, "Engine", 2, "Engine sound"), panel,
                                &P::EngineDown, &P::EngineUp, "Engine");
-  panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 3, "Full screen"), panel,
-                                     &P::ToggleFullscreen, "ToggleFullscreen");
-  panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 4, "Window size"), panel,
-                             &P::SmallerWindow, &P::LargerWindow, "Window");
-  panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 5, "On-screen controls"),
+  panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 3, "On-screen controls"),
                                   panel, &P::ToggleControl, "ToggleControl");
-  panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 6, "Stick dead zone"), panel,
+  panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 4, "Stick dead zone"), panel,
                                  &P::DeadZoneDown, &P::DeadZoneUp, "DeadZone");
   panel.ghostButton =
-      &switcher(rt, row(rt, page, "Ghost", 7, "Ghost"), panel, &P::ToggleGhost, "ToggleGhost");
-  auto& controls = button(rt, "ShowControls", page, {40, 414, 220, 52}, "Controls");
-  onPress(controls, panel, &P::ShowControls, "OptionsPanel.ShowControls");
+      &switcher(rt, row(rt, page, "Ghost", 5, "Ghost"), panel, &P::ToggleGhost, "ToggleGhost");
+}
+
+void buildScreenPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
+  using P = OptionsPanel;
+  panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 0, "Full screen"), panel,
+                                     &P::ToggleFullscreen, "ToggleFullscreen");
+  panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 1, "Window size"), panel,
+                             &P::SmallerWindow, &P::LargerWindow, "Window");
+  const Row quality = row(rt, page, "Quality", 2, "Quality");
+  panel.qualityValue =
+      &stepper(rt, quality, panel, &P::QualityDown, &P::QualityUp, "Quality");
+  // What Auto picked, beside it.
+  panel.qualityNow = &text(rt, "Now", *quality.object, {650, quality.y, 140, 36}, "", 20.0f,
+                           engine::Align::Left);
+  panel.frameLimitValue = &stepper(rt, row(rt, page, "FrameLimit", 3, "Frame limit"), panel,
+                                   &P::FrameLimitDown, &P::FrameLimitUp, "FrameLimit");
+  panel.vsyncButton = &switcher(rt, row(rt, page, "VSync", 4, "VSync"), panel,
+                                &P::ToggleVsync, "ToggleVsync");
+}
+
+// The tabs of the three pages, along the foot of the panel; the open page's is lit.
+void buildTabs(engine::Runtime& rt, SceneObject& panelObject, OptionsPanel& panel) {
+  using P = OptionsPanel;
+  SceneObject& tabs = rt.createObject("Tabs", &panelObject);
+  const struct {
+    const char* name;
+    const char* shown;
+    void (P::*show)();
+  } pages[] = {{"Sound", "Sound", &P::ShowSound},
+               {"Screen", "Screen", &P::ShowScreen},
+               {"Controls", "Controls", &P::ShowControls}};
+  float x = 30.0f;
+  for (const auto& page : pages) {
+    auto& tab = button(rt, page.name, tabs, {x, 414, 116, 52}, page.shown);
+    tab.fontSize = 21.0f;
+    onPress(tab, panel, page.show, std::string("OptionsPanel.Show") + page.name);
+    panel.tabs.push_back(&tab);
+    x += 122.0f;
+  }
 }
 
 void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
@@ -125,9 +158,6 @@ void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& pan
       panel.bindingButtons[i][size_t(s)] = &b;
     }
   }
-  auto& sound = button(rt, "ShowSound", page, {40, 414, 220, 52}, "Sound & screen");
-  sound.fontSize = 22.0f;
-  onPress(sound, panel, &OptionsPanel::ShowSound, "OptionsPanel.ShowSound");
 }
 
 }  // namespace
@@ -151,17 +181,22 @@ OptionsPanel& buildOptionsPanel(engine::Runtime& rt, SceneObject& parent,
   auto& panel = o.add<OptionsPanel>();
   panel.file = std::move(file);
   SceneObject& sound = rt.createObject("Sound", &o);
+  SceneObject& screen = rt.createObject("Screen", &o);
   SceneObject& controls = rt.createObject("Controls", &o);
+  screen.setActive(false);
   controls.setActive(false);
   panel.soundPage = sound;
+  panel.screenPage = screen;
   panel.controlsPage = controls;
   buildSoundPage(rt, sound, panel);
+  buildScreenPage(rt, screen, panel);
   buildControlsPage(rt, controls, panel);
+  buildTabs(rt, o, panel);
   panel.status = &text(rt, "Status", o, {0, 392, 800, 20}, "", 18.0f, engine::Align::Center);
-  auto& defaults = button(rt, "Defaults", o, {290, 414, 220, 52}, "Defaults");
+  auto& defaults = button(rt, "Defaults", o, {408, 414, 170, 52}, "Defaults");
   defaults.color = kSmall;
   onPress(defaults, panel, &OptionsPanel::ResetDefaults, "OptionsPanel.ResetDefaults");
-  auto& back = button(rt, "Back", o, {540, 414, 220, 52}, "Back");
+  auto& back = button(rt, "Back", o, {590, 414, 180, 52}, "Back");
   back.shortcuts = {engine::Key::Back};
   onPress(back, panel, &OptionsPanel::Back, "OptionsPanel.Back");
   o.setActive(false);

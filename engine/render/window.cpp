@@ -24,7 +24,9 @@ struct Display {
   SDL_GLContext gl = nullptr;
   bool closeRequested = false;
   bool fullscreen = false;
-  bool vsync = false;
+  bool vsyncAsked = false;
+  bool vsync = false;  // in effect
+  int refreshRate = 0;
 
   ~Display() {
     if (gl) SDL_GL_DeleteContext(gl);
@@ -47,9 +49,15 @@ struct Display {
   // Late frames shown at once (-1) where the driver offers it, so a slow frame does not wait
   // a whole refresh more; else every frame waits for the refresh.
   bool setVsync(bool on) {
+    vsyncAsked = on;
     vsync = on && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!vsync) SDL_GL_SetSwapInterval(0);  // refused by some servers; frames then go at once
     return vsync;
+  }
+
+  void readRefreshRate() {
+    SDL_DisplayMode mode{};
+    refreshRate = SDL_GetWindowDisplayMode(window, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0;
   }
 };
 
@@ -70,6 +78,8 @@ class WindowEvents : public System {
     Screen& screen = rt.screen();
     // A behaviour may have asked for full screen (or out of it) since the last frame.
     if (screen.fullscreen != display_->fullscreen) display_->setFullscreen(screen.fullscreen);
+    if (screen.vsync != display_->vsyncAsked) display_->setVsync(screen.vsync);
+    screen.vsyncOn = display_->vsync;
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(rt, e);
@@ -84,6 +94,7 @@ class WindowEvents : public System {
 
     display_->drawableSize(screen.width, screen.height);
     screen.fullscreen = display_->fullscreen;
+    screen.refreshRate = display_->refreshRate;
     if (screen.neverSleep != screensaverOff_) {
       screensaverOff_ = screen.neverSleep;
       if (screensaverOff_) {
@@ -121,6 +132,11 @@ class WindowEvents : public System {
         return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) display_->closeRequested = true;
+        // Moved onto another display, the window may refresh at another rate.
+        if (e.window.event == SDL_WINDOWEVENT_MOVED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+          display_->readRefreshRate();
+        }
         return;
       // Touches arrive as fingers, each its own pointer; SDL's mouse copies of them are dropped.
       case SDL_MOUSEMOTION:
@@ -282,9 +298,7 @@ bool Window::vsync() const {
 }
 
 int Window::refreshRate() const {
-  SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(display_->window, &mode) != 0) return 0;
-  return std::max(0, mode.refresh_rate);
+  return display_->refreshRate;
 }
 
 void Window::setSize(int width, int height) {
@@ -371,6 +385,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   }
   SDL_GL_MakeCurrent(display->window, display->gl);
   display->setVsync(options.vsync);
+  display->readRefreshRate();
 
   auto keys = std::make_shared<KeySources>();
   std::unique_ptr<Holding<SceneRenderer>> renderer;
@@ -405,6 +420,9 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   }
   display->drawableSize(rt.screen().width, rt.screen().height);
   rt.screen().fullscreen = display->fullscreen;
+  rt.screen().vsync = display->vsyncAsked;
+  rt.screen().vsyncOn = display->vsync;
+  rt.screen().refreshRate = display->refreshRate;
   if (options.antialiasing != Antialiasing::Auto) rt.quality().setAntialiasing(options.antialiasing);
   rt.quality().setRenderer(
       {window->glRenderer(), window->renderer_->software(),
