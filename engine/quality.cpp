@@ -26,7 +26,7 @@ QualitySettings qualityPreset(QualityLevel level) {
   QualitySettings s;
   switch (level) {
     case QualityLevel::Low:
-      s.renderScale = 0.6f;
+      s.renderScale = 0.5f;
       s.shadowMapSize = 0;
       s.shadowReach = 0.0f;
       s.sceneryDensity = 0.5f;
@@ -36,7 +36,7 @@ QualitySettings qualityPreset(QualityLevel level) {
       s.antialiasing = Antialiasing::Off;
       break;
     case QualityLevel::Medium:
-      s.renderScale = 0.8f;
+      s.renderScale = 0.75f;
       s.shadowMapSize = 1024;
       s.shadowReach = 0.75f;
       s.sceneryDensity = 0.75f;

@@ -45,7 +45,9 @@ struct QualitySettings {
   float sceneryDensity = 1.0f;  // share of the far scenery drawn
   float drawDistance = 1.0f;    // share of the fog's distances; beyond its end nothing is drawn
   float detailDistance = 1.0f;  // share of the distances where meshes give way to plainer ones
-  bool smoothTextures = false;  // textures blended between texels, else the nearest
+  // Textures, and the scene stretched over the window, blended between texels, else the
+  // nearest taken.
+  bool smoothTextures = false;
   float particles = 1.0f;       // share of the particles set off
   Antialiasing antialiasing = Antialiasing::Auto;
 

@@ -41,8 +41,9 @@ void RenderTarget::release() {
   width_ = height_ = sceneWidth_ = sceneHeight_ = 0;
 }
 
-void RenderTarget::configure(Antialiasing mode, float scale) {
+void RenderTarget::configure(Antialiasing mode, float scale, bool smoothStretch) {
   scale = std::clamp(scale, 0.25f, 1.0f);
+  smoothStretch_ = smoothStretch;
   if (mode == mode_ && scale == scale_) return;
   release();
   mode_ = mode;
@@ -121,7 +122,7 @@ void RenderTarget::finish(const SmoothProgram& smooth, uint32_t emptyVao) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const GLenum filter = sw == w && sh == h ? GL_NEAREST : GL_LINEAR;
+    const GLenum filter = (sw == w && sh == h) || !smoothStretch_ ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;

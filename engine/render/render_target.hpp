@@ -19,8 +19,9 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   // Takes another way of smoothing, and the share of the window (0.25 to 1) the scene is
-  // drawn at; the framebuffers are made again at the next prepare.
-  void configure(Antialiasing mode, float scale);
+  // drawn at, stretched blended or to the nearest pixel (a software renderer pays for the
+  // blend in every pixel of the window); the framebuffers are made again at the next prepare.
+  void configure(Antialiasing mode, float scale, bool smoothStretch);
   // Binds the framebuffer the scene is drawn into for a window `width` by `height`, made (again)
   // for this size when needed, and gives the size the scene is drawn at; false when the scene
   // is drawn straight into the window's.
@@ -38,6 +39,7 @@ class RenderTarget {
 
   Antialiasing mode_;
   float scale_ = 1.0f;
+  bool smoothStretch_ = true;
   // The scene's framebuffer; for a multisampled one drawn smaller than the window, the
   // framebuffer it is resolved into before it is stretched (multisamples are resolved only
   // at their own size).

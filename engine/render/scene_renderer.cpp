@@ -117,7 +117,7 @@ void SceneRenderer::followQuality(const Quality& quality) {
   const QualitySettings& q = quality.settings();
   if (q.shadowMapSize != shadowMapSize_ || (q.smoothShadows != smoothShadows_ && q.shadowMapSize))
     makeShadowMap(q.shadowMapSize, q.smoothShadows);
-  target_.configure(resolved(q.antialiasing, software_), q.renderScale);
+  target_.configure(resolved(q.antialiasing, software_), q.renderScale, q.smoothTextures);
   cache_.setSmoothTextures(q.smoothTextures);
   quality_ = q;
 }
