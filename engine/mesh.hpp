@@ -67,6 +67,13 @@ class MeshFilter : public Component {
   Mesh& mesh();
   // The mesh to draw: the instance when there is one, else the shared (or built) mesh.
   const Mesh* current() const;
+
+  // A plainer mesh of the same thing, drawn in its place from its renderer's plainFrom on, or
+  // made the first time it is drawn. Its distance is measured by the bounds of the mesh it
+  // stands in for, so the two cross over at the same place whatever their own bounds.
+  std::shared_ptr<const Mesh> plainMesh;
+  std::function<std::shared_ptr<const Mesh>()> buildPlain;
+  const Mesh* plain() const;
   bool hasInstance() const { return instance_ != nullptr; }
 
   std::unique_ptr<Component> clone() const override;
@@ -74,6 +81,7 @@ class MeshFilter : public Component {
  private:
   std::shared_ptr<Mesh> instance_;
   mutable std::shared_ptr<const Mesh> built_;
+  mutable std::shared_ptr<const Mesh> builtPlain_;
 };
 
 class MeshRenderer : public Component {
@@ -99,6 +107,9 @@ class MeshRenderer : public Component {
   // distance between them: near the split each is drawn over a share of the pixels, in a
   // pattern the other fills, so one gives way to the other without a pop.
   float drawFrom = 0.0f, drawTo = 0.0f;
+  // From this many metres on (times the quality's detail distance) its filter's plainer mesh
+  // is drawn in its place, crossing over as above; 0: its own mesh at any distance.
+  float plainFrom = 0.0f;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;
   // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.

@@ -110,23 +110,37 @@ void DrawList::collect(const SceneObject& o, const Vec3& eye, RenderStats& stats
       const float reach = shadowHalf_ + radius;
       inSquare = std::abs(inLight.x) < reach && std::abs(inLight.y) < reach;
     }
-    Draw draw{mesh, renderer, model, glm::distance(center, eye),
-              inSquare && !renderer->unlit && renderer->receiveShadows};
+    const Draw draw{mesh, renderer, model, glm::distance(center, eye),
+                    inSquare && !renderer->unlit && renderer->receiveShadows};
     // Meshes whose bounds were never computed are always drawn.
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
     const float nearest =
         noBounds ? 0.0f : nearestDistance(model, center, mesh->bounds().size() * 0.5f, eye);
     const float from = renderer->drawFrom * detailDistance_;
     const float to = renderer->drawTo * detailDistance_;
-    const RangeShare shown = noBounds ? RangeShare{} : rangeShare(from, to, nearest);
-    draw.dither = shown.share;
-    draw.plainer = shown.plainer;
-    if (noBounds ||
-        (shown.share > 0.0f && sphereVisible(planes_, center, radius) && beforeFogEnd(nearest))) {
+    const float plainFrom = renderer->plainFrom * detailDistance_;
+    const Mesh* plain = plainFrom > 0.0f && !noBounds ? filter->plain() : nullptr;
+    const bool inView =
+        noBounds || (sphereVisible(planes_, center, radius) && beforeFogEnd(nearest));
+    bool drawn = false;
+    // Its own mesh up to where the plainer one takes over, and that one from there on.
+    const auto add = [&](const Mesh* shown, RangeShare share) {
+      if (!inView || share.share <= 0.0f || shown->indices.empty()) return;
       draws_.push_back(draw);
+      draws_.back().mesh = shown;
+      draws_.back().dither = share.share;
+      draws_.back().plainer = share.plainer;
+      drawn = true;
+    };
+    if (noBounds) {
+      add(mesh, RangeShare{});
+    } else if (plain) {
+      add(mesh, rangeShare(from, to > 0.0f ? std::min(to, plainFrom) : plainFrom, nearest));
+      add(plain, rangeShare(std::max(from, plainFrom), to, nearest));
     } else {
-      ++stats.culled;
+      add(mesh, rangeShare(from, to, nearest));
     }
+    if (!drawn) ++stats.culled;
     // A shadow shows no crossover: the range's own ends hand it from one mesh to the other.
     const bool inRange = noBounds || (nearest >= from && (to <= 0.0f || nearest < to));
     if (inSquare && inRange && renderer->castShadows && !renderer->unlit &&

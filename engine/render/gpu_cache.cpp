@@ -155,7 +155,7 @@ GLuint GpuCache::upload(const Texture& texture) {
 uint32_t GpuCache::bakedLight(const MeshRenderer& r, const Mesh& mesh, const GpuMesh& gpu,
                               const glm::mat3& normalMatrix, const SunLight& sun) {
   if (r.unlit || r.shine > 0.0f) return 0;
-  BakedLight& b = baked_[&r];
+  BakedLight& b = baked_[DrawKey{&r, &mesh}];
   b.lastFrame = frame_;
   const LightInputs now{&mesh,   mesh.version(), gpu.buffers.vbo, normalMatrix,
                         r.color, sun.direction,  sun.color,       sun.ambient};

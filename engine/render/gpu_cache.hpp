@@ -58,7 +58,8 @@ class GpuCache {
  private:
   // A lit mesh that stands still has its light worked out once, on the processor, and is
   // drawn from that: lighting each vertex is most of what a software renderer's main thread
-  // does with a frame. Kept for each MeshRenderer, with what the light was worked out from.
+  // does with a frame. Kept for each MeshRenderer and mesh it draws (its own and a plainer
+  // one), with what the light was worked out from.
   struct LightInputs {
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
@@ -97,7 +98,17 @@ class GpuCache {
   int lightBakes_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
-  std::unordered_map<const MeshRenderer*, BakedLight> baked_;
+  struct DrawKey {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    bool operator==(const DrawKey&) const = default;
+  };
+  struct DrawKeyHash {
+    size_t operator()(const DrawKey& k) const {
+      return std::hash<const void*>()(k.renderer) ^ (std::hash<const void*>()(k.mesh) << 1);
+    }
+  };
+  std::unordered_map<DrawKey, BakedLight, DrawKeyHash> baked_;
   std::vector<float> staging_;
   std::vector<uint32_t> indexStaging_;
   std::vector<float> litStaging_;

@@ -341,8 +341,6 @@ TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
   EXPECT_EQ(window->renderer().stats().drawn, before + 3);
 }
 
-// A detailed mesh drawn to a distance and a plain one drawn from it, with the same bounds:
-// wherever the camera stands, exactly one of them is drawn, the detailed one near.
 // A detailed mesh and a plainer one of the same thing split the distance: one alone is drawn
 // away from the split; across it both are, each over the pixels the other leaves, so the
 // thing never shows a hole or a pop. The quality's detail distance moves the split.
@@ -354,20 +352,31 @@ TEST_F(WindowTest, ALevelOfDetailIsChosenByDistanceAndCrossesOverWithoutAHole) {
   camera.farClip = 5000.0f;
   camera.fieldOfView = 4.0f;  // the cube fills the middle of the picture however far
   rt.renderSettings().fogStart = rt.renderSettings().fogEnd = 1000.0f;
-  const std::shared_ptr<engine::Mesh> cube = engine::meshes::box({4, 4, 4});
-  const auto place = [&](const char* name, float from, float to, engine::Color color) -> engine::SceneObject& {
+  const auto cube = [](engine::Color color) { return engine::meshes::box({4, 4, 4}, color); };
+  const auto place = [&](const char* name, float from, float to,
+                         engine::Color color) -> engine::MeshRenderer& {
     engine::SceneObject& o = rt.createObject(name);
     o.setPosition({0, 2, 0});
-    o.add<engine::MeshFilter>().sharedMesh = cube;
+    o.add<engine::MeshFilter>().sharedMesh = cube(color);
     auto& r = o.add<engine::MeshRenderer>();
     r.drawFrom = from;
     r.drawTo = to;
-    r.color = color;
+    r.color = {1, 1, 1, 1};  // the mesh's own colour
     r.unlit = true;
-    return o;
+    return r;
   };
-  place("Whole", 0.0f, 100.0f, {1, 0, 0, 1});
-  place("Plain", 100.0f, 0.0f, {0, 0, 1, 1});
+  // Two objects, each drawn over its own range, as the scenery's cells are.
+  engine::MeshRenderer& whole = place("Whole", 0.0f, 100.0f, {1, 0, 0, 1});
+  engine::MeshRenderer& plain = place("Plain", 100.0f, 0.0f, {0, 0, 1, 1});
+  // One object whose filter holds a plainer mesh of it, as a vehicle's body and wheels do.
+  engine::MeshRenderer& one = place("One", 0.0f, 0.0f, {1, 0, 0, 1});
+  one.object().get<engine::MeshFilter>()->plainMesh = cube({0, 0, 1, 1});
+  one.plainFrom = 100.0f;
+  const auto arrange = [&](bool single) {
+    whole.object().setActive(!single);
+    plain.object().setActive(!single);
+    one.object().setActive(single);
+  };
   struct Seen {
     int drawn, crossing;
     float red, blue;  // shares of the picture's middle
@@ -403,20 +412,26 @@ TEST_F(WindowTest, ALevelOfDetailIsChosenByDistanceAndCrossesOverWithoutAHole) {
       {100.0f + half + 0.1f, 1, 0, 0.0f, 1.0f},
       {300.0f, 1, 0, 0.0f, 1.0f},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.distance) + " m off");
-    const Seen seen = seenFrom(c.distance);
-    EXPECT_EQ(seen.drawn, c.drawn);
-    EXPECT_EQ(seen.crossing, c.crossing);
-    EXPECT_NEAR(seen.red, c.red, 0.07f);
-    EXPECT_NEAR(seen.blue, c.blue, 0.07f);
-    EXPECT_NEAR(seen.red + seen.blue, 1.0f, 0.01f) << "no hole where the two cross over";
+  for (const bool single : {false, true}) {
+    arrange(single);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.distance) + " m off" + (single ? ", one object" : ""));
+      const Seen seen = seenFrom(c.distance);
+      EXPECT_EQ(seen.drawn, c.drawn);
+      EXPECT_EQ(seen.crossing, c.crossing);
+      EXPECT_NEAR(seen.red, c.red, 0.07f);
+      EXPECT_NEAR(seen.blue, c.blue, 0.07f);
+      EXPECT_NEAR(seen.red + seen.blue, 1.0f, 0.01f) << "no hole where the two cross over";
+    }
   }
 
   // At Low the split comes at half the distance.
   rt.quality().choose(engine::QualityChoice::Low);
-  EXPECT_EQ(seenFrom(70.0f).blue, 1.0f);
-  EXPECT_EQ(seenFrom(40.0f).red, 1.0f);
+  for (const bool single : {false, true}) {
+    arrange(single);
+    EXPECT_EQ(seenFrom(70.0f).blue, 1.0f) << single;
+    EXPECT_EQ(seenFrom(40.0f).red, 1.0f) << single;
+  }
 }
 
 // Each preset's settings reach the renderer: the size the scene is drawn at (the window and the
