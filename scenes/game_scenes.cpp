@@ -67,9 +67,11 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
                    [vehicles](engine::Runtime& r) { scenes::buildFreeMode(r, *vehicles); });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
-                   [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+                   [vehicles, levels](engine::Runtime& r) {
+                     scenes::buildSplash(r, *vehicles, *levels);
+                   });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
-    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
+    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *levels, *links, options), *levels);
   });
 }
 

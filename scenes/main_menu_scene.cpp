@@ -112,7 +112,7 @@ struct Cameras {
 Cameras buildCameras(engine::Runtime& rt, const MenuWorld& world, SceneObject& pivot) {
   Cameras c;
   SceneObject& rig = rt.createObject("MenuCameraRig");
-  rig.setPosition({0.0f, 15.0f, -50.0f});
+  rig.setPosition(world.focus->position() + Vec3(0.0f, 15.0f, -50.0f));
   auto& circle = rig.add<rotatecamera>();
   circle.target = world.focus;
   circle.speedMod = 0.15f;
@@ -405,8 +405,9 @@ std::string levelButtonPath(int n) {
 }
 
 SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                           const std::vector<content::LevelCourse>& places,
                            const content::Links& links, std::shared_ptr<OptionsFile> options) {
-  const MenuWorld world = buildMenuWorld(rt, vehicles.front());
+  const MenuWorld world = buildMenuWorld(rt, vehicles.front(), places);
   const Garage3D garage = buildTurntable(rt, vehicles);
   const Cameras cameras = buildCameras(rt, world, *garage.pivot);
 

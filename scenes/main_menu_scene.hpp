@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level_course.hpp"
 #include "content/links.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
@@ -73,6 +74,7 @@ inline constexpr std::array<int32_t, 6> kVehiclePrices = {0, 300, 600, 1000, 150
 // Returns the canvas, for what other builders add to it.
 engine::SceneObject& buildMainMenu(engine::Runtime& rt,
                                    const std::vector<engine::VehicleProfile>& vehicles,
+                                   const std::vector<content::LevelCourse>& places,
                                    const content::Links& links,
                                    std::shared_ptr<OptionsFile> options = nullptr);
 

@@ -26,8 +26,6 @@ std::shared_ptr<engine::Mesh> boxMesh(const engine::Vec3& size);
 std::shared_ptr<engine::Mesh> rampMesh(float width, float length, float height);
 std::shared_ptr<engine::Mesh> sphereMesh(float radius);
 std::shared_ptr<engine::Mesh> cylinderMesh(float radius, float height);
-std::shared_ptr<engine::Mesh> gateMesh(float width, float height);
-std::shared_ptr<engine::Mesh> groundMesh(float size);
 // A flat square of `size` metres in `cells` by `cells` squares, centred on the origin.
 std::shared_ptr<engine::Mesh> flatGrid(float size, int cells);
 
@@ -36,6 +34,8 @@ struct VehicleModel {
   engine::SceneObject* body = nullptr;
   // Front left, front right, rear left, rear right.
   std::array<engine::SceneObject*, 4> wheels{};
+  // The soft shade on the ground under it.
+  engine::SceneObject* contactShadow = nullptr;
 };
 // The model of roster entry `index` (its kind of body goes by its place in the roster) as
 // children of `vehicle`, with the chassis centre at `chassis` in the vehicle's frame and the

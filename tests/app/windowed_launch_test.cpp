@@ -82,6 +82,30 @@ TEST(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
   }
 }
 
+// --quality draws the run at that quality, says so in the log, and leaves the options' own
+// choice as it was; below High the scene is drawn smaller, the shot still the window's size.
+TEST(WindowedLaunch, AQualityForTheRunIsUsedSaidAndNotStored) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+  platform::testing::TempDir dir;
+  for (const char* quality : {"low", "high"}) {
+    SCOPED_TRACE(quality);
+    const auto shot = dir.path() / (std::string(quality) + ".png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(playLevelOne(dir.path(), shot,
+                           {"--window-size", "480x270", "--quality", quality, "--verbose"}),
+              0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string said = std::string(quality) == "low" ? "Low" : "High";
+    EXPECT_NE(err.find("quality: " + said + ", as chosen"), std::string::npos) << err;
+    EXPECT_EQ(pngSize(shot), std::make_pair(480u, 270u));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "config" / "options.json"))
+      << "a run's quality is not the player's choice";
+}
+
 // A shader of the content that does not compile: the player is told which file and why, in
 // one message, and the level runs headless to its end instead of the game crashing.
 TEST(WindowedLaunch, ABrokenShaderFileIsNamedAndTheGameRunsHeadless) {
