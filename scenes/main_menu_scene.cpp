@@ -35,7 +35,6 @@ constexpr int kLevelsPerPage = 5;
 constexpr float kLevelSpacing = 160.0f;
 constexpr float kLevelButtonSize = 110.0f;
 constexpr float kRowHeight = 180.0f;
-const Vec3 kTurntableAt{0.0f, 0.0f, 44.0f};
 
 const engine::Color kBar{0.03f, 0.04f, 0.09f, 0.72f};
 const engine::Color kCard{0.07f, 0.09f, 0.17f, 1.0f};
@@ -145,10 +144,11 @@ struct Garage3D {
   std::vector<engine::Ref<SceneObject>> cars;
 };
 
-Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles) {
+Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                        const Vec3& at) {
   Garage3D g;
   g.group = &rt.createObject("Garage3D");
-  g.group->setPosition(kTurntableAt);
+  g.group->setPosition(at);
   SceneObject& table = rt.createObject("Turntable", g.group);
   addMesh(table, cylinderMesh(3.4f, 0.3f), rgb(0.55f, 0.57f, 0.62f));
   SceneObject& rim = rt.createObject("Rim", &table);
@@ -408,7 +408,7 @@ SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::Vehicl
                            const std::vector<content::LevelCourse>& places,
                            const content::Links& links, std::shared_ptr<OptionsFile> options) {
   const MenuWorld world = buildMenuWorld(rt, vehicles.front(), places);
-  const Garage3D garage = buildTurntable(rt, vehicles);
+  const Garage3D garage = buildTurntable(rt, vehicles, world.garage);
   const Cameras cameras = buildCameras(rt, world, *garage.pivot);
 
   SceneObject& canvas = rt.createObject("Canvas");

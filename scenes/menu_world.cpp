@@ -20,8 +20,11 @@ using engine::Vec3;
 
 // Waypoints this far apart along the road are close enough that the car keeps to its bends.
 constexpr float kWaypointEvery = 12.0f;
-// The cameras circle a point this far along the road, a little above it.
+// The cameras circle a point this far along the road, a little above it; the garage's
+// turntable stands on it farther on, and the car drives the road beyond.
 constexpr float kFocusAlong = 40.0f;
+constexpr float kGarageAlong = 44.0f;
+constexpr float kRouteFrom = 70.0f;
 
 // A car on the road, driven by the waypoint driver from its start to its end and back; each
 // waypoint's signal turns it toward the next.
@@ -30,7 +33,7 @@ SceneObject& buildCar(engine::Runtime& rt, SceneObject& world, const engine::Veh
   SceneObject& route = rt.createObject("Route", &world);
   const float length = road.back().distance;
   std::vector<Vec3> points;
-  for (float d = 0.0f; d < length; d += kWaypointEvery) {
+  for (float d = std::min(kRouteFrom, length * 0.5f); d < length; d += kWaypointEvery) {
     points.push_back(art::roads::pointAt(road, d).position);
   }
   points.push_back(road.back().position);
@@ -74,6 +77,7 @@ MenuWorld buildMenuWorld(engine::Runtime& rt, const engine::VehicleProfile& car,
   MenuWorld out;
   out.focus = &rt.createObject("Focus", &world);
   out.focus->setPosition(art::roads::pointAt(road, kFocusAlong).position + Vec3(0.0f, 1.0f, 0.0f));
+  out.garage = art::roads::pointAt(road, kGarageAlong).position;
   out.car = &buildCar(rt, world, car, road);
   return out;
 }
