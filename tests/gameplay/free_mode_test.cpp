@@ -7,11 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "art/arena_meshes.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "vehicle/contact_shadow.hpp"
 #include "vehicle/speedometer.hpp"
 
 namespace gameplaytest {
@@ -73,6 +75,39 @@ TEST_F(ArenaTest, VehicleTwoStartsOnTheStartMarkInTheFarView) {
 }
 
 // A stored number with no vehicle behind it drives the free one rather than indexing past.
+// The Arena is a place of its own: an evening sky, stands and floodlights beyond its walls,
+// drawn only, so the walls still hold a vehicle in.
+TEST_F(ArenaTest, IsAStadiumOfItsOwnUnderAnEveningSky) {
+  start(1);
+  EXPECT_EQ(rt.renderSettings().skyTop, game::art::arena::evening().skyTop);
+  for (const char* drawn : {"Arena/Stands", "Arena/Floodlights"}) {
+    ASSERT_NE(rt.find(drawn), nullptr) << drawn;
+    EXPECT_EQ(object(drawn).get<engine::Collider>(), nullptr) << drawn;
+  }
+  for (int side = 1; side <= 4; ++side) {
+    EXPECT_NE(object("Arena/Wall" + std::to_string(side)).get<engine::BoxCollider>(), nullptr);
+  }
+}
+
+// The soft shade under a vehicle lies on the ground below it, and fades as it rises.
+TEST_F(ArenaTest, TheShadeUnderTheVehicleLiesOnTheGroundAndFadesAsItRises) {
+  start(1);
+  frames(30);
+  SceneObject& shade = object("Car1/ContactShadow");
+  const auto* look = shade.get<engine::MeshRenderer>();
+  const float strength = shade.get<game::ContactShadow>()->strength;
+  EXPECT_NEAR(shade.position().y, 0.03f, 0.02f);
+  EXPECT_NEAR(look->color.a, strength, 0.05f);
+  car(1).get<engine::Rigidbody>()->setKinematic(true);
+  car(1).setPosition(car(1).position() + engine::Vec3(0, 1.5f, 0));
+  frames(1);
+  EXPECT_NEAR(shade.position().y, 0.03f, 0.02f) << "still on the ground";
+  EXPECT_NEAR(look->color.a, strength * 0.5f, 0.05f);
+  car(1).setPosition(car(1).position() + engine::Vec3(0, 5.0f, 0));
+  frames(1);
+  EXPECT_EQ(look->color.a, 0.0f);
+}
+
 TEST_F(ArenaTest, AStoredVehicleOutOfRangeDrivesTheFirst) {
   for (int stored : {0, 7, -3}) {
     start(stored);

@@ -1,4 +1,8 @@
+#include "art/course/geometry.hpp"
+#include "art/course_looks.hpp"
 #include "content/content_error.hpp"
+#include "content/level_course.hpp"
+#include "content/level_settings.hpp"
 #include "content/links.hpp"
 #include "menu_fixture.hpp"
 #include "menus/splash_controller.hpp"
@@ -59,6 +63,28 @@ TEST(Splash, AKeyAButtonOrAClickGoesOnToTheMainMenuAtOnce) {
     rt.runFor(3 * kFrame, kFrame);
     EXPECT_EQ(rt.sceneName() == game::scene_names::MainMenu, way != Way::Fullscreen);
     EXPECT_TRUE(game::AdsManager::Instance) << "the services came with the splash";
+  }
+}
+
+// The menu's backdrop is the place of the level played last, under its own sky, with the
+// garage's turntable on its road; before any level, the first one's.
+TEST_F(MenuScene, TheBackdropIsThePlaceOfTheLevelPlayedLast) {
+  const auto levels = game::content::loadLevels(
+      game::content::contentDirectory() + "/levels", progress::kLevelCount);
+  for (const int level : {0, 9, 4}) {
+    SCOPED_TRACE(level);
+    if (level > 0) progress::set(rt.prefs(), progress::Level, level);
+    open();
+    const auto& place = levels[static_cast<size_t>(std::max(level, 1) - 1)];
+    const engine::RenderSettings expected =
+        game::art::renderSettingsOf(game::content::levelSetting(place.setting.kind));
+    EXPECT_EQ(rt.renderSettings().skyTop, expected.skyTop);
+    EXPECT_EQ(rt.renderSettings().fogEnd, expected.fogEnd);
+    const game::art::roads::Path road = game::art::course::roadPath(place);
+    EXPECT_LT(game::art::roads::distanceTo(road, rt.find("Garage3D")->position()), 0.5f);
+    // The car drives that road.
+    frame(120);
+    EXPECT_LT(game::art::roads::distanceTo(road, rt.find("World/Car")->position()), 3.0f);
   }
 }
 
