@@ -46,7 +46,7 @@ QualitySettings qualityPreset(QualityLevel level) {
       s.antialiasing = Antialiasing::Off;
       break;
     case QualityLevel::High:
-      s.shadowMapSize = 2048;
+      s.shadowMapSize = 1024;
       s.smoothShadows = true;
       s.smoothTextures = true;
       break;
