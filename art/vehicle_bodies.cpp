@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/mesh_builders.hpp"
-#include "engine/mesh_writer.hpp"
 
 namespace game::art {
 
@@ -434,32 +433,6 @@ std::shared_ptr<Mesh> vehicleBody(const VehicleBodyOptions& o) {
 std::shared_ptr<Mesh> vehicleBodyShadow(const VehicleBodyOptions& o) {
   auto mesh = std::make_shared<Mesh>();
   addSkin(*mesh, Loft(o), o, kShadowSegments, kShadowSlices);
-  mesh->recalculateBounds();
-  mesh->markChanged();
-  return mesh;
-}
-
-std::shared_ptr<Mesh> contactShadow(float length, float width) {
-  auto mesh = std::make_shared<Mesh>();
-  engine::meshes::MeshWriter w(*mesh);
-  constexpr int kSides = 20;
-  // Dark most of the way out, then fading to nothing at the rim.
-  constexpr std::array<std::pair<float, float>, 2> kRings = {{{0.62f, 0.85f}, {1.0f, 0.0f}}};
-  const uint32_t centre = w.vertex(Vec3(0.0f), engine::kUp, Color(0.0f, 0.0f, 0.0f, 1.0f));
-  for (const auto& [radius, alpha] : kRings) {
-    for (int i = 0; i < kSides; ++i) {
-      const float a = 2.0f * kPi * float(i) / float(kSides);
-      w.vertex({std::sin(a) * width * 0.5f * radius, 0.0f, std::cos(a) * length * 0.5f * radius},
-               engine::kUp, Color(0.0f, 0.0f, 0.0f, alpha));
-    }
-  }
-  const auto at = [&](int ring, int i) {
-    return centre + 1u + static_cast<uint32_t>(ring * kSides + (i % kSides));
-  };
-  for (int i = 0; i < kSides; ++i) {
-    w.tri(centre, at(0, i), at(0, i + 1), engine::kUp);
-    w.quad(at(0, i), at(1, i), at(1, i + 1), at(0, i + 1), engine::kUp);
-  }
   mesh->recalculateBounds();
   mesh->markChanged();
   return mesh;

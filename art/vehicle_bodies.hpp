@@ -35,10 +35,6 @@ std::shared_ptr<engine::Mesh> vehicleBody(const VehicleBodyOptions& options);
 // The same body's skin in a few rings, without windows or lights: what its shadow needs.
 std::shared_ptr<engine::Mesh> vehicleBodyShadow(const VehicleBodyOptions& options);
 
-// A soft dark oval `length` along Z and `width` across on y = 0, facing up: the shade right
-// under a vehicle. Black, its alpha 1 in the middle and 0 at its rim.
-std::shared_ptr<engine::Mesh> contactShadow(float length, float width);
-
 struct WheelOptions {
   float radius = 0.35f;
   float width = 0.26f;

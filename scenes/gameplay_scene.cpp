@@ -457,8 +457,6 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   for (size_t v = 0; v < vehicles.size(); ++v) {
     SceneObject& holder = rt.createObject("Body" + std::to_string(v + 1), &ghost);
     const VehicleModel model = addVehicleModel(rt, holder, vehicles[v], v);
-    // A ghost leaves no mark on the ground.
-    model.contactShadow->setActive(false);
     std::vector<SceneObject*> parts(model.wheels.begin(), model.wheels.end());
     parts.push_back(model.body);
     for (SceneObject* part : parts) {

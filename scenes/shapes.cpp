@@ -5,7 +5,6 @@
 #include "art/vehicle_bodies.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/physics/driving_model.hpp"
-#include "vehicle/contact_shadow.hpp"
 
 namespace game::scenes {
 
@@ -147,16 +146,6 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
     w.get<engine::MeshRenderer>()->plainFrom = kVehiclePlainFrom;
     model.wheels[size_t(i)] = &w;
   }
-  model.contactShadow = &rt.createObject("ContactShadow", &vehicle);
-  model.contactShadow->setLocalPosition(chassis + engine::Vec3(0.0f, ground + 0.03f, 0.0f));
-  addMesh(*model.contactShadow,
-          art::contactShadow(p.chassisSize.z * 1.1f, p.chassisSize.x * 1.2f),
-          rgb(1.0f, 1.0f, 1.0f));
-  auto& shade = *model.contactShadow->get<engine::MeshRenderer>();
-  shade.unlit = true;
-  shade.castShadows = false;
-  shade.receiveShadows = false;
-  shade.color.a = model.contactShadow->add<ContactShadow>().strength;
   return model;
 }
 

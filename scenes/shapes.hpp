@@ -34,8 +34,6 @@ struct VehicleModel {
   engine::SceneObject* body = nullptr;
   // Front left, front right, rear left, rear right.
   std::array<engine::SceneObject*, 4> wheels{};
-  // The soft shade on the ground under it.
-  engine::SceneObject* contactShadow = nullptr;
 };
 // The model of roster entry `index` (its kind of body goes by its place in the roster) as
 // children of `vehicle`, with the chassis centre at `chassis` in the vehicle's frame and the

@@ -66,7 +66,11 @@ TEST(QualityTest, PresetsFallInCostAndAChosenOneHolds) {
   EXPECT_LT(medium.renderScale, high.renderScale);
   EXPECT_EQ(high.renderScale, 1.0f);
   EXPECT_EQ(low.shadowMapSize, 0);
-  EXPECT_LT(medium.shadowMapSize, high.shadowMapSize);
+  // Medium's shadows reach less far and are a texel sharp; High's edges are blended.
+  EXPECT_LE(medium.shadowMapSize, high.shadowMapSize);
+  EXPECT_LT(medium.shadowReach, high.shadowReach);
+  EXPECT_FALSE(medium.smoothShadows);
+  EXPECT_TRUE(high.smoothShadows);
   for (auto field : {&engine::QualitySettings::sceneryDensity,
                      &engine::QualitySettings::drawDistance,
                      &engine::QualitySettings::detailDistance, &engine::QualitySettings::particles}) {

@@ -13,7 +13,6 @@
 #include "headless_game.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
-#include "vehicle/contact_shadow.hpp"
 #include "vehicle/speedometer.hpp"
 
 namespace gameplaytest {
@@ -87,25 +86,6 @@ TEST_F(ArenaTest, IsAStadiumOfItsOwnUnderAnEveningSky) {
   for (int side = 1; side <= 4; ++side) {
     EXPECT_NE(object("Arena/Wall" + std::to_string(side)).get<engine::BoxCollider>(), nullptr);
   }
-}
-
-// The soft shade under a vehicle lies on the ground below it, and fades as it rises.
-TEST_F(ArenaTest, TheShadeUnderTheVehicleLiesOnTheGroundAndFadesAsItRises) {
-  start(1);
-  frames(30);
-  SceneObject& shade = object("Car1/ContactShadow");
-  const auto* look = shade.get<engine::MeshRenderer>();
-  const float strength = shade.get<game::ContactShadow>()->strength;
-  EXPECT_NEAR(shade.position().y, 0.03f, 0.02f);
-  EXPECT_NEAR(look->color.a, strength, 0.05f);
-  car(1).get<engine::Rigidbody>()->setKinematic(true);
-  car(1).setPosition(car(1).position() + engine::Vec3(0, 1.5f, 0));
-  frames(1);
-  EXPECT_NEAR(shade.position().y, 0.03f, 0.02f) << "still on the ground";
-  EXPECT_NEAR(look->color.a, strength * 0.5f, 0.05f);
-  car(1).setPosition(car(1).position() + engine::Vec3(0, 5.0f, 0));
-  frames(1);
-  EXPECT_EQ(look->color.a, 0.0f);
 }
 
 TEST_F(ArenaTest, AStoredVehicleOutOfRangeDrivesTheFirst) {
