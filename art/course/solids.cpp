@@ -128,7 +128,8 @@ void addSolidShapes(const SceneryItem& item, const content::LevelSetting& s,
       w.upright(Kind::Cylinder, 0.0f, 0.2f, h);
       return;
     case SceneryKind::Bollard:
-      w.upright(Kind::Cylinder, 0.0f, 0.32f, h);
+      // A little taller than drawn, so a bumper meets its side and never rides up its rim.
+      w.upright(Kind::Cylinder, 0.0f, 0.32f, h + 0.3f);
       return;
     case SceneryKind::Bush:
     case SceneryKind::MarkerPole:
