@@ -6,8 +6,10 @@
 #include "content/level_course.hpp"
 #include "content/links.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "engine/physics/bullet_physics.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/level_medals.hpp"
+#include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/free_mode_scene.hpp"
@@ -71,6 +73,17 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
     addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
   });
+}
+
+bool setUpReplayWorld(engine::Runtime& world) {
+  world.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+  platform::installFakePlatform(world);
+  try {
+    registerGameScenes(world);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace game
