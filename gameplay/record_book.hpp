@@ -55,6 +55,9 @@ struct RunSummary {
   std::optional<double> best;  // the best time after this run
   bool newBest = false;
   Medal medal = Medal::None;
+  int32_t vehicle = 0;
+  // The run itself, to watch again whether or not it was kept.
+  std::shared_ptr<const Replay> replay;
 };
 
 class RecordBook : public engine::System {

@@ -75,8 +75,12 @@ ReplayWorld::ReplayWorld(std::shared_ptr<const Replay> replay)
       times_.push_back(times_.back() + replay_->fixedStep);
     return;
   }
-  for (const ReplayFrame& f : replay_->frames)
-    times_.push_back(times_.back() + engine::Clock::toSeconds(f.realTicks) * f.timeScale);
+  // Game time, as the clock counts it: a long frame capped, a paused one none at all.
+  const double cap = rt_->clock().maxFrameStep();
+  for (const ReplayFrame& f : replay_->frames) {
+    times_.push_back(times_.back() +
+                     std::min(engine::Clock::toSeconds(f.realTicks), cap) * f.timeScale);
+  }
 }
 
 ReplayWorld::~ReplayWorld() {

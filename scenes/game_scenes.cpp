@@ -16,6 +16,7 @@
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/replay_viewer_scene.hpp"
 #include "scenes/splash_scene.hpp"
 
 namespace game {
@@ -70,6 +71,9 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+  rt.registerScene(scene_names::Replay, [levels, vehicles](engine::Runtime& r) {
+    scenes::buildReplayViewer(r, *levels, *vehicles);
+  });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
     addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
   });
