@@ -75,20 +75,25 @@ void ReplayViewer::onStart() {
   setText(titleText, titleOf(*replay_));
   setText(aboutText, handOver->watch->about);
   setText(recordedText, "of " + seconds(replay_->steps * replay_->fixedStep));
-  const int32_t level = replay_->origin.level;
-  if (level >= 1 && static_cast<size_t>(level) <= roads.size()) trackside_.emplace(roads[level - 1]);
+  if (const Course* course = courseOf(*replay_)) trackside_.emplace(course->road);
   startWorld();
 }
 
+const ReplayViewer::Course* ReplayViewer::courseOf(const Replay& replay) const {
+  for (const Course& c : courses) {
+    if (c.number == replay.origin.level) return &c;
+  }
+  return nullptr;
+}
+
 std::string ReplayViewer::titleOf(const Replay& replay) const {
-  const auto name = [](const std::vector<std::string>& names, int32_t number, const char* kind) {
-    return number >= 1 && static_cast<size_t>(number) <= names.size()
-               ? names[number - 1]
-               : std::string(kind) + " " + std::to_string(number);
-  };
-  return name(courseNames, replay.origin.level, "Level") + " - " +
-         name(vehicleNames, replay.origin.vehicle, "Vehicle") + " - " +
-         seconds(replay.steps * replay.fixedStep);
+  const Course* course = courseOf(replay);
+  const int32_t v = replay.origin.vehicle;
+  const std::string vehicle = v >= 1 && static_cast<size_t>(v) <= vehicleNames.size()
+                                  ? vehicleNames[v - 1]
+                                  : "vehicle " + std::to_string(v);
+  return (course ? course->name : "Level " + std::to_string(replay.origin.level)) + " - " +
+         vehicle + " - " + seconds(replay.steps * replay.fixedStep);
 }
 
 void ReplayViewer::onDestroy() {

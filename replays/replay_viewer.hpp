@@ -33,10 +33,15 @@ class ReplayViewer : public engine::Behaviour {
   ReplayWorld::SetUp worldSetUp;
   // The driver's eyes in each vehicle's own space, in garage order.
   std::vector<engine::Vec3> seats;
-  // Each level's road, in level order, for its trackside posts.
-  std::vector<TrackLine> roads;
-  // The names the title gives the run's level and vehicle, in their orders.
-  std::vector<std::string> courseNames;
+  // The courses a run may be of: its number, the name the title gives it, and its road for the
+  // trackside posts.
+  struct Course {
+    int32_t number = 0;
+    std::string name;
+    TrackLine road;
+  };
+  std::vector<Course> courses;
+  // The vehicles' names, in garage order.
   std::vector<std::string> vehicleNames;
   float orbitDistance = 9.0f;
 
@@ -92,6 +97,7 @@ class ReplayViewer : public engine::Behaviour {
   const TracksideCameras* trackside() const { return trackside_ ? &*trackside_ : nullptr; }
 
  private:
+  const Course* courseOf(const Replay& replay) const;
   // "Level 3 - Buggy - 45.20 s".
   std::string titleOf(const Replay& replay) const;
   bool startWorld();

@@ -16,6 +16,7 @@
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/records_scene.hpp"
 #include "scenes/replay_viewer_scene.hpp"
 #include "scenes/splash_scene.hpp"
 
@@ -71,8 +72,13 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
-  rt.registerScene(scene_names::Replay, [levels, vehicles](engine::Runtime& r) {
-    scenes::buildReplayViewer(r, *levels, *vehicles);
+  auto courses = std::make_shared<const std::vector<content::Course>>(content::courseList(*levels));
+  // The courses point into the levels, which the scenes' builders keep alive.
+  rt.registerScene(scene_names::Replay, [levels, courses, vehicles](engine::Runtime& r) {
+    scenes::buildReplayViewer(r, *courses, *vehicles);
+  });
+  rt.registerScene(scene_names::Records, [levels, courses, vehicles](engine::Runtime& r) {
+    scenes::buildRecords(r, *courses, *vehicles);
   });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
     addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);

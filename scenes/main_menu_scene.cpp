@@ -188,9 +188,12 @@ void buildMainMenuPanel(engine::Runtime& rt, SceneObject& panel) {
   label(rt, "Title", panel, {150, 70, 500, 90}, "GATECRASH", 72.0f).color = {1.0f, 0.78f, 0.2f,
                                                                              1.0f};
   button(rt, "Play", panel, {290, 190, 220, 90}, "Play").fontSize = 44.0f;
-  auto& options = button(rt, "Options", panel, {315, 295, 170, 52}, "Options");
+  auto& options = button(rt, "Options", panel, {220, 295, 170, 52}, "Options");
   options.fontSize = 26.0f;
   options.color = kQuiet;
+  auto& records = button(rt, "Records", panel, {410, 295, 170, 52}, "Records");
+  records.fontSize = 26.0f;
+  records.color = kQuiet;
   SceneObject& bottom = bar<Multires>(rt, "BottomBar", panel, {0, 400, 800, 80}, kBar);
   const char* names[] = {"Rate", "MoreGames", "Leaderboard", "Achievements", "InHouseAd"};
   const char* texts[] = {"Rate us", "More games", "Leaderboard", "Achievements", "New: Offroad"};
@@ -445,6 +448,7 @@ SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::Vehicl
                           engine::Ref<SceneObject>(menu.object())};
   onPress(buttonAt(canvas, kMenuOptionsButton), optionsPanel, &OptionsPanel::Open,
           "OptionsPanel.Open");
+  onPress(buttonAt(canvas, kRecordsButton), menu, &MainMenu::ShowRecords, "MainMenu.ShowRecords");
   onPress(buttonAt(canvas, kRateButton), menu, &MainMenu::RateUsLink, "MainMenu.RateUsLink");
   onPress(buttonAt(canvas, kMoreGamesButton), menu, &MainMenu::MoreAppsButton,
           "MainMenu.MoreAppsButton");

@@ -67,7 +67,7 @@ engine::Panel& progressBar(engine::Runtime& rt, SceneObject& parent, const std::
 
 }  // namespace
 
-void buildReplayViewer(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
+void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& courses,
                        const std::vector<engine::VehicleProfile>& vehicles) {
   SceneObject& canvas = rt.createObject("Canvas");
   // The whole picture: drags over it turn the orbiting camera.
@@ -134,10 +134,8 @@ void buildReplayViewer(engine::Runtime& rt, const std::vector<content::LevelCour
     viewer.seats.push_back(driverSeat(v));
     viewer.vehicleNames.push_back(v.name);
   }
-  for (const auto& course : levels) {
-    viewer.roads.push_back(trackOf(course));
-    viewer.courseNames.push_back(course.name);
-  }
+  for (const content::Course& c : courses)
+    viewer.courses.push_back({c.number, c.name, trackOf(*c.layout)});
   viewer.titleText = title;
   viewer.aboutText = about;
   viewer.clockText = clock;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "content/level_course.hpp"
+#include "content/course_list.hpp"
 #include "engine/physics/vehicle_profile.hpp"
 #include "engine/runtime.hpp"
 
@@ -24,7 +24,7 @@ inline constexpr const char* kViewerBusy = "Canvas/Busy";
 inline constexpr const char* kViewerProblem = "Canvas/Problem";
 inline constexpr const char* kViewerProblemBack = "Canvas/Problem/Back";
 
-void buildReplayViewer(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
+void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& courses,
                        const std::vector<engine::VehicleProfile>& vehicles);
 
 }  // namespace game::scenes
