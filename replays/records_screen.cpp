@@ -64,10 +64,6 @@ fs::path RecordsScreen::ghostFolder() const {
 
 void RecordsScreen::onStart() {
   book_ = runtime().system<RecordBook>();
-  show(deleteDialog, false);
-  show(importPanel, false);
-  show(making, false);
-  show(loading, false);
   if (!book_) setText(status, "The records could not be opened; see the message at start.");
   const auto* handOver = runtime().system<ReplayHandOver>();
   const size_t last = handOver ? handOver->recordsCourse : 0;

@@ -125,6 +125,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   auto& importPanel = widget<engine::Panel>(rt, "Import", &canvas, {80, 50, 640, 380});
   importPanel.color = {0.05f, 0.07f, 0.14f, 0.97f};
   importPanel.object().add<ModalPanel>();
+  importPanel.object().setActive(false);
   label(rt, "Title", importPanel.object(), {0, 8, 640, 36}, "Race the ghost of a replay file",
         26.0f);
   auto& importNote = label(rt, "Note", importPanel.object(), {20, 44, 600, 40}, "", 14.0f);
@@ -140,6 +141,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   }
   auto& making = widget<engine::Panel>(rt, "Making", &importPanel.object(), {20, 330, 400, 40});
   making.color = {0.0f, 0.0f, 0.0f, 0.0f};
+  making.object().setActive(false);
   leftLabel(rt, "Text", making.object(), {0, 0, 180, 40}, 16.0f).text = "Playing it again...";
   auto& bar = widget<engine::Image>(rt, "Bar", &making.object(), {180, 13, 210, 14});
   bar.color = {1.0f, 1.0f, 1.0f, 0.25f};
@@ -156,6 +158,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   loading.rounding = 0.0f;
   label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
   loading.object().add<ModalPanel>();
+  loading.object().setActive(false);
 
   SceneObject& screenObject = rt.createObject("RecordsScreen");
   screenObject.add<engine::AudioSource>();
