@@ -103,7 +103,18 @@ void ReplayViewer::onDestroy() {
 
 bool ReplayViewer::startWorld() {
   std::string error;
-  auto fresh = ReplayWorld::start(replay_, worldSetUp, error);
+  // The world is heard through the game's own sound, at the game's volumes, from its first frame.
+  engine::Audio& heard = runtime().audio();
+  const auto setUp = [this, &heard](engine::Runtime& world) {
+    auto sound = std::make_unique<RelayedSound>(heard);
+    sound_ = sound.get();
+    world.audio().setBackend(std::move(sound));
+    world.audio().setMasterVolume(heard.masterVolume());
+    for (auto group : {engine::SoundGroup::Effects, engine::SoundGroup::Engine})
+      world.audio().setGroupVolume(group, heard.groupVolume(group));
+    return worldSetUp(world);
+  };
+  auto fresh = ReplayWorld::start(replay_, setUp, error);
   if (!fresh) {
     showProblem("This replay cannot be played: " + error + ".");
     return false;
@@ -111,8 +122,10 @@ bool ReplayViewer::startWorld() {
   // The old world is drawn until the new one can be.
   runtime().showWorld(&fresh->runtime());
   world_ = std::move(fresh);
+  // Off until a view of the viewer's own is chosen (see placeCamera).
   engine::SceneObject& eye = world_->runtime().createObject("ViewerCamera");
   eye.add<engine::Camera>().depth = kViewDepth;
+  eye.setActive(false);
   viewCamera_ = eye;
   if (trackside_) trackside_->reset();
   due_ = 0.0;
@@ -122,6 +135,7 @@ bool ReplayViewer::startWorld() {
 void ReplayViewer::showProblem(const std::string& text) {
   runtime().showWorld(nullptr);
   world_.reset();
+  sound_ = nullptr;
   target_.reset();
   if (busy) busy->setActive(false);
   if (problem) problem->setActive(true);
@@ -144,6 +158,10 @@ void ReplayViewer::onUpdate() {
         std::clamp(orbitPitch_ - in.axis("Mouse Y") * kOrbitDrag, kOrbitLowest, kOrbitHighest);
   } else {
     orbitYaw_ += kOrbitTurn * static_cast<float>(dt);
+  }
+  if (sound_) {
+    sound_->setRate(speed());
+    sound_->setHeard(playing_ && !target_);
   }
   const RunView view = world_->view();
   placeCamera(view);
@@ -207,7 +225,10 @@ void ReplayViewer::placeCamera(const RunView& view) {
   if (!eye) return;
   // The chase view is the level's own camera, as the player saw it.
   const bool own = camera_ != ViewerCamera::Chase && view.vehicle;
-  eye->setActive(own);
+  if (own != eye->activeSelf()) {
+    eye->setActive(own);
+    showChaseOnly(!own);
+  }
   if (!own) return;
   const Vec3 at = view.vehicle->position();
   const engine::Quat turn = view.vehicle->rotation();
@@ -243,6 +264,17 @@ void ReplayViewer::placeCamera(const RunView& view) {
   auto* lens = eye->get<engine::Camera>();
   lens->fieldOfView = pose.fieldOfView;
   lens->nearClip = pose.nearClip;
+}
+
+// Only drawing changes: the objects stay active, so the world plays as it was recorded.
+void ReplayViewer::showChaseOnly(bool on) {
+  for (const std::string& path : chaseOnly) {
+    const engine::SceneObject* o = world_->runtime().find(path);
+    if (!o) continue;
+    std::vector<engine::MeshRenderer*> looks;
+    o->getAllInChildren(looks, true);
+    for (engine::MeshRenderer* look : looks) look->setEnabled(on);
+  }
 }
 
 void ReplayViewer::showRun(const RunView& view) {

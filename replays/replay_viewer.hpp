@@ -16,6 +16,7 @@
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/widgets.hpp"
+#include "replays/relayed_sound.hpp"
 #include "replays/replay_world.hpp"
 #include "replays/viewer_cameras.hpp"
 
@@ -44,6 +45,9 @@ class ReplayViewer : public engine::Behaviour {
   // The vehicles' names, in garage order.
   std::vector<std::string> vehicleNames;
   float orbitDistance = 9.0f;
+  // The level's objects that belong to its chase camera (the arrow it carries), hidden from the
+  // other views.
+  std::vector<std::string> chaseOnly;
 
   engine::Ref<engine::Label> titleText;
   engine::Ref<engine::Label> aboutText;
@@ -105,6 +109,7 @@ class ReplayViewer : public engine::Behaviour {
   void playOn(double seconds);
   void carryOnSeeking();
   void placeCamera(const RunView& view);
+  void showChaseOnly(bool on);
   void showRun(const RunView& view);
   void onSeekBarPressed();
   void onSeekBarDragged();
@@ -114,6 +119,7 @@ class ReplayViewer : public engine::Behaviour {
   std::shared_ptr<const Replay> replay_;
   std::string backTo_;
   std::unique_ptr<ReplayWorld> world_;
+  RelayedSound* sound_ = nullptr;  // the world's, while it lives
   engine::Ref<engine::SceneObject> viewCamera_;  // the world's object the viewer looks through
   std::optional<TracksideCameras> trackside_;
   bool playing_ = true;

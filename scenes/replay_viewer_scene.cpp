@@ -7,6 +7,7 @@
 #include "menus/multires.hpp"
 #include "replays/replay_viewer.hpp"
 #include "scenes/game_scenes.hpp"
+#include "scenes/gameplay_scene.hpp"
 #include "scenes/shapes.hpp"
 #include "scenes/ui_builders.hpp"
 
@@ -130,6 +131,7 @@ void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& 
     world.addSystem(engine::SystemSlot::Effects, std::make_unique<engine::ParticleSystem>());
     return setUpReplayWorld(world);
   };
+  viewer.chaseOnly = {kChaseArrow};
   for (const auto& v : vehicles) {
     viewer.seats.push_back(driverSeat(v));
     viewer.vehicleNames.push_back(v.name);

@@ -35,18 +35,23 @@ std::string readAll(const fs::path& p) {
 }
 
 // A save with the autopilot's best runs of levels 1 and 2 in the first vehicle, driven once
-// for the suite and copied for each test.
+// for the suite (and removed after it) and copied for each test.
 const fs::path& drivenSave() {
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("gatecrash-records-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    HeadlessGame game;
-    game.keepRecords(d);
-    for (int level : {1, 2}) EXPECT_EQ(game.play(level, 1).outcome, progress::kLevelComplete);
-    // The replays are kept; the save's own keys stay in memory and are set per test.
-    return d;
-  }();
-  return dir;
+  struct Driven {
+    fs::path dir = fs::temp_directory_path() / ("gatecrash-records-" + std::to_string(::getpid()));
+    Driven() {
+      fs::remove_all(dir);
+      HeadlessGame game;
+      game.keepRecords(dir);
+      for (int level : {1, 2}) EXPECT_EQ(game.play(level, 1).outcome, progress::kLevelComplete);
+    }
+    ~Driven() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  };
+  static const Driven driven;
+  return driven.dir;
 }
 
 class Records : public ::testing::Test {
