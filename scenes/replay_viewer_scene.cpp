@@ -46,10 +46,14 @@ engine::Label& readout(engine::Runtime& rt, SceneObject& parent, const std::stri
 }
 
 engine::Button& control(engine::Runtime& rt, SceneObject& bar, const std::string& name, float x,
-                        float w, const std::string& text, std::vector<Key> keys) {
+                        float w, const std::string& text) {
   auto& b = button(rt, name, bar, {x, 30, w, 42}, text);
   b.fontSize = 20.0f;
-  b.shortcuts = std::move(keys);
+  for (const ViewerKey& k : kViewerKeys) {
+    if (name != k.control) continue;
+    for (Key key : {k.key, k.also})
+      if (key != Key::Count) b.shortcuts.push_back(key);
+  }
   // Every key of the viewer is a shortcut of its own, so Enter presses nothing by surprise.
   b.takesFocus = false;
   return b;
@@ -100,17 +104,17 @@ void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& 
       ui::bar<Multires>(rt, "Controls", canvas, {0, 398, 800, 82}, ui::kBar);
   engine::Panel& seekFill = progressBar(rt, controls, "SeekBar", {16, 8, 768, 14});
   auto& seekBar = seekFill.object().parent()->add<engine::EventTrigger>();
-  auto& back = control(rt, controls, "Back", 10, 80, "Back", {Key::Back});
+  auto& back = control(rt, controls, "Back", 10, 80, "Back");
   back.color = ui::kQuiet;
-  auto& restart = control(rt, controls, "Restart", 96, 90, "Restart", {Key::Reset});
-  auto& jumpBack = control(rt, controls, "JumpBack", 192, 56, "<<", {Key::Left});
-  auto& play = control(rt, controls, "Play", 254, 96, "Pause", {Key::Brake, Key::Pause});
-  auto& step = control(rt, controls, "Step", 356, 70, "Step", {Key::Handbrake});
-  auto& jumpForward = control(rt, controls, "JumpForward", 432, 56, ">>", {Key::Right});
-  auto& slower = control(rt, controls, "Slower", 498, 44, "-", {Key::Down});
+  auto& restart = control(rt, controls, "Restart", 96, 90, "Restart");
+  auto& jumpBack = control(rt, controls, "JumpBack", 192, 56, "<<");
+  auto& play = control(rt, controls, "Play", 254, 96, "Pause");
+  auto& step = control(rt, controls, "Step", 356, 70, "Step");
+  auto& jumpForward = control(rt, controls, "JumpForward", 432, 56, ">>");
+  auto& slower = control(rt, controls, "Slower", 498, 44, "-");
   auto& playSpeed = label(rt, "PlaySpeed", controls, {544, 30, 60, 42}, "1x", 22.0f);
-  auto& faster = control(rt, controls, "Faster", 606, 44, "+", {Key::Up});
-  auto& camera = control(rt, controls, "Camera", 656, 134, "Chase", {Key::Camera});
+  auto& faster = control(rt, controls, "Faster", 606, 44, "+");
+  auto& camera = control(rt, controls, "Camera", 656, 134, "Chase");
   camera.color = ui::kQuiet;
 
   auto& busyPanel = widget<engine::Panel>(rt, "Busy", &canvas, {250, 180, 300, 96});

@@ -17,6 +17,7 @@
 #include "replays/records_screen.hpp"
 #include "replays/replay_viewer.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/options_ui.hpp"
 #include "scenes/records_scene.hpp"
 #include "scenes/replay_viewer_scene.hpp"
 
@@ -169,9 +170,18 @@ TEST_F(Records, DeleteAsksFirstAndKeepsTheRunAside) {
   EXPECT_EQ(readAll(aside), bytes) << "a start leaves the set-aside replay alone";
 }
 
-// Race the ghost: the level starts with the kept run's ghost to race, shown whatever the
-// ghost switch says, until the player goes back to the menus.
+// Race the ghost: the level starts with the kept run's ghost to race, shown though the ghost
+// switch is off, until the player goes back to the menus.
 TEST_F(Records, RaceTheGhostStartsItsLevelAgainstIt) {
+  press(paths::kRecordsBack);
+  frames(2);
+  press(paths::kMenuOptionsButton);
+  const std::string ghostSwitch = std::string(paths::kMenuOptionsPanel) + paths::kOptionsGhost;
+  press(ghostSwitch);
+  ASSERT_EQ(rt.find(ghostSwitch)->get<engine::Button>()->text, "Off");
+  press(std::string(paths::kMenuOptionsPanel) + paths::kOptionsBack);
+  press(paths::kRecordsButton);
+  frames(2);
   press(paths::recordsRowPath(0, "Race"));
   EXPECT_TRUE(shown(paths::kRecordsLoading));
   untilScene(game::scene_names::GamePlay);

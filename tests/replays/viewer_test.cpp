@@ -131,6 +131,16 @@ TEST_F(Viewer, AReplayWatchedAtAnySpeedEndsAtTheRecordedTime) {
     frames(30);
     EXPECT_EQ(v.world()->frame(), v.world()->frames()) << "it waits at the end";
   }
+  // At the end, play starts it again.
+  ReplayViewer& v = watch(run);
+  v.seekTo(v.world()->duration());
+  untilSought(v);
+  frames(1);
+  EXPECT_FALSE(v.playing());
+  press(paths::kViewerPlay);
+  untilSought(v);
+  EXPECT_TRUE(v.playing());
+  EXPECT_LT(v.world()->frame(), 5u);
 }
 
 // Every frame of two whole runs, the trackside view looks at the vehicle from a post with
@@ -196,6 +206,16 @@ TEST_F(Viewer, TheViewersKeysDoWhatTheReadmeSays) {
   for (ViewerCamera c : cameras) {
     tap(engine::Key::Camera);
     EXPECT_EQ(v.camera(), c);
+    if (c != ViewerCamera::Orbit) continue;
+    // A drag over the picture turns the orbit far more than its own slow turn does.
+    const engine::SceneObject* eye = v.world()->runtime().find("ViewerCamera");
+    const engine::Quat before = eye->rotation();
+    rt.find("Canvas/Picture")->get<engine::EventTrigger>()->drag();
+    rt.input().addPointerDelta(3.0f, 0.0f);
+    frames(1);
+    const float turned = glm::degrees(glm::angle(glm::inverse(before) * eye->rotation()));
+    EXPECT_GT(turned, 10.0f);
+    rt.find("Canvas/Picture")->get<engine::EventTrigger>()->endDrag();
   }
   tap(engine::Key::Pause);  // P plays again
   EXPECT_TRUE(v.playing());
@@ -207,17 +227,33 @@ TEST_F(Viewer, TheViewersKeysDoWhatTheReadmeSays) {
   EXPECT_EQ(rt.sceneName(), "Main Menu");
 }
 
-// A replay that names no level of this game is refused in the viewer, which says so and goes
-// back, and a seek bar pressed two thirds along goes two thirds into the run.
-TEST_F(Viewer, TheSeekBarAndAReplayThatCannotBePlayed) {
+// The seek bar goes where it is pressed and follows a drag; a replay that names no level of
+// this game is refused in the viewer, which says so and goes back; from the command line, Back
+// quits.
+TEST_F(Viewer, TheSeekBarAReplayThatCannotBePlayedAndBackFromTheCommandLine) {
   ReplayViewer& v = watch(recordedRun(1));
   ASSERT_TRUE(v.world());
   press(paths::kViewerPlay);
   engine::EventTrigger* bar = rt.find(paths::kViewerSeekBar)->get<engine::EventTrigger>();
+  const auto near = [&](double share) {
+    EXPECT_NEAR(v.world()->timeAt(v.world()->frame()), v.world()->duration() * share, 0.02);
+  };
   bar->pointer = {2.0f / 3.0f, 0.5f};
   bar->pointerDown();
   untilSought(v);
-  EXPECT_NEAR(v.world()->timeAt(v.world()->frame()), v.world()->duration() * 2.0 / 3.0, 0.02);
+  near(2.0 / 3.0);
+  // A drag follows the pointer on; back, it waits to be let go.
+  bar->pointer = {0.9f, 0.5f};
+  bar->drag();
+  untilSought(v);
+  near(0.9);
+  bar->pointer = {0.2f, 0.5f};
+  bar->drag();
+  untilSought(v);
+  near(0.9);
+  bar->endDrag();
+  untilSought(v);
+  near(0.2);
 
   auto broken = std::make_shared<Replay>(*recordedRun(1));
   broken->origin.level = 99;
@@ -227,6 +263,11 @@ TEST_F(Viewer, TheSeekBarAndAReplayThatCannotBePlayed) {
   press(paths::kViewerProblemBack);
   frames(1);
   EXPECT_EQ(rt.sceneName(), "Main Menu");
+
+  // Opened from the command line, Back quits.
+  watch(recordedRun(1), "");
+  tap(engine::Key::Back);
+  EXPECT_TRUE(rt.quitRequested());
 }
 
 }  // namespace
