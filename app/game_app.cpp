@@ -24,8 +24,8 @@
 #include "gameplay/launch_choice.hpp"
 #include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
-#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/replay_driver.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "menus/game_icon.hpp"
 #include "platform/desktop_platform.hpp"
@@ -354,8 +354,8 @@ int play(const Options& o) {
       rival = rivalFrom(o.replayPath, std::make_shared<const game::Replay>(*replay));
       if (!rival) return 1;
       replay.reset();
-    } else if (const std::string problem = game::originProblem(
-                   replay->origin, game::courseDataHash(replay->origin.level));
+    } else if (const std::string problem =
+                   game::originProblem(replay->origin, game::courseDataHash(replay->origin.level));
                !problem.empty()) {
       std::cout << "The replay " << o.replayPath << " was " << problem
                 << "; it may play out differently and is not trusted as a record\n";

@@ -67,10 +67,11 @@ void writeCommand(std::ostream& out, const CLI::App& command, const std::string&
   std::string described;
   for (const CLI::Option* option : command.get_options()) {
     // A command's own flags (records --verify, replay --race) are described too; its help is not.
-    const bool flag = option->nonpositional() && !option->get_group().empty() &&
-                      option != command.get_help_ptr();
+    const bool flag =
+        option->nonpositional() && !option->get_group().empty() && option != command.get_help_ptr();
     if (!option->get_positional() && !flag) continue;
-    const std::string what = flag ? bold(option->get_name()) : "\\fI" + roff(option->get_name(true)) + "\\fR";
+    const std::string what =
+        flag ? bold(option->get_name()) : "\\fI" + roff(option->get_name(true)) + "\\fR";
     arguments += flag ? " [" + what + "]" : " " + what;
     described += ".br\n" + what + ": " + roff(option->get_description()) + '\n';
   }

@@ -7,8 +7,8 @@ namespace app {
 
 std::optional<game::Replay> replayHeadless(const game::Replay& replay) {
   std::string error;
-  auto world =
-      game::ReplayWorld::start(std::make_shared<const game::Replay>(replay), game::setUpReplayWorld, error);
+  auto world = game::ReplayWorld::start(std::make_shared<const game::Replay>(replay),
+                                        game::setUpReplayWorld, error);
   return world ? world->playToEnd() : std::nullopt;
 }
 

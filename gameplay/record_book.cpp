@@ -345,8 +345,8 @@ std::string RecordBook::moveAside(int32_t level, int32_t vehicle) {
     const engine::TextFile kept = engine::readTextFile(file, kMaxReplayFileBytes);
     std::string error;
     if (!kept.ok()) return kept.error;
-    if (!engine::writeFileAtomically(dir_ / kReplays / kSetAsideFolder / file.filename(),
-                                     kept.text, error))
+    if (!engine::writeFileAtomically(dir_ / kReplays / kSetAsideFolder / file.filename(), kept.text,
+                                     error))
       return error;
   }
   const bool moved = db_->transaction([&] {

@@ -35,7 +35,6 @@ class ReplayDriver : public engine::System {
   double startedAt_ = 0.0;
 };
 
-
 // Starts "GamePlay" on `rt` (its scenes registered, its physics added, nothing started yet) for
 // the replay's level and vehicle, driven by a driver added for it; null when the replay names
 // no level or vehicle of this game.

@@ -150,8 +150,8 @@ void FinalGameOver::Watch() {
   const auto* book = runtime().system<RecordBook>();
   auto* handOver = runtime().system<ReplayHandOver>();
   if (!book || !book->lastRun() || !book->lastRun()->replay || !handOver) return;
-  handOver->watch = WatchRequest{book->lastRun()->replay, "The run you just finished",
-                                 scene_names::GameOver};
+  handOver->watch =
+      WatchRequest{book->lastRun()->replay, "The run you just finished", scene_names::GameOver};
   show(loading, true);
   runtime().after(kSceneWait, *this, [this] { runtime().loadScene(scene_names::Replay); });
 }

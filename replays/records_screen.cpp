@@ -99,10 +99,10 @@ void RecordsScreen::ShowCourse(size_t index) {
   const content::Course& course = courses[course_];
   setText(courseTitle, course.name);
   const content::MedalTimes& m = course.layout->medals;
-  setText(medalTimes, m.gold > 0.0f ? "Gold " + wholeSeconds(m.gold) + "    Silver " +
-                                          wholeSeconds(m.silver) + "    Bronze " +
-                                          wholeSeconds(m.bronze)
-                                    : std::string());
+  setText(medalTimes, m.gold > 0.0f
+                          ? "Gold " + wholeSeconds(m.gold) + "    Silver " +
+                                wholeSeconds(m.silver) + "    Bronze " + wholeSeconds(m.bronze)
+                          : std::string());
   fillRows();
 }
 
@@ -194,8 +194,7 @@ void RecordsScreen::raceRival(Rival rival, int32_t vehicle) {
   handOver->recordsCourse = course_;
   applyLaunchChoice(runtime().prefs(), level, vehicle, 1);
   show(loading, true);
-  runtime().after(kLaunchWait, *this,
-                  [this] { runtime().loadSceneAsync(scene_names::GamePlay); });
+  runtime().after(kLaunchWait, *this, [this] { runtime().loadSceneAsync(scene_names::GamePlay); });
 }
 
 void RecordsScreen::Delete(size_t vehicle) {

@@ -291,7 +291,8 @@ void ReplayViewer::showRun(const RunView& view) {
                   seconds(view.splits[i]).c_str());
     splits += line;
   }
-  if (view.finished) splits += (splits.empty() ? "" : "\n") + ("Finish  " + seconds(view.runSeconds));
+  if (view.finished)
+    splits += (splits.empty() ? "" : "\n") + ("Finish  " + seconds(view.runSeconds));
   setText(splitsText, splits);
   std::snprintf(line, sizeof line, "%gx", static_cast<double>(speed()));
   setText(playSpeedText, line);
@@ -299,7 +300,8 @@ void ReplayViewer::showRun(const RunView& view) {
   if (cameraButton) cameraButton->text = viewerCameraName(camera_);
   if (seekFill && seekFill->object().parent()) {
     const auto* bar = seekFill->object().parent()->get<engine::Widget>();
-    const double shown = world_->duration() > 0.0 ? world_->timeAt(world_->frame()) / world_->duration() : 0.0;
+    const double shown =
+        world_->duration() > 0.0 ? world_->timeAt(world_->frame()) / world_->duration() : 0.0;
     if (bar) seekFill->rect.w = bar->rect.w * static_cast<float>(shown);
   }
 }

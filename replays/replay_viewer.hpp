@@ -119,7 +119,7 @@ class ReplayViewer : public engine::Behaviour {
   std::shared_ptr<const Replay> replay_;
   std::string backTo_;
   std::unique_ptr<ReplayWorld> world_;
-  RelayedSound* sound_ = nullptr;  // the world's, while it lives
+  RelayedSound* sound_ = nullptr;                // the world's, while it lives
   engine::Ref<engine::SceneObject> viewCamera_;  // the world's object the viewer looks through
   std::optional<TracksideCameras> trackside_;
   bool playing_ = true;

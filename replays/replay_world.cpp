@@ -37,8 +37,8 @@ class HandleSwap {
 };
 
 using AllHandles =
-    HandleSwap<AdsManager, AchievementsLeaderboard, GetPoints, FreeModeGameManager,
-               HudCameraScript, RunRecorder, LookAtCheckPoint, ballonmovement, SmoothFollowCSharp>;
+    HandleSwap<AdsManager, AchievementsLeaderboard, GetPoints, FreeModeGameManager, HudCameraScript,
+               RunRecorder, LookAtCheckPoint, ballonmovement, SmoothFollowCSharp>;
 
 std::string text(const engine::Ref<engine::Label>& label) {
   return label ? label->text : std::string();
@@ -144,9 +144,7 @@ RunView ReplayWorld::view() {
   const Replay& run = recorder->run();
   v.started = recorder->started();
   v.finished = run.steps > 0;
-  const uint32_t steps = v.finished  ? run.steps
-                         : v.started ? recorder->step() - run.startStep
-                                     : 0;
+  const uint32_t steps = v.finished ? run.steps : v.started ? recorder->step() - run.startStep : 0;
   v.runSeconds = steps * run.fixedStep;
   for (uint32_t s : run.splits) v.splits.push_back(s * run.fixedStep);
   return v;

@@ -25,11 +25,11 @@ struct RunView {
   int32_t vehicleNumber = 0;
   // The level's HUD as the player saw it: the clock left, the score and the speed.
   std::string clock, score, speed;
-  bool started = false;   // the countdown has let the vehicle go
-  bool finished = false;  // it has reached the finish
-  double runSeconds = 0.0;        // from the start line, stopped at the finish
-  std::vector<double> splits;     // seconds from the start line to each gate passed
-  size_t gates = 0;               // gates of the course
+  bool started = false;        // the countdown has let the vehicle go
+  bool finished = false;       // it has reached the finish
+  double runSeconds = 0.0;     // from the start line, stopped at the finish
+  std::vector<double> splits;  // seconds from the start line to each gate passed
+  size_t gates = 0;            // gates of the course
 };
 
 class ReplayWorld {

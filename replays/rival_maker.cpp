@@ -10,8 +10,7 @@ namespace game {
 std::string RivalMaker::refusal(const Replay& replay, uint64_t currentHash, double fixedStep) {
   const RunOrigin& origin = replay.origin;
   if (origin.version != kGameVersion) {
-    return "recorded by Gatecrash " + origin.version + ", and this is " +
-           std::string(kGameVersion);
+    return "recorded by Gatecrash " + origin.version + ", and this is " + std::string(kGameVersion);
   }
   if (origin.dataHash != currentHash) {
     return "recorded on another version of the course of level " + std::to_string(origin.level) +
@@ -19,7 +18,8 @@ std::string RivalMaker::refusal(const Replay& replay, uint64_t currentHash, doub
   }
   if (replay.fixedStep != fixedStep) {
     char text[96];
-    std::snprintf(text, sizeof text, "recorded at a physics step of %.4f s, and this game's is %.4f s",
+    std::snprintf(text, sizeof text,
+                  "recorded at a physics step of %.4f s, and this game's is %.4f s",
                   replay.fixedStep, fixedStep);
     return text;
   }

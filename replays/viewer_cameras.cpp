@@ -104,7 +104,8 @@ CameraPose TracksideCameras::follow(const Vec3& vehicle, const Vec3& forward,
   for (size_t i = 0; i < posts_.size(); ++i) {
     if (distance(i) <= kRange) near.push_back(i);
   }
-  std::sort(near.begin(), near.end(), [&](size_t a, size_t b) { return distance(a) < distance(b); });
+  std::sort(near.begin(), near.end(),
+            [&](size_t a, size_t b) { return distance(a) < distance(b); });
   std::optional<size_t> nearest;
   for (size_t i : near) {
     if (clear(posts_[i], target)) {
@@ -126,8 +127,8 @@ CameraPose TracksideCameras::follow(const Vec3& vehicle, const Vec3& forward,
     const Vec3 right = rightOf(ahead);
     const Vec3 up = engine::kUp * kHeight;
     const Vec3 tries[] = {target + right * 12.0f - ahead * 6.0f + up,
-                          target - right * 12.0f - ahead * 6.0f + up,
-                          target - ahead * 10.0f + up, target + engine::kUp * 15.0f};
+                          target - right * 12.0f - ahead * 6.0f + up, target - ahead * 10.0f + up,
+                          target + engine::kUp * 15.0f};
     Vec3 chosen = tries[0];
     for (const Vec3& t : tries) {
       if (clear(t, target)) {

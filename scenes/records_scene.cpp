@@ -91,7 +91,8 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   background.color = {0.08f, 0.12f, 0.22f, 1.0f};
   background.rounding = 0.0f;
 
-  SceneObject& top = ui::bar<MultiresolutionObject>(rt, "TopBar", canvas, {0, 0, 800, 54}, ui::kBar);
+  SceneObject& top =
+      ui::bar<MultiresolutionObject>(rt, "TopBar", canvas, {0, 0, 800, 54}, ui::kBar);
   leftLabel(rt, "Title", top, {12, 6, 200, 42}, 30.0f).text = "Records";
   auto& status = label(rt, "Status", top, {200, 6, 590, 42}, "", 15.0f);
   status.align = engine::Align::Right;
@@ -115,8 +116,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   auto& import = button(rt, "Import", bottom, {560, 8, 230, 54}, "Race a file...");
   import.fontSize = 22.0f;
 
-  const ui::Dialog question =
-      ui::dialog(rt, "DeleteDialog", canvas, {190, 120, 420, 230}, "");
+  const ui::Dialog question = ui::dialog(rt, "DeleteDialog", canvas, {190, 120, 420, 230}, "");
   auto& yes = ui::dialogButton(rt, question, "Yes", {40, 150, 150, 56}, "Delete");
   auto& no = ui::dialogButton(rt, question, "No", {230, 150, 150, 56}, "Keep it");
   no.color = ui::kQuiet;

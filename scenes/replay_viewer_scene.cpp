@@ -100,8 +100,7 @@ void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& 
   auto& splits = label(rt, "Splits", trial.object(), {12, 80, 124, 112}, "", 15.0f);
   splits.align = engine::Align::Left;
 
-  SceneObject& controls =
-      ui::bar<Multires>(rt, "Controls", canvas, {0, 398, 800, 82}, ui::kBar);
+  SceneObject& controls = ui::bar<Multires>(rt, "Controls", canvas, {0, 398, 800, 82}, ui::kBar);
   engine::Panel& seekFill = progressBar(rt, controls, "SeekBar", {16, 8, 768, 14});
   auto& seekBar = seekFill.object().parent()->add<engine::EventTrigger>();
   auto& back = control(rt, controls, "Back", 10, 80, "Back");

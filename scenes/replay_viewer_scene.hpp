@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/course_list.hpp"
-#include "engine/physics/vehicle_profile.hpp"
 #include "engine/input.hpp"
+#include "engine/physics/vehicle_profile.hpp"
 #include "engine/runtime.hpp"
 
 namespace game::scenes {

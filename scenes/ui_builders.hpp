@@ -34,8 +34,9 @@ inline engine::Button& button(engine::Runtime& rt, const std::string& name,
   return b;
 }
 
-inline engine::Label& label(engine::Runtime& rt, const std::string& name, engine::SceneObject& parent, engine::Rect rect,
-                     const std::string& text, float size = 24.0f) {
+inline engine::Label& label(engine::Runtime& rt, const std::string& name,
+                            engine::SceneObject& parent, engine::Rect rect, const std::string& text,
+                            float size = 24.0f) {
   auto& l = widget<engine::Label>(rt, name, &parent, rect);
   l.text = text;
   l.fontSize = size;
@@ -45,8 +46,8 @@ inline engine::Label& label(engine::Runtime& rt, const std::string& name, engine
 // A bar across the screen whose ends stay at the window's edges at any aspect: it is laid out
 // against the window's height and the resolution adapter spreads it across.
 template <class Adapter>
-engine::SceneObject& bar(engine::Runtime& rt, const std::string& name, engine::SceneObject& parent, engine::Rect rect,
-                 engine::Color color) {
+engine::SceneObject& bar(engine::Runtime& rt, const std::string& name, engine::SceneObject& parent,
+                         engine::Rect rect, engine::Color color) {
   auto& panel = widget<engine::Panel>(rt, name, &parent, rect);
   panel.color = color;
   panel.rounding = 0.0f;
@@ -62,8 +63,8 @@ struct Dialog {
   engine::Rect card;
 };
 
-inline Dialog dialog(engine::Runtime& rt, const std::string& name, engine::SceneObject& canvas, engine::Rect card,
-              const std::string& text) {
+inline Dialog dialog(engine::Runtime& rt, const std::string& name, engine::SceneObject& canvas,
+                     engine::Rect card, const std::string& text) {
   auto& veil = widget<engine::Panel>(rt, name, &canvas, {0, 0, 800, 480});
   veil.color = {0.0f, 0.0f, 0.0f, 0.45f};
   veil.rounding = 0.0f;
@@ -74,8 +75,8 @@ inline Dialog dialog(engine::Runtime& rt, const std::string& name, engine::Scene
   return {&veil.object(), card};
 }
 
-inline engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const std::string& name, engine::Rect at,
-                             const std::string& text) {
+inline engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const std::string& name,
+                                    engine::Rect at, const std::string& text) {
   return button(rt, name, *d.object, {d.card.x + at.x, d.card.y + at.y, at.w, at.h}, text);
 }
 

@@ -76,10 +76,12 @@ void BM_PlayAt4x(benchmark::State& state) {
     double due = 0.0;
     auto next = Clock::now();
     while (!world->atEnd()) {
-      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kWindowFrame));
+      next +=
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kWindowFrame));
       std::this_thread::sleep_until(next);
       due += 4.0 * kWindowFrame;
-      while (!world->atEnd() && world->timeAt(world->frame() + 1) - world->timeAt(world->frame()) <= due) {
+      while (!world->atEnd() &&
+             world->timeAt(world->frame() + 1) - world->timeAt(world->frame()) <= due) {
         due -= world->timeAt(world->frame() + 1) - world->timeAt(world->frame());
         world->step();
       }
@@ -96,9 +98,8 @@ BENCHMARK(BM_PlayAt4x)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 int main(int argc, char** argv) {
   // How many times longer watching at four times takes than seeking there.
-  return benchratio::run(argc, argv,
-                         {{"BM_PlayAt4x/iterations:1/real_time",
-                           "BM_SeekToTheEnd/iterations:5/real_time"},
-                          {"BM_BuildTheWorld/iterations:5/real_time",
-                           "BM_SeekToTheEnd/iterations:5/real_time"}});
+  return benchratio::run(
+      argc, argv,
+      {{"BM_PlayAt4x/iterations:1/real_time", "BM_SeekToTheEnd/iterations:5/real_time"},
+       {"BM_BuildTheWorld/iterations:5/real_time", "BM_SeekToTheEnd/iterations:5/real_time"}});
 }

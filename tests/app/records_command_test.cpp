@@ -139,9 +139,18 @@ TEST_F(RecordsCommand, AReplayFileRacesOnItsOwnCourseAndIsRefusedFromAnotherVers
     if (e.path().filename().string().starts_with("level02")) replay = e.path();
   ASSERT_FALSE(replay.empty());
   const fs::path friendSave = dir / "friend";
-  const std::vector<std::string> race = {"replay", replay.string(), "--race", "--headless",
-                                         "--frame-dt", "0.05", "--seconds", "50", "--autopilot",
-                                         "--data-dir", friendSave.string(), "--config-dir",
+  const std::vector<std::string> race = {"replay",
+                                         replay.string(),
+                                         "--race",
+                                         "--headless",
+                                         "--frame-dt",
+                                         "0.05",
+                                         "--seconds",
+                                         "50",
+                                         "--autopilot",
+                                         "--data-dir",
+                                         friendSave.string(),
+                                         "--config-dir",
                                          (dir / "config").string()};
 
   // Another version of the game.

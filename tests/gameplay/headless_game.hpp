@@ -142,7 +142,8 @@ class HeadlessGame {
 
 // The autopilot's run, recorded as it finishes, in frames of the lengths given in turn; no
 // steps when it did not finish.
-inline game::Replay recordAutopilotRun(int level, const std::vector<double>& frames = {HeadlessGame::kStep},
+inline game::Replay recordAutopilotRun(int level,
+                                       const std::vector<double>& frames = {HeadlessGame::kStep},
                                        int vehicle = 1) {
   HeadlessGame game;
   if (!game::applyLaunchChoice(game.rt.prefs(), level, vehicle, 1).empty()) return {};

@@ -3,6 +3,8 @@
 // Delete, one without says how to get one; Delete asks first and keeps the run aside; a replay
 // file from anyone races on its own course, and one from another version is refused with the
 // reason; the result screen's Watch comes back to a result that pays nothing twice.
+#include "replays/records_screen.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,11 +12,10 @@
 #include <sstream>
 
 #include "../platform/temp_dir.hpp"
+#include "content/content_error.hpp"
 #include "engine/store/database.hpp"
 #include "gameplay/replay_hand_over.hpp"
-#include "content/content_error.hpp"
 #include "headless_game.hpp"
-#include "replays/records_screen.hpp"
 #include "replays/replay_viewer.hpp"
 #include "scenes/main_menu_scene.hpp"
 #include "scenes/options_ui.hpp"
@@ -110,9 +111,11 @@ TEST_F(Records, EachVehiclesBestWithItsMedalAndGatesAndEmptyRowsSayHowToGetATime
   EXPECT_FALSE(shown(paths::recordsRowPath(1, "Watch")));
 
   press(paths::recordsCoursePath(2));
-  EXPECT_EQ(text(paths::recordsRowPath(0, "Note")), "No time yet: finish Level 3 in Level Mode with it.");
+  EXPECT_EQ(text(paths::recordsRowPath(0, "Note")),
+            "No time yet: finish Level 3 in Level Mode with it.");
   press(paths::recordsCoursePath(3));
-  EXPECT_EQ(text(paths::recordsRowPath(0, "Note")), "Locked: finish the course before it to open this one.");
+  EXPECT_EQ(text(paths::recordsRowPath(0, "Note")),
+            "Locked: finish the course before it to open this one.");
   press(paths::kRecordsBack);
   frames(1);
   EXPECT_EQ(rt.sceneName(), game::scene_names::MainMenu);
@@ -155,15 +158,17 @@ TEST_F(Records, DeleteAsksFirstAndKeepsTheRunAside) {
   press(paths::kRecordsDeleteYes);
   EXPECT_FALSE(shown(paths::kRecordsDeleteDialog));
   EXPECT_FALSE(book().best(1, 1, game::courseDataHash(1)));
-  EXPECT_EQ(text(paths::recordsRowPath(0, "Note")), "No time yet: finish Level 1 in Level Mode with it.");
+  EXPECT_EQ(text(paths::recordsRowPath(0, "Note")),
+            "No time yet: finish Level 1 in Level Mode with it.");
   EXPECT_FALSE(fs::exists(replay));
   const fs::path aside = dir.path() / "replays" / "set-aside" / replay.filename();
   EXPECT_EQ(readAll(aside), bytes);
   int64_t rows = 0;
   auto db = engine::Database::open(dir.path() / "records.db").db;
-  db->run("SELECT count(*) FROM set_aside_runs WHERE level = 1 AND vehicle = 1 AND reason = "
-          "'deleted by the player'",
-          {}, [&](const engine::SqlRow& r) { rows = r.integer(0); });
+  db->run(
+      "SELECT count(*) FROM set_aside_runs WHERE level = 1 AND vehicle = 1 AND reason = "
+      "'deleted by the player'",
+      {}, [&](const engine::SqlRow& r) { rows = r.integer(0); });
   EXPECT_EQ(rows, 1);
   std::string error;
   EXPECT_TRUE(game::RecordBook::open(dir.path(), nullptr, error)) << error;
@@ -268,7 +273,8 @@ TEST(ResultWatch, WatchShowsTheRunJustFinishedAndComesBackToTheResult) {
   rt.frame(HeadlessGame::kStep);
   auto* viewer = rt.findObjectOfType<game::ReplayViewer>();
   ASSERT_TRUE(viewer && viewer->world());
-  EXPECT_EQ(game::encodeReplay(viewer->world()->replay()), game::encodeReplay(*book.lastRun()->replay));
+  EXPECT_EQ(game::encodeReplay(viewer->world()->replay()),
+            game::encodeReplay(*book.lastRun()->replay));
   ASSERT_TRUE(rt.press(paths::kViewerBack));
   rt.frame(HeadlessGame::kStep);
   rt.frame(HeadlessGame::kStep);

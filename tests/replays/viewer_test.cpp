@@ -109,8 +109,10 @@ TEST_F(Viewer, AReplayWatchedAtAnySpeedEndsAtTheRecordedTime) {
     const char* press;
     int times;
     float speed;
-  } speeds[] = {{paths::kViewerSlower, 2, 0.25f}, {paths::kViewerSlower, 1, 0.5f},
-                {paths::kViewerFaster, 0, 1.0f},  {paths::kViewerFaster, 1, 2.0f},
+  } speeds[] = {{paths::kViewerSlower, 2, 0.25f},
+                {paths::kViewerSlower, 1, 0.5f},
+                {paths::kViewerFaster, 0, 1.0f},
+                {paths::kViewerFaster, 1, 2.0f},
                 {paths::kViewerFaster, 2, 4.0f}};
   for (const auto& s : speeds) {
     SCOPED_TRACE(s.speed);
@@ -166,10 +168,12 @@ TEST_F(Viewer, TheTracksideCameraAlwaysSeesTheVehicle) {
       const float distance = glm::length(car - from);
       const float fov = eye->get<engine::Camera>()->fieldOfView;
       ASSERT_LE(distance, game::TracksideCameras::kRange + 0.01f);
-      const float off = glm::degrees(std::acos(std::min(1.0f, glm::dot(look, (car - from) / distance))));
+      const float off =
+          glm::degrees(std::acos(std::min(1.0f, glm::dot(look, (car - from) / distance))));
       ASSERT_LT(off, fov * 0.5f) << "at frame " << v.world()->frame();
       const auto hit = physics->raycast(from, (car - from) / distance, distance);
-      const bool clear = !hit || hit->object == view.vehicle || hit->object->parent() == view.vehicle;
+      const bool clear =
+          !hit || hit->object == view.vehicle || hit->object->parent() == view.vehicle;
       ASSERT_TRUE(clear) << "at frame " << v.world()->frame() << ", " << hit->object->name()
                          << " is in the way";
       if (from != lastPost) ++cuts;
