@@ -174,13 +174,7 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   dialogButton(rt, lock, "OK", middle, "OK");
   d.lock = lock.object;
 
-  auto& loading = widget<engine::Panel>(rt, "Loading", &canvas, {0, 0, 800, 480});
-  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
-  loading.rounding = 0.0f;
-  label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
-  loading.object().add<game::ModalPanel>();
-  loading.object().setActive(false);
-  d.loading = &loading.object();
+  d.loading = &ui::loadingPanel(rt, canvas);
   return d;
 }
 

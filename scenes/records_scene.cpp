@@ -152,13 +152,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   close.color = ui::kQuiet;
   close.shortcuts = {Key::Back};
 
-  // Drawn last, it covers every control while the race waits to start.
-  auto& loading = widget<engine::Panel>(rt, "Loading", &canvas, {0, 0, 800, 480});
-  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
-  loading.rounding = 0.0f;
-  label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
-  loading.object().add<ModalPanel>();
-  loading.object().setActive(false);
+  SceneObject& loading = ui::loadingPanel(rt, canvas);  // covers the screen while a race waits
 
   SceneObject& screenObject = rt.createObject("RecordsScreen");
   screenObject.add<engine::AudioSource>();
@@ -176,7 +170,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   screen.fileRows = fileRows;
   screen.making = making.object();
   screen.makingFill = fill;
-  screen.loading = loading.object();
+  screen.loading = loading;
 
   using S = RecordsScreen;
   for (size_t i = 0; i < courses.size(); ++i) {

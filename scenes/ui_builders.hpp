@@ -80,6 +80,18 @@ inline engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const 
   return button(rt, name, *d.object, {d.card.x + at.x, d.card.y + at.y, at.w, at.h}, text);
 }
 
+// A hidden screen-wide "Loading..." card, built last so that it covers every control while a
+// scene change waits.
+inline engine::SceneObject& loadingPanel(engine::Runtime& rt, engine::SceneObject& parent) {
+  auto& loading = widget<engine::Panel>(rt, "Loading", &parent, {0, 0, 800, 480});
+  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
+  loading.rounding = 0.0f;
+  label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
+  loading.object().add<ModalPanel>();
+  loading.object().setActive(false);
+  return loading.object();
+}
+
 // Binds a press of `b` to `method` of `target`; `name` is what `gatecrash tree` lists.
 template <class T>
 void onPress(engine::Button& b, T& target, void (T::*method)(), std::string name) {
