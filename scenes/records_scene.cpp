@@ -123,7 +123,7 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   no.shortcuts = {Key::Back};
 
   auto& importPanel = widget<engine::Panel>(rt, "Import", &canvas, {80, 50, 640, 380});
-  importPanel.color = {0.05f, 0.07f, 0.14f, 0.97f};
+  importPanel.color = ui::kCard;  // opaque: the rows behind would show through its text
   importPanel.object().add<ModalPanel>();
   importPanel.object().setActive(false);
   label(rt, "Title", importPanel.object(), {0, 8, 640, 36}, "Race the ghost of a replay file",
