@@ -305,7 +305,7 @@ void lampPost(MeshWriter& w, MeshWriter& glow, const Placement& at, float height
 }
 
 void container(MeshWriter& w, const Placement& at, const Color& color) {
-  block(w, at, Vec3(0.0f, 1.3f, 0.0f), Vec3(2.44f, 2.6f, 6.06f), color);
+  block(w, at, Vec3(0.0f, kContainerSize.y * 0.5f, 0.0f), kContainerSize, color);
   const Color dark(Vec3(color) * 0.7f, 1.0f);
   for (float z : {-2.0f, 0.0f, 2.0f}) {
     block(w, at, Vec3(0.0f, 1.3f, z), Vec3(2.5f, 2.5f, 0.12f), dark);
@@ -313,10 +313,10 @@ void container(MeshWriter& w, const Placement& at, const Color& color) {
 }
 
 void crane(MeshWriter& w, const Placement& at, float height, const Color& color) {
-  const float hx = 4.0f, hz = 3.0f;
+  const float hx = kCraneHalfSpan, hz = kCraneHalfDepth;
   for (float x : {-hx, hx}) {
     for (float z : {-hz, hz})
-      block(w, at, Vec3(x, height * 0.5f, z), Vec3(0.6f, height, 0.6f), color);
+      block(w, at, Vec3(x, height * 0.5f, z), Vec3(kCraneLeg, height, kCraneLeg), color);
     block(w, at, Vec3(x, height * 0.35f, 0.0f), Vec3(0.4f, 0.4f, hz * 2.0f), color);
   }
   block(w, at, Vec3(0.0f, height, 0.0f), Vec3(hx * 2.0f + 0.6f, 0.8f, 1.2f), color);

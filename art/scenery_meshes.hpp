@@ -68,7 +68,12 @@ void building(engine::meshes::MeshWriter& w, const Placement& at, const engine::
 // drawn unlit.
 void lampPost(engine::meshes::MeshWriter& w, engine::meshes::MeshWriter& glow, const Placement& at,
               float height, const engine::Color& pole, const engine::Color& light);
+// A shipping container's outer size; a stack's containers stand one height apart.
+inline const engine::Vec3 kContainerSize{2.44f, 2.6f, 6.06f};
 void container(engine::meshes::MeshWriter& w, const Placement& at, const engine::Color& color);
+// A gantry crane's legs, this thick, stand this far to either side of its middle and before and
+// behind it; its deck spans them.
+inline constexpr float kCraneLeg = 0.6f, kCraneHalfSpan = 4.0f, kCraneHalfDepth = 3.0f;
 void crane(engine::meshes::MeshWriter& w, const Placement& at, float height,
            const engine::Color& color);
 void lighthouse(engine::meshes::MeshWriter& w, engine::meshes::MeshWriter& glow,

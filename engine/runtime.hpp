@@ -87,6 +87,7 @@ class Runtime {
   // The quality the renderer draws at, which the player chooses and Auto picks.
   Quality& quality() { return quality_; }
   const Quality& quality() const { return quality_; }
+  const RenderSettings& renderSettings() const { return renderSettings_; }
   PreferenceStore& prefs() { return *store_; }
   void setStore(std::unique_ptr<PreferenceStore> store);
 
@@ -154,6 +155,12 @@ class Runtime {
   bool overlayCovers() const { return ui_.overlayCovers(); }
   bool reachable(const SceneObject& object) const { return ui_.reachable(object); }
 
+  // Another runtime whose scene the renderer draws in place of this one's (a world run apart
+  // from the game, such as a replay being watched); this runtime's UI still draws over it.
+  // Null draws this runtime's own scene again.
+  void showWorld(const Runtime* world) { shownWorld_ = world; }
+  const Runtime& drawnWorld() const { return shownWorld_ ? *shownWorld_ : *this; }
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -198,6 +205,7 @@ class Runtime {
   UiRouter ui_{objects_, trace_};
   Clock::Ticks physicsAccumulator_ = 0;
   bool quitRequested_ = false;
+  const Runtime* shownWorld_ = nullptr;
 };
 
 template <class T>

@@ -13,6 +13,7 @@
 #include "gameplay/next_target.hpp"
 #include "progress/game_names.hpp"
 #include "scenes/course_scenery.hpp"
+#include "scenes/course_solids.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/rotator.hpp"
 #include "vehicle/traffic_driver.hpp"
@@ -424,8 +425,9 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
   }
   for (size_t i = 0; i < course.traffic.size(); ++i) buildTraffic(rt, group, course.traffic[i], i);
   buildFreeModeBoxes(rt, group, course, look);
-  // Last, so the bodies above are made in the same order as without it.
+  // Last, so the bodies above are made in the same order as without them.
   buildScenery(rt, group, course, look);
+  buildSolids(rt, group, course);
   group.setActive(false);
   return info;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // How a course looks around its gameplay objects: the road drawn through it, the ground, the
 // scenery scattered from the course's seed, the horizon, and the sky, sun and fog of its
-// setting, each drawn by objects of its own. All of it is drawn only: nothing here has a
-// collider, so driving is as before.
+// setting, each drawn by objects of its own. All of it is drawn only: what of the scenery is
+// solid is made apart from it (course_solids.hpp), whatever is drawn.
 
 #include "art/course_looks.hpp"
 #include "content/level_course.hpp"

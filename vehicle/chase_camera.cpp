@@ -49,8 +49,11 @@ void SmoothFollowCSharp::onStart() {
 void SmoothFollowCSharp::onUpdate() {
   engine::SceneObject* followed = target.get();
   if (!followed) return;
+  const float dt = runtime().clock().deltaTime();
+  clearance_.restore(object());
   followBehind(object(), *followed, {distance, height, heightDamping, rotationDamping, lookHeight},
-               runtime().clock().deltaTime());
+               dt);
+  clearance_.keepOut(object(), followed->position() + engine::kUp * lookHeight, dt);
 }
 
 void SmoothFollowCSharp::ResetCar1() {

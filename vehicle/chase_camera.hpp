@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/object.hpp"
+#include "vehicle/camera_clearance.hpp"
 
 namespace game {
 
@@ -20,7 +21,8 @@ struct ChaseFraming {
 // and aimed so the horizon keeps its place. A car gets 7.5 m back and 3 m up, as it always did.
 ChaseFraming chaseFramingFor(float length, float roof, float ground);
 
-// SmoothFollowCSharp: the chase camera that follows the vehicle picked in the garage.
+// SmoothFollowCSharp: the chase camera that follows the vehicle picked in the garage. It never
+// passes into solid things: it is pulled in toward the point it looks at instead.
 class SmoothFollowCSharp : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> target;
@@ -40,6 +42,9 @@ class SmoothFollowCSharp : public engine::Behaviour {
 
   // Puts the camera on the vehicle and lifts it; the next follow step drops it in behind.
   void ResetCar1();
+
+ private:
+  CameraClearance clearance_;
 };
 
 }  // namespace game

@@ -38,9 +38,12 @@ void MouseOrbitScript::onUpdate() {
   if (!orbited) return;
   position = rotation * engine::Vec3(0.0f, 0.0f, -distance) + orbited->position();
 
-  const float fraction = lerpSpeed * runtime().clock().deltaTime();
+  const float dt = runtime().clock().deltaTime();
+  const float fraction = lerpSpeed * dt;
+  clearance_.restore(object());
   object().setRotation(engine::slerp(object().rotation(), rotation, fraction));
   object().setPosition(engine::lerp(object().position(), position, fraction));
+  clearance_.keepOut(object(), orbited->position(), dt);
 }
 
 float MouseOrbitScript::ClampAngle(float angle, float min, float max) {

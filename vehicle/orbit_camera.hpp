@@ -3,10 +3,12 @@
 #include "engine/input.hpp"
 #include "engine/mesh.hpp"
 #include "engine/object.hpp"
+#include "vehicle/camera_clearance.hpp"
 
 namespace game {
 
-// MouseOrbitScript: an orbit camera that spins slowly by itself and follows the player's drag.
+// MouseOrbitScript: an orbit camera that spins slowly by itself and follows the player's drag,
+// pulled in toward what it orbits rather than into anything solid.
 class MouseOrbitScript : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> target;
@@ -33,6 +35,7 @@ class MouseOrbitScript : public engine::Behaviour {
  private:
   void OnDrag();
   void OnEndDrag();
+  CameraClearance clearance_;
 };
 
 }  // namespace game

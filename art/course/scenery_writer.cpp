@@ -27,6 +27,23 @@ bool smallThing(SceneryKind kind) {
          kind == SceneryKind::MarkerPole || kind == SceneryKind::Bollard;
 }
 
+engine::Vec3 houseSize(const SceneryItem& item) {
+  const float h = item.size;
+  return {h, h * 0.5f, h * 0.75f};
+}
+
+engine::Vec3 buildingSize(const SceneryItem& item, const LevelSetting& s) {
+  const float h = item.size;
+  const float storeys = 3.0f + static_cast<float>(item.seed % 9u);
+  // The harbour's warehouses are long and low.
+  if (s.kind == content::SettingKind::Harbour) return {h * 1.6f, 9.0f, h};
+  return {h, storeys * 3.2f, h * 0.8f};
+}
+
+int containerStack(const SceneryItem& item) {
+  return std::max(1, static_cast<int>(item.size + 0.5f));
+}
+
 void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting& s, bool plain) {
   using engine::Color;
   engine::meshes::MeshWriter w(*m.lit), glow(*m.glow), walls(*m.walls, true);
@@ -63,17 +80,13 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
       break;
     case SceneryKind::House: {
       const bool lit = s.litWindows > 0.0f;
-      scenery::house(w, lit ? glow : w, at, {h, h * 0.5f, h * 0.75f}, s.walls, s.roof,
+      scenery::house(w, lit ? glow : w, at, houseSize(item), s.walls, s.roof,
                      lit ? Color(1.0f, 0.82f, 0.48f, 1.0f) : Color(0.3f, 0.42f, 0.55f, 1.0f));
       break;
     }
     case SceneryKind::Building: {
-      const float storeys = 3.0f + static_cast<float>(item.seed % 9u);
-      const bool low = s.kind == content::SettingKind::Harbour;
-      const engine::Vec3 size =
-          low ? engine::Vec3(h * 1.6f, 9.0f, h) : engine::Vec3(h, storeys * 3.2f, h * 0.8f);
       const Color tint = vary(s.walls, Color(glm::vec3(s.walls) * 0.75f, 1.0f), item.seed * 7u);
-      scenery::building(walls, at, size, tint, s.roof);
+      scenery::building(walls, at, buildingSize(item, s), tint, s.roof);
       break;
     }
     case SceneryKind::Container: {
@@ -81,10 +94,10 @@ void writeScenery(SceneryMeshes& m, const SceneryItem& item, const LevelSetting&
           Color(0.80f, 0.20f, 0.15f, 1.0f), Color(0.15f, 0.35f, 0.70f, 1.0f),
           Color(0.95f, 0.55f, 0.10f, 1.0f), Color(0.20f, 0.55f, 0.30f, 1.0f),
           Color(0.85f, 0.85f, 0.82f, 1.0f)};
-      const int stack = std::max(1, static_cast<int>(h + 0.5f));
+      const int stack = containerStack(item);
       for (int k = 0; k < stack; ++k) {
         scenery::Placement level = at;
-        level.position.y += 2.6f * static_cast<float>(k);
+        level.position.y += scenery::kContainerSize.y * static_cast<float>(k);
         level.seed = item.seed + uint32_t(k);
         scenery::container(w, level, kPaint[(item.seed + uint32_t(k) * 3u) % kPaint.size()]);
       }

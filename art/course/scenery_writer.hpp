@@ -21,6 +21,12 @@ struct SceneryMeshes {
 // Things too small to make out from beyond the plain distance, left out of the plain meshes.
 bool smallThing(content::SceneryKind kind);
 
+// The sizes of a house's walls, a building's block and a stack of containers as they are drawn,
+// which the solid scenery takes its shapes from too.
+engine::Vec3 houseSize(const SceneryItem& item);
+engine::Vec3 buildingSize(const SceneryItem& item, const content::LevelSetting& s);
+int containerStack(const SceneryItem& item);
+
 // Writes `item` in the colours of setting `s`; `plain` leaves out the faces seen only from close
 // by.
 void writeScenery(SceneryMeshes& m, const SceneryItem& item, const content::LevelSetting& s,

@@ -93,6 +93,7 @@ void BulletPhysics::World::addCollider(Collider& c) {
   if (dynamic_cast<BoxCollider*>(&c)) rec->kind = ShapeKind::Box;
   if (dynamic_cast<SphereCollider*>(&c)) rec->kind = ShapeKind::Sphere;
   if (dynamic_cast<CapsuleCollider*>(&c)) rec->kind = ShapeKind::Capsule;
+  if (dynamic_cast<CompoundCollider*>(&c)) rec->kind = ShapeKind::Compound;
   if (dynamic_cast<MeshCollider*>(&c)) {
     rec->kind = ShapeKind::Mesh;
     snapshotFilterMesh(*rec);
@@ -217,6 +218,28 @@ std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3&
   hit.point = toVec(cb.m_hitPointWorld);
   hit.normal = normalizeOrZero(toVec(cb.m_hitNormalWorld));
   hit.distance = cb.m_closestHitFraction * maxDistance;
+  return hit;
+}
+
+std::optional<RaycastHit> BulletPhysics::sphereSweep(const Vec3& from, const Vec3& to,
+                                                     float radius) const {
+  const float length = glm::length(to - from);
+  if (!(length > 1e-6f) || !std::isfinite(length) || !(radius > 0.0f) || !std::isfinite(radius))
+    return std::nullopt;
+  world_->prepare(false);
+  const btSphereShape sphere(radius);
+  const btVector3 a = toBt(from), b = toBt(to);
+  btCollisionWorld::ClosestConvexResultCallback cb(a, b);
+  cb.m_collisionFilterGroup = kGroupQuery;
+  cb.m_collisionFilterMask = kStatics;
+  const btTransform start(btQuaternion::getIdentity(), a), end(btQuaternion::getIdentity(), b);
+  world_->world.convexSweepTest(&sphere, start, end, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.object = world_->sideOf(cb.m_hitCollisionObject, -1).object;
+  hit.point = toVec(cb.m_hitPointWorld);
+  hit.normal = normalizeOrZero(toVec(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * length;
   return hit;
 }
 

@@ -14,7 +14,7 @@
 // to the trigger's object and the entering collider's object, and to the objects that carry
 // their bodies when those differ. Static triggers notice bodies, dynamic or kinematic, and
 // triggers carried by bodies; a trigger carried by a body also notices static boxes, spheres,
-// capsules and hulls and other triggers, but never static triangle meshes. A fast body is also
+// capsules and hulls and other triggers, but never static triangle meshes or compounds. A fast body is also
 // tested along its path of each substep, so it cannot pass a thin trigger unseen.
 
 #include "engine/physics/physics.hpp"
@@ -38,6 +38,8 @@ class BulletPhysics : public Physics {
 
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                     float maxDistance) const override;
+  std::optional<RaycastHit> sphereSweep(const Vec3& from, const Vec3& to,
+                                        float radius) const override;
 
   void attach(Rigidbody& body) override;
   void detach(Rigidbody& body) override;

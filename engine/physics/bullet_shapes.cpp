@@ -53,6 +53,52 @@ std::unique_ptr<Shape> buildMesh(const ShapeKey& key, const Mesh& mesh) {
   return out;
 }
 
+// The smallest size any part keeps, so a degenerate one still makes a valid shape.
+constexpr float kLeast = 0.001f;
+
+std::unique_ptr<btBoxShape> boxShape(const Vec3& half) {
+  auto box = std::make_unique<btBoxShape>(toBt(half));
+  // The default margin would round off small boxes; keep it within the box.
+  box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+  return box;
+}
+
+std::unique_ptr<btCollisionShape> buildPart(const ShapePart& part, const Vec3& scale) {
+  const Vec3 size = glm::max(part.size * scale, Vec3(kLeast));
+  const float across = size.x * 0.5f;
+  std::unique_ptr<btCollisionShape> shape;
+  switch (part.kind) {
+    case ShapePart::Kind::Box:
+      shape = boxShape(size * 0.5f);
+      break;
+    case ShapePart::Kind::Sphere:
+      shape = std::make_unique<btSphereShape>(across);
+      break;
+    case ShapePart::Kind::Cylinder:
+      shape = std::make_unique<btCylinderShape>(btVector3(across, size.y * 0.5f, across));
+      break;
+    case ShapePart::Kind::Cone:
+      shape = std::make_unique<btConeShape>(across, size.y);
+      break;
+  }
+  return shape;
+}
+
+// One static shape of many parts, in the collider's object frame scaled by `scale`.
+std::unique_ptr<Shape> buildCompound(const ShapeKey& key) {
+  if (!key.parts || key.parts->empty()) return nullptr;
+  const Vec3 s = glm::abs(key.scale);
+  auto out = std::make_unique<Shape>();
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(key.parts->size()));
+  for (const ShapePart& part : *key.parts) {
+    out->parts.push_back(buildPart(part, s));
+    const btTransform at = toBt((part.position + key.center) * key.scale, part.rotation);
+    compound->addChildShape(at, out->parts.back().get());
+  }
+  out->shape = std::move(compound);
+  return out;
+}
+
 }  // namespace
 
 std::vector<btVector3> simplifiedHull(const std::vector<btVector3>& points, int maxPoints) {
@@ -99,10 +145,7 @@ std::unique_ptr<Shape> buildShape(const ShapeKey& key, const Mesh* mesh) {
   out->offset = key.center * key.scale;
   switch (key.kind) {
     case ShapeKind::Box: {
-      const Vec3 half = glm::max(key.dims * s * 0.5f, Vec3(0.001f));
-      out->shape = std::make_unique<btBoxShape>(toBt(half));
-      // The default margin would round off small boxes; keep it within the box.
-      out->shape->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+      out->shape = boxShape(glm::max(key.dims * s * 0.5f, Vec3(kLeast)));
       return out;
     }
     case ShapeKind::Sphere: {
@@ -129,6 +172,8 @@ std::unique_ptr<Shape> buildShape(const ShapeKey& key, const Mesh* mesh) {
         return built;
       }
       return nullptr;
+    case ShapeKind::Compound:
+      return buildCompound(key);
   }
   return nullptr;
 }

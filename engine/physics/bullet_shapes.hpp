@@ -4,6 +4,7 @@
 
 #include "engine/math.hpp"
 #include "engine/mesh.hpp"
+#include "engine/physics/physics.hpp"
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
@@ -29,7 +30,7 @@ inline btTransform toBt(const Vec3& p, const Quat& q) {
   return btTransform(toBt(q), toBt(p));
 }
 
-enum class ShapeKind : int { Box, Sphere, Capsule, Mesh };
+enum class ShapeKind : int { Box, Sphere, Capsule, Mesh, Compound };
 
 // What a collider's shape was built from; a change of any field means a rebuild.
 struct ShapeKey {
@@ -42,6 +43,7 @@ struct ShapeKey {
   const Mesh* mesh = nullptr;
   uint64_t meshVersion = 0;
   int maxHullPoints = 0;
+  const std::vector<ShapePart>* parts = nullptr;  // a compound's
   bool operator==(const ShapeKey&) const = default;
 };
 
@@ -55,11 +57,12 @@ struct Shape {
   std::vector<int> indices;
   std::unique_ptr<btTriangleIndexVertexArray> triangles;
   std::unique_ptr<btTriangleInfoMap> edgeInfo;
+  std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
   bool isMesh() const { return triangles != nullptr; }
 };
 
 // Builds the shape for a key; `mesh` is the mesh a mesh collider uses (may be null). Returns
-// nullptr when there is nothing to collide with (an empty mesh).
+// nullptr when there is nothing to collide with (an empty mesh or compound).
 std::unique_ptr<Shape> buildShape(const ShapeKey& key, const Mesh* mesh);
 
 // At most `maxPoints` points of the convex hull of `points`, spread over its surface; the

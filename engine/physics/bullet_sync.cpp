@@ -64,6 +64,9 @@ ShapeKey BulletPhysics::World::keyOf(const ColliderRec& c, const Vec3& scale, bo
       k.maxHullPoints = mc.maxHullPoints;
       break;
     }
+    case ShapeKind::Compound:
+      k.parts = static_cast<const CompoundCollider&>(col).parts.get();
+      break;
   }
   return k;
 }
@@ -118,6 +121,8 @@ void BulletPhysics::World::place(ColliderRec& c, BodyRec* host) {
   }
   if (c.shape->isMesh()) {
     world.addRigidBody(c.solid.get(), kGroupStaticMesh, kGroupDynamic | kGroupQuery);
+  } else if (c.kind == ShapeKind::Compound) {
+    world.addRigidBody(c.solid.get(), kGroupStaticCompound, kGroupDynamic | kGroupQuery);
   } else {
     world.addRigidBody(c.solid.get(), kGroupStatic,
                        kGroupDynamic | kGroupCarriedTrigger | kGroupQuery);

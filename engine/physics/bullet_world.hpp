@@ -21,8 +21,9 @@ namespace bullet {
 
 // Collision groups. Static geometry never meets kinematic bodies or static triggers, which
 // keeps the pair count of a course low. A trigger carried by a body also notices static boxes,
-// spheres and capsules and other triggers, but never static meshes: a trigger tested against
-// the ground mesh would cost several times the rest of its step. Queries carry their own group.
+// spheres and capsules and other triggers, but never static meshes or compounds: a trigger
+// tested against the ground mesh, or against the scenery of the cell it is in, would cost
+// several times the rest of its step. Queries carry their own group.
 constexpr int kGroupStatic = 1 << 6;      // static boxes, spheres, capsules, hulls
 constexpr int kGroupStaticMesh = 1 << 7;  // static triangle meshes
 constexpr int kGroupKinematic = 1 << 8;
@@ -30,7 +31,9 @@ constexpr int kGroupDynamic = 1 << 9;
 constexpr int kGroupTrigger = 1 << 10;  // static triggers
 constexpr int kGroupCarriedTrigger = 1 << 11;
 constexpr int kGroupQuery = 1 << 12;
-constexpr int kSolid = kGroupStatic | kGroupStaticMesh | kGroupKinematic | kGroupDynamic;
+constexpr int kGroupStaticCompound = 1 << 13;  // static compounds of many simple shapes
+constexpr int kStatics = kGroupStatic | kGroupStaticMesh | kGroupStaticCompound;
+constexpr int kSolid = kStatics | kGroupKinematic | kGroupDynamic;
 constexpr int kTriggers = kGroupTrigger | kGroupCarriedTrigger;
 
 // What a collision object's user pointer points at.

@@ -1,6 +1,6 @@
 #pragma once
-// Physics as the game sees it: rigid bodies, colliders, triggers, ray casts and the vehicle
-// controller, as components on scene objects. They hold data and tell the physics system
+// Physics as the game sees it: rigid bodies, colliders, triggers, ray casts, sphere sweeps and
+// the vehicle controller, as components on scene objects. They hold data and tell the physics system
 // when they come and go; the system (on Bullet, in this folder) does the simulation. With no
 // physics system added to the runtime they are inert, which suits tests of game logic.
 
@@ -35,6 +35,11 @@ class Physics : public System {
   // are not hit.
   virtual std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                             float maxDistance) const = 0;
+  // First static solid that a sphere of `radius` meets on its way from `from` to `to`; moving
+  // bodies and triggers are passed through. The hit's distance is how far the sphere's centre
+  // travelled, its point where the sphere touched.
+  virtual std::optional<RaycastHit> sphereSweep(const Vec3& from, const Vec3& to,
+                                                float radius) const = 0;
 
   // Called by the components.
   virtual void attach(Rigidbody& body) = 0;
@@ -128,6 +133,26 @@ class MeshCollider : public Collider {
   // Largest number of hull points kept for a convex collider, so contacts stay cheap.
   int maxHullPoints = 64;
   GATECRASH_CLONEABLE(MeshCollider)
+};
+
+// One simple shape of a compound collider, placed in its object's frame. `size` is its extent
+// along its own axes: a box's size; a sphere's diameter in x; a cylinder's or a cone's diameter
+// in x and height in y, upright along its own y, a cone's point at the top.
+struct ShapePart {
+  enum class Kind { Box, Sphere, Cylinder, Cone };
+  Kind kind = Kind::Box;
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 size{1.0f};
+};
+
+// Many simple shapes as one collider, for static geometry of many pieces (the scenery of a
+// stretch of course): one record and one broadphase entry however many shapes it holds. Static
+// compounds are met by moving bodies and queries, never by triggers.
+class CompoundCollider : public Collider {
+ public:
+  std::shared_ptr<const std::vector<ShapePart>> parts;
+  GATECRASH_CLONEABLE(CompoundCollider)
 };
 
 // Where one wheel is, relative to the vehicle's object, for drawing it.

@@ -136,9 +136,11 @@ void SceneRenderer::onDraw(Runtime& rt) {
   cache_.beginFrame(frame_);
   stats_ = RenderStats{.uploads = cache_.uploads()};
   followQuality(rt.quality());
-  // The scene's settings as the quality draws them: the fog nearer, the shadows' square
-  // smaller, or none.
-  RenderSettings rs = rt.renderSettings();
+  // The scene may be another runtime's; the window and the quality are this one's. The
+  // scene's settings as the quality draws them: the fog nearer, the shadows' square smaller,
+  // or none.
+  const Runtime& world = rt.drawnWorld();
+  RenderSettings rs = world.renderSettings();
   rs.fogStart *= quality_.drawDistance;
   rs.fogEnd *= quality_.drawDistance;
   rs.shadowRadius *= quality_.shadowReach;
@@ -148,7 +150,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 
-  const Camera* camera = drawing_ ? pickCamera(rt) : nullptr;
+  const Camera* camera = drawing_ ? pickCamera(world) : nullptr;
   camera_ = const_cast<Camera*>(camera);
   stats_.hadCamera = camera != nullptr;
   if (!camera) {
@@ -163,7 +165,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
   FrameView f = frameView(rs, *camera, width, height);
   list_.begin(f.viewProj, rs, quality_.detailDistance);
   if (rs.shadows) f.lightViewProj = list_.fitShadow(rs, *camera, f.sunDir, shadowMapSize_);
-  for (const auto& root : rt.roots()) list_.collect(*root, f.eye, stats_);
+  for (const auto& root : world.roots()) list_.collect(*root, f.eye, stats_);
   f.shadows = !list_.casters().empty();
 
   glEnable(GL_DEPTH_TEST);
@@ -201,7 +203,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
     drawMeshes(split, last);
   }
   const float pixelsPerMetre = float(sceneHeight) / (2.0f * std::tan(f.halfFov));
-  drawParticles(rt, f, pixelsPerMetre);
+  drawParticles(world, f, pixelsPerMetre);
   if (offscreen) target_.finish(programs_.smooth, emptyVao_);
   glViewport(0, 0, width, height);
 

@@ -1,5 +1,5 @@
 // A course's look as the level scene holds it: the same meshes every time, cut into cells that
-// are drawn whole near and plain far, and nothing of it in the physics.
+// are drawn whole near and plain far, and nothing of the drawn look in the physics.
 #include "scenes/course_scenery.hpp"
 
 #include <gtest/gtest.h>
@@ -131,7 +131,8 @@ TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
   EXPECT_LT(allPlain, allWhole / 2);
 }
 
-// The look is drawn only: no part of it collides, so the level drives as it always did.
+// The look is drawn only: what of the scenery is solid stands apart from it, under "Solids", so
+// that how much of it is drawn never changes what the vehicle meets.
 TEST(CourseScenery, HasNoBodiesOrColliders) {
   engine::Runtime rt;
   game::scenes::buildCourse(rt, levels()[1], 2);

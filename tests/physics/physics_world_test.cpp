@@ -192,6 +192,93 @@ TEST_F(PhysicsWorld, RaycastFindsFirstSolidHitAndIgnoresTriggers) {
   }
 }
 
+// Scenery as one compound of simple shapes: each shape stops a moving body and is met by rays
+// and sweeps where it stands, turned and scaled with its object.
+TEST_F(PhysicsWorld, CompoundColliderIsSolidWhereEachOfItsShapesStands) {
+  using Kind = ShapePart::Kind;
+  addGround();
+  SceneObject& scenery = runtime.createObject("Scenery");
+  scenery.setPosition({0, 0, 20});
+  scenery.setRotation(fromEuler(0, 90, 0));  // its +z runs along the world's +x
+  const std::vector<ShapePart> parts = {
+      {Kind::Box, {0, 2, 20}, kIdentity, {2, 4, 2}},
+      {Kind::Sphere, {0, 1, 10}, kIdentity, {2, 2, 2}},
+      {Kind::Cylinder, {0, 2, 30}, kIdentity, {1, 4, 1}},
+      {Kind::Cone, {0, 2, 0}, kIdentity, {4, 4, 4}},
+      {Kind::Cylinder, {0, 1, 40}, fromEuler(0, 0, 90), {2, 6, 2}},  // lying along its x
+  };
+  scenery.add<CompoundCollider>().parts = std::make_shared<const std::vector<ShapePart>>(parts);
+
+  struct Case {
+    float x;          // where the shape stands: its local z
+    float top;        // the height a ray from above meets
+    float halfWidth;  // how far short of its middle a sweep along the world's z meets it, at y = 1
+  };
+  // The sweep meets the cone's slope a little before the slope's radius at y = 1 (1.5 m).
+  const Case cases[] = {{20, 4, 1}, {10, 2, 1}, {30, 4, 0.5f}, {0, 4, 1.56f}, {40, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("the shape at x = " + std::to_string(c.x));
+    const auto down = physics.raycast({c.x, 10, 20}, {0, -1, 0}, 20);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->object, &scenery);
+    EXPECT_NEAR(down->point.y, c.top, 0.06f);
+    const auto across = physics.sphereSweep({c.x, 1, 10}, {c.x, 1, 30}, 0.5f);
+    ASSERT_TRUE(across);
+    EXPECT_EQ(across->object, &scenery);
+    EXPECT_NEAR(across->distance, 10 - c.halfWidth - 0.5f, 0.06f);
+    EXPECT_LT(across->normal.z, -0.8f);
+
+    // A ball rolled at it stops against it.
+    SceneObject& ball = addBall("Ball", {c.x, 0.5f, 12}, 0.5f, false);
+    ball.get<Rigidbody>()->setVelocity({0, 0, 8});
+    run(1.5);
+    EXPECT_LT(ball.position().z, 20 - c.halfWidth * 0.5f) << "and never through it";
+    runtime.destroy(ball);
+  }
+  // Between its shapes nothing stands.
+  EXPECT_FALSE(physics.raycast({35, 10, 20}, {0, -1, 0}, 9.0f));
+}
+
+// The camera's probe: a sphere swept through the world meets static geometry only, and says
+// how far its centre got.
+TEST_F(PhysicsWorld, SphereSweepMeetsStaticGeometryOnly) {
+  addGround();
+  addBox("Wall", {0, 2, 10}, {8, 4, 1});
+  addBox("Gate", {0, 1, 5}, {8, 2, 1}, true);
+  addBall("Ball", {0, 1.5f, 3}, 0.5f, true);
+  SceneObject& crate = runtime.createObject("Crate");
+  crate.setPosition({0, 1.5f, 7});
+  crate.add<BoxCollider>();
+  crate.add<Rigidbody>().useGravity = false;
+  struct Case {
+    Vec3 from, to;
+    float radius;
+    const char* object;  // nullptr: a miss
+    float distance;
+  };
+  const Case cases[] = {
+      {{0, 1.5f, 0}, {0, 1.5f, 20}, 0.5f, "Wall", 9.0f},  // through the bodies and the gate
+      {{0, 1.5f, 0}, {0, 1.5f, 20}, 2.0f, "Wall", 7.5f},
+      {{0, 1.5f, 0}, {0, 1.5f, 9}, 0.5f, nullptr, 0},      // stops short of the wall
+      {{0, 5, 0}, {0, 5, 20}, 0.5f, nullptr, 0},           // over it
+      {{0, 6, 0}, {0, -4, 0}, 0.5f, "Ground", 5.5f},
+      {{0, 1.5f, 0}, {0, 1.5f, 0}, 0.5f, nullptr, 0},      // nowhere to go
+      {{0, 1.5f, 0}, {0, 1.5f, 20}, 0.0f, nullptr, 0},     // no sphere
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("toward ") + (c.object ? c.object : "nothing"));
+    const auto hit = physics.sphereSweep(c.from, c.to, c.radius);
+    if (!c.object) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    ASSERT_NE(hit->object, nullptr);
+    EXPECT_EQ(hit->object->name(), c.object);
+    EXPECT_NEAR(hit->distance, c.distance, 0.05f);
+  }
+}
+
 TEST_F(PhysicsWorld, FastSmallBodyNeverCrossesThinTriggerUnseen) {
   SceneObject& gate = addBox("Gate", {0, 1, 10.25f}, {4, 4, 0.2f}, true);
   auto& gateLog = gate.add<Recorder>();
@@ -238,11 +325,14 @@ TEST_F(PhysicsWorld, StaticTriggersIgnoreStaticGeometryAndEachOther) {
 }
 
 // A moving car's sensing zone meets signal posts (static boxes) and other zones, as a
-// body-carried trigger should; the ground mesh under it never counts.
+// body-carried trigger should; the ground mesh and the scenery (a compound) never count.
 TEST_F(PhysicsWorld, CarriedTriggerMeetsStaticShapesAndOtherTriggers) {
   addGround();
   SceneObject& post = addBox("Signal", {0, 1, 10}, {0.3f, 2, 0.3f});
   auto& postLog = post.add<Recorder>();
+  SceneObject& scenery = runtime.createObject("Scenery");
+  scenery.add<CompoundCollider>().parts = std::make_shared<const std::vector<ShapePart>>(
+      std::vector<ShapePart>{{ShapePart::Kind::Cylinder, {0, 1, 15}, kIdentity, {0.4f, 2, 0.4f}}});
   SceneObject& gate = addBox("Gate", {0, 1, 20}, {4, 2, 0.2f}, true);
   auto& gateLog = gate.add<Recorder>();
   SceneObject& car = runtime.createObject("Traffic");

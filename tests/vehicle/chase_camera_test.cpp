@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "progress/progress_keys.hpp"
 #include "vehicle/arrow_follower.hpp"
@@ -146,6 +147,48 @@ TEST_F(ChaseCameraTest, ResetCar1LiftsAboveTheCarThenFallsBackBehind) {
   rt_.frame(kFrame);
   // Height smoothing starts from the raised camera: 3 + (1.5 - 3) x 2/60.
   expectNear(camera_->position(), behind({4, 0, 4}, yaw, 6.0f, 3.0f - 1.5f * 2.0f / 60.0f));
+}
+
+// A wall between the car and where the camera would sit pulls the camera in front of it at
+// once, also while paused; once the wall is gone the camera eases back out over a second or
+// two, and then sits exactly where the follow step alone puts it.
+TEST(ChaseCameraClearanceTest, PulledInAtOnceByAWallAndEasedBackOut) {
+  engine::Runtime rt;
+  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+  progress::set(rt.prefs(), progress::Vehicle, 1);
+  engine::SceneObject* car = nullptr;
+  engine::SceneObject* wall = nullptr;
+  engine::SceneObject* camera = nullptr;
+  rt.registerScene("GamePlay", [&](engine::Runtime& r) {
+    car = &r.createObject("Car");
+    car->setPosition({0, 1, 0});
+    wall = &r.createObject("Wall");
+    wall->setPosition({0, 2, -4});
+    wall->add<engine::BoxCollider>().size = {10, 6, 1};
+    camera = &r.createObject("Camera");
+    camera->setPosition(behind({0, 1, 0}, 0, 6, 2.5f));
+    camera->add<SmoothFollowCSharp>().vehicles = {car};
+  });
+  rt.startScene("GamePlay");
+  // The wall's face is at z = -3.5; the probe's sphere stops with its centre half a metre short.
+  const float clear = -3.5f + CameraClearance::kRadius;
+  const float pivotToCamera = glm::length(behind({0, 1, 0}, 0, 6, 2.5f) - car->position());
+  for (int i = 0; i < 30; ++i) {
+    rt.frame(kFrame);
+    EXPECT_GE(camera->position().z, clear - 0.02f) << "frame " << i;
+  }
+  rt.setTimeScale(0.0f);
+  car->setPosition({0, 1, -1});
+  rt.frame(kFrame);
+  EXPECT_GE(camera->position().z, clear - 0.02f) << "paused";
+  rt.setTimeScale(1.0f);
+
+  wall->setActive(false);
+  rt.frame(kFrame);
+  const float reach = glm::length(camera->position() - car->position());
+  EXPECT_LT(reach, pivotToCamera - 1.0f) << "not out in one frame";
+  rt.runFor(3.0, kFrame);
+  expectNear(camera->position(), behind({0, 1, -1}, 0, 6, 2.5f), 1e-3f);
 }
 
 // A helper that moves its object in onUpdate, so late followers see the final position.

@@ -226,6 +226,9 @@ class TablePhysics : public engine::Physics {
     }
     return std::nullopt;
   }
+  std::optional<engine::RaycastHit> sphereSweep(const Vec3&, const Vec3&, float) const override {
+    return std::nullopt;
+  }
   void attach(engine::Rigidbody&) override {}
   void detach(engine::Rigidbody&) override {}
   void attach(engine::Collider&) override {}
