@@ -140,12 +140,7 @@ int runArgs(std::vector<std::string> args) {
 }
 
 // Where there is a display, `replay FILE` opens the viewer on the run and draws it.
-TEST(WindowedLaunch, AReplayOpensInTheViewerWhereThereIsADisplay) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string error;
-  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-  platform::testing::TempDir dir;
+TEST_F(WindowedLaunch, AReplayOpensInTheViewerWhereThereIsADisplay) {
   const auto save = dir.path() / "save";
   ASSERT_EQ(runArgs({"--headless", "--frame-dt", "0.05", "--seconds", "45", "--autopilot",
                      "--level", "1", "--mode", "1", "--data-dir", save.string(), "--config-dir",
