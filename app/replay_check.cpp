@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/assembly.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/balloon_holder.hpp"
@@ -12,7 +13,6 @@
 #include "gameplay/replay_driver.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "platform/fakes.hpp"
-#include "scenes/game_scenes.hpp"
 #include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"
 #include "vehicle/chase_camera.hpp"
@@ -52,14 +52,18 @@ std::optional<game::Replay> replayHeadless(const game::Replay& replay) {
   {
     engine::Runtime rt;
     rt.trace().setRecording(false);
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-    platform::installFakePlatform(rt);
+    Systems systems;
+    systems.physics = std::make_unique<engine::BulletPhysics>();
+    systems.replay = std::make_unique<game::ReplayDriver>(replay);
+    game::ReplayDriver& driver = *systems.replay;
+    systems.platform = platform::makeFakePlatform();
+    addSystems(rt, std::move(systems));
     try {
-      game::registerGameScenes(rt);
+      registerScenes(rt);
     } catch (const std::exception&) {
       return std::nullopt;
     }
-    played = game::playReplay(rt, replay);
+    played = game::playReplay(rt, driver);
   }
   return played;
 }

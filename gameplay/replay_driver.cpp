@@ -1,8 +1,8 @@
 #include "gameplay/replay_driver.hpp"
 
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/run_recorder.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
+#include "progress/launch_choice.hpp"
 
 namespace game {
 
@@ -39,8 +39,8 @@ double replayLimit(const Replay& replay) {
   return (replay.startStep + replay.steps) * replay.fixedStep + 10.0;
 }
 
-std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
-  auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
+std::optional<Replay> playReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  const Replay& replay = driver.replay();
   rt.clock().setFixedStep(replay.fixedStep);
   if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
     return std::nullopt;

@@ -19,6 +19,8 @@ class ReplayDriver : public engine::System {
   bool finished() const;
   // The run as it played out this time.
   const Replay* played() const;
+  // The run as it was recorded.
+  const Replay& replay() const { return replay_; }
 
  private:
   Replay replay_;
@@ -30,9 +32,9 @@ class ReplayDriver : public engine::System {
 // the recorded finish.
 double replayLimit(const Replay& replay);
 
-// Plays `replay` on `rt` (its scenes registered, its physics added, nothing started yet) frame
-// by frame until the run reaches the finish or strays past it; returns the run as it played
-// out, or nothing when it did not finish.
-std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay);
+// Plays the replay of `driver` on `rt` (its scenes registered, its physics and `driver` added,
+// nothing started yet) frame by frame until the run reaches the finish or strays past it;
+// returns the run as it played out, or nothing when it did not finish.
+std::optional<Replay> playReplay(engine::Runtime& rt, ReplayDriver& driver);
 
 }  // namespace game

@@ -16,8 +16,8 @@
 #include "engine/runtime.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "platform/fakes.hpp"
+#include "progress/launch_choice.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
 

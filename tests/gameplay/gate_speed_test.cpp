@@ -11,9 +11,9 @@
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/level_controller.hpp"
 #include "platform/fakes.hpp"
+#include "progress/launch_choice.hpp"
 #include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
 

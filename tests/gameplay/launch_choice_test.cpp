@@ -1,4 +1,4 @@
-#include "gameplay/launch_choice.hpp"
+#include "progress/launch_choice.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

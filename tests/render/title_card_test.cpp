@@ -8,8 +8,8 @@
 #include "engine/ui/ui_system.hpp"
 #include "engine/widgets.hpp"
 #include "menus/game_icon.hpp"
+#include "names/game_names.hpp"
 #include "platform/fakes.hpp"
-#include "progress/game_names.hpp"
 #include "scenes/game_scenes.hpp"
 
 namespace {
