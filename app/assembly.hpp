@@ -26,15 +26,15 @@ void registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> opti
 
 // The systems of a run; one left empty is not added.
 struct Systems {
-  std::unique_ptr<engine::BulletPhysics> physics;  // Physics: the bodies of the scene
-  std::unique_ptr<engine::ScriptRunner> script;    // Script: timed input from a file
-  std::unique_ptr<game::ReplayDriver> replay;      // Gameplay: a recorded run driven again,
-  std::unique_ptr<game::RecordBook> records;       // or the best runs kept,
-  std::unique_ptr<game::Autopilot> autopilot;      // and a driver that plays by itself
-  engine::WindowSystems window;                    // Device, Effects, Render, Ui: the window's
+  std::unique_ptr<engine::BulletPhysics> physics{};  // Physics: the bodies of the scene
+  std::unique_ptr<engine::ScriptRunner> script{};    // Script: timed input from a file
+  std::unique_ptr<game::ReplayDriver> replay{};      // Gameplay: a recorded run driven again,
+  std::unique_ptr<game::RecordBook> records{};       // or the best runs kept,
+  std::unique_ptr<game::Autopilot> autopilot{};      // and a driver that plays by itself
+  engine::WindowSystems window{};                    // Device, Effects, Render, Ui: the window's
   // Ui, after the window's UI: the keys move the focus and press what has it.
-  std::unique_ptr<engine::FocusNavigation> focus;
-  std::unique_ptr<platform::Platform> platform;  // Platform: the phone's services' stand-ins
+  std::unique_ptr<engine::FocusNavigation> focus{};
+  std::unique_ptr<platform::Platform> platform{};  // Platform: the phone's services' stand-ins
 };
 
 // Adds each of `systems` in its slot.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../common/ratio_main.hpp"
+#include "app/assembly.hpp"
 #include "content/content_error.hpp"
 #include "engine/render/window.hpp"
 #include "gameplay/run_recorder.hpp"
@@ -58,6 +59,7 @@ void drawnFrames(benchmark::State& state, bool ghost) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
   game::applyLaunchChoice(game.rt.prefs(), 1, 1, 1);
   game.rt.startScene("GamePlay");
   // Into the drive, each frame finished so no queue of drawn frames is left for the loop.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/assembly.hpp"
 #include "content/vehicle_profiles.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
@@ -18,7 +19,6 @@
 #include "gameplay/autopilot.hpp"
 #include "platform/fakes.hpp"
 #include "progress/launch_choice.hpp"
-#include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
 
 namespace {
@@ -138,7 +138,7 @@ void BM_LevelPhysics(benchmark::State& state) {
     Runtime rt;
     auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<TimedPhysics>());
     platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
     rt.addSystem(SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
     rt.addSystem(SystemSlot::Ui, std::make_unique<FocusNavigation>());

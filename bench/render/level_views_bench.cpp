@@ -13,6 +13,7 @@
 #include <map>
 
 #include "../common/ratio_main.hpp"
+#include "app/assembly.hpp"
 #include "art/course_looks.hpp"
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
@@ -40,6 +41,7 @@ struct LevelView {
     std::string error;
     window = engine::openWindow(game.rt, options, error);
     if (!window) return;
+    app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), level, 1, 1);
     game.rt.startScene("GamePlay");
@@ -175,8 +177,9 @@ void BM_ClearOnly(benchmark::State& state) {
 }
 
 const game::content::LevelCourse& course(int level) {
-  static const auto levels =
-      game::content::loadLevels(game::content::contentDirectory() + "/levels", 10);
+  const std::string dir = game::content::contentDirectory();
+  static const auto levels = game::content::loadLevels(
+      dir + "/levels", 10, game::content::loadPlaces(dir + "/places.json"));
   return levels[static_cast<size_t>(level - 1)];
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/assembly.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
@@ -22,7 +23,6 @@
 #include "platform/fakes.hpp"
 #include "progress/launch_choice.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
 
 namespace gameplaytest {
@@ -39,15 +39,11 @@ class HeadlessGame {
   static constexpr double kStep = 1.0 / 60.0;
 
   explicit HeadlessGame(game::AutopilotSettings settings = {}, bool autopilot = true) {
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-    fakes = platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
+    app::Systems systems = gameSystems(platform::makeFakePlatform(&fakes));
+    if (autopilot) systems.autopilot = std::make_unique<game::Autopilot>(std::move(settings));
+    app::addSystems(rt, std::move(systems));
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
-    if (autopilot) {
-      rt.addSystem(engine::SystemSlot::Gameplay,
-                   std::make_unique<game::Autopilot>(std::move(settings)));
-    }
-    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Keeps runs in records.db of `dir`, as the game does in its save directory.
@@ -62,13 +58,12 @@ class HeadlessGame {
   static std::unique_ptr<HeadlessGame> launch(const std::string& script) {
     auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame(Launch{}));
     auto& rt = game->rt;
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-    game->fakes = platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
-    rt.addSystem(engine::SystemSlot::Script,
-                 std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
-    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
-    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
+    app::Systems systems = gameSystems(platform::makeFakePlatform(&game->fakes));
+    systems.script =
+        std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt"));
+    systems.autopilot = std::make_unique<game::Autopilot>();
+    app::addSystems(rt, std::move(systems));
+    app::registerScenes(rt);
     rt.startScene(game::scene_names::Splash);
     return game;
   }
@@ -81,17 +76,14 @@ class HeadlessGame {
     platform::DesktopSettings settings{};
   };
   explicit HeadlessGame(const Desktop& desktop) {
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     platform::DesktopOptions options{desktop.saveDir, true, desktop.settings, {}};
     options.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
-    rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, options));
-    game::registerGameScenes(rt);
+    app::Systems systems = gameSystems(platform::makeDesktopPlatform(rt, options));
+    if (desktop.autopilot)
+      systems.autopilot = std::make_unique<game::Autopilot>(*desktop.autopilot);
+    app::addSystems(rt, std::move(systems));
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
-    if (desktop.autopilot) {
-      rt.addSystem(engine::SystemSlot::Gameplay,
-                   std::make_unique<game::Autopilot>(*desktop.autopilot));
-    }
-    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Starts "GamePlay" with the given choice and runs until the level hands over to the
@@ -134,6 +126,15 @@ class HeadlessGame {
  private:
   struct Launch {};
   explicit HeadlessGame(Launch) {}
+
+  // What every run of the game has headless: the physics, the keys' focus and a platform.
+  static app::Systems gameSystems(std::unique_ptr<platform::Platform> platform) {
+    app::Systems systems;
+    systems.physics = std::make_unique<engine::BulletPhysics>();
+    systems.focus = std::make_unique<engine::FocusNavigation>();
+    systems.platform = std::move(platform);
+    return systems;
+  }
 };
 
 }  // namespace gameplaytest
