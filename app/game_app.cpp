@@ -152,6 +152,7 @@ struct Session {
   fs::path saveDir;
   std::unique_ptr<engine::SaveDirectoryLock> lock;
   std::unique_ptr<engine::Runtime> rt;
+  std::shared_ptr<game::OptionsFile> options;
   std::unique_ptr<engine::Window> window;
   game::ReplayDriver* replayDriver = nullptr;
   std::string scene;
@@ -183,9 +184,8 @@ std::unique_ptr<platform::Platform> desktopPlatform(engine::Runtime& rt, const f
   return platform::makeDesktopPlatform(rt, desktop);
 }
 
-// Everything before the first frame: the save, the runtime with its scenes and systems, the
-// window, and the first scene started. 0 when the run is ready, else the exit status.
-int prepare(const Options& o, Session& s) {
+// The replay to play, if the command is one, and the save with the runtime on it.
+int openSession(const Options& o, Session& s) {
   s.chosen = o;
   if (o.command == Options::Command::Replay) {
     s.replay = readReplay(o.replayPath);
@@ -207,14 +207,18 @@ int prepare(const Options& o, Session& s) {
     store = openSave(s.saveDir);
     if (!store) return 1;
   }
-
   s.rt = std::make_unique<engine::Runtime>(std::move(store));
-  engine::Runtime& rt = *s.rt;
-  rt.log().setPrefix("gatecrash: ");
-  rt.log().setEcho(o.verbose);
+  s.rt->log().setPrefix("gatecrash: ");
+  s.rt->log().setEcho(o.verbose);
   // Only tests read the trace back; a long session keeps nothing of it in memory.
-  rt.trace().setRecording(false);
-  Systems systems;
+  s.rt->trace().setRecording(false);
+  return 0;
+}
+
+// The trace file, the script, the options, the scenes and the choice to start from; the
+// systems they bring go into `systems`.
+int loadGame(const Options& o, Session& s, Systems& systems) {
+  engine::Runtime& rt = *s.rt;
   systems.physics = std::make_unique<engine::BulletPhysics>();
   if (std::string error; !o.tracePath.empty() && !rt.trace().writeTo(o.tracePath, error)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << ": " << error << '\n';
@@ -230,15 +234,15 @@ int prepare(const Options& o, Session& s) {
   }
   // The options are read, never written, at start: a damaged file stays as it is until the
   // player changes an option.
-  auto options = std::make_shared<game::OptionsFile>(
+  s.options = std::make_shared<game::OptionsFile>(
       (o.configDir.empty() ? game::defaultConfigDirectory() : fs::path(o.configDir)) /
       "options.json");
-  if (const std::string problem = options->load(); !problem.empty()) {
+  if (const std::string problem = s.options->load(); !problem.empty()) {
     std::cerr << "gatecrash: " << problem << '\n';
   }
-  game::applyOptions(rt, options->options());
+  game::applyOptions(rt, s.options->options());
   try {
-    registerScenes(rt, options);
+    registerScenes(rt, s.options);
   } catch (const std::exception& e) {
     std::cerr << "gatecrash: " << e.what() << '\n';
     return 1;
@@ -255,7 +259,6 @@ int prepare(const Options& o, Session& s) {
   } else {
     systems.records = openRecords(rt, s.saveDir);
   }
-
   s.scene = firstScene(s.chosen);
   if (!rt.hasScene(s.scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << s.scene << "\"\n";
@@ -267,9 +270,15 @@ int prepare(const Options& o, Session& s) {
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
     systems.autopilot = std::make_unique<game::Autopilot>(autopilot);
   }
+  return 0;
+}
+
+// The window (or none) with its systems, the keys' focus and the platform's services.
+void openDevices(const Options& o, Session& s, Systems& systems) {
+  engine::Runtime& rt = *s.rt;
   // The window's sound is made of the clips known when it opens.
   registerSoundClips(rt.audio().clips());
-  s.window = openWindow(rt, o, options->options());
+  s.window = openWindow(rt, o, s.options->options());
   if (s.window) systems.window = s.window->takeSystems();
   // The window opened at its size; a size asked for later is the player's.
   rt.screen().requestedWidth = rt.screen().requestedHeight = 0;
@@ -279,6 +288,16 @@ int prepare(const Options& o, Session& s) {
   systems.focus = std::make_unique<engine::FocusNavigation>();
   systems.platform =
       s.replay ? platform::makeFakePlatform() : desktopPlatform(rt, s.saveDir, !s.window);
+}
+
+// Everything before the first frame, ending with the first scene started. 0 when the run is
+// ready, else the exit status.
+int prepare(const Options& o, Session& s) {
+  if (const int status = openSession(o, s); status != 0) return status;
+  Systems systems;
+  if (const int status = loadGame(o, s, systems); status != 0) return status;
+  openDevices(o, s, systems);
+  engine::Runtime& rt = *s.rt;
   addSystems(rt, std::move(systems));
 
   std::signal(SIGINT, [](int) { gStop = 1; });

@@ -42,6 +42,20 @@ struct BadFile {
   const char* expected;
 };
 
+// Each case, read by `parse(text, fileName)`, is refused with its message.
+template <size_t N, class Parse>
+void expectEachRefused(const BadFile (&cases)[N], Parse parse) {
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      parse(c.text, std::string(c.name) + ".json");
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(std::string(c.name) + ".json: " + c.expected));
+    }
+  }
+}
+
 const std::string kMinimal = R"({
   "timeLimit": 60,
   "spawn": {"position": [0, 1, 0]},
@@ -244,15 +258,7 @@ TEST(Places, MalformedPlacesNameTheFileAndTheEntry) {
       {"nine", replaced(good, R"("name": "volcano")", R"("name": "dusk")"),
        "places[9].name: expected a place no other entry names"},
   };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      game::content::parsePlaces(c.text, std::string(c.name) + ".json");
-      ADD_FAILURE() << "no error";
-    } catch (const ContentError& e) {
-      EXPECT_THAT(e.what(), HasSubstr(std::string(c.name) + ".json: " + c.expected));
-    }
-  }
+  expectEachRefused(cases, game::content::parsePlaces);
   // A file that leaves a place out altogether says which.
   std::string eight = good;
   const size_t volcano = eight.rfind(",\n    {\n      \"name\": \"volcano\"");
@@ -293,15 +299,9 @@ TEST(Tuning, MalformedTuningNamesTheFileAndTheEntry) {
       {"no_clock", replaced(good, R"("timeLimit": 180)", R"("timeLimit": 0)"),
        "arena.timeLimit: expected a number from 1 to 3600, got 0"},
   };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      game::content::parseTuning(c.text, std::string(c.name) + ".json", vehicles);
-      ADD_FAILURE() << "no error";
-    } catch (const ContentError& e) {
-      EXPECT_THAT(e.what(), HasSubstr(std::string(c.name) + ".json: " + c.expected));
-    }
-  }
+  expectEachRefused(cases, [&](const std::string& text, const std::string& file) {
+    return game::content::parseTuning(text, file, vehicles);
+  });
 }
 
 TEST(Links, TheStorePageMustBeAnHttpsAddress) {
