@@ -17,6 +17,7 @@
 #include "engine/runtime.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
+#include "names/game_names.hpp"
 #include "platform/fakes.hpp"
 #include "progress/launch_choice.hpp"
 #include "services/service_objects.hpp"
@@ -144,9 +145,10 @@ void BM_LevelPhysics(benchmark::State& state) {
     rt.addSystem(SystemSlot::Ui, std::make_unique<FocusNavigation>());
     rt.trace().setRecording(false);
     game::applyLaunchChoice(rt.prefs(), level, 1, 1);
-    rt.startScene("GamePlay");
+    rt.startScene(game::scene_names::GamePlay);
     state.ResumeTiming();
-    while (rt.sceneName() == "GamePlay" && rt.clock().time() < 400.0) rt.frame(kStep);
+    while (rt.sceneName() == game::scene_names::GamePlay && rt.clock().time() < 400.0)
+      rt.frame(kStep);
     spent += physics.spent;
     simulated += physics.simulated;
   }

@@ -21,6 +21,7 @@
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "headless_game.hpp"
+#include "names/game_names.hpp"
 #include "scenes/course_builder.hpp"
 
 namespace {
@@ -44,10 +45,10 @@ struct LevelView {
     app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), level, 1, 1);
-    game.rt.startScene("GamePlay");
+    game.rt.startScene(game::scene_names::GamePlay);
     setDrawing(false);
   }
-  bool playing() const { return game.rt.sceneName() == "GamePlay"; }
+  bool playing() const { return game.rt.sceneName() == game::scene_names::GamePlay; }
   void setDrawing(bool on) {
     window->renderer().setDrawing(on);
     window->ui().setDrawing(on);

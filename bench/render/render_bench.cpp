@@ -48,7 +48,7 @@ struct Track {
     window->renderer().setDrawing(scene);
     window->ui().setDrawing(ui);
     rt.registerScene(game::scene_names::TestTrack, game::buildTestTrack);
-    rt.startScene("TestTrack");
+    rt.startScene(game::scene_names::TestTrack);
     rt.setToggle("Canvas/Panel/Orbit", false);  // the same view every frame
     for (int i = 0; i < 3; ++i) frame();        // uploads and font atlas out of the way
   }
@@ -101,7 +101,7 @@ struct LevelView {
     app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), kLevel, 1, 1);
-    game.rt.startScene("GamePlay");
+    game.rt.startScene(game::scene_names::GamePlay);
     // Driving there is not what is measured: the picture is only drawn at the end.
     window->renderer().setDrawing(false);
     window->ui().setDrawing(false);
