@@ -12,6 +12,7 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/record_book.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/replay_driver.hpp"
 #include "platform/services.hpp"
 #include "progress/options_file.hpp"
@@ -28,6 +29,7 @@ void registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> opti
 struct Systems {
   std::unique_ptr<engine::BulletPhysics> physics{};  // Physics: the bodies of the scene
   std::unique_ptr<engine::ScriptRunner> script{};    // Script: timed input from a file
+  std::unique_ptr<game::ReplayHandOver> handOver{};  // Gameplay: a run to watch or race,
   std::unique_ptr<game::ReplayDriver> replay{};      // Gameplay: a recorded run driven again,
   std::unique_ptr<game::RecordBook> records{};       // or the best runs kept,
   std::unique_ptr<game::Autopilot> autopilot{};      // and a driver that plays by itself
@@ -39,5 +41,11 @@ struct Systems {
 
 // Adds each of `systems` in its slot.
 void addSystems(engine::Runtime& rt, Systems systems);
+
+// A replay's world of its own (replays/replay_world.hpp): the physics, the stand-in services
+// and the game's scenes; false when the content cannot be read.
+bool setUpReplayWorld(engine::Runtime& world);
+// The same with the particles moving, as in a window: the world the replay viewer shows.
+bool setUpViewerWorld(engine::Runtime& world);
 
 }  // namespace app

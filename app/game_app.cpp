@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "app/assembly.hpp"
@@ -15,6 +16,7 @@
 #include "content/links.hpp"
 #include "engine/text_file.hpp"
 #include "gameplay/level_ending.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "menus/game_icon.hpp"
 #include "names/game_names.hpp"
@@ -25,6 +27,7 @@
 #include "progress/launch_choice.hpp"
 #include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
+#include "replays/rival_maker.hpp"
 #include "services/service_objects.hpp"
 
 namespace app {
@@ -154,6 +157,9 @@ struct Session {
   std::unique_ptr<engine::Runtime> rt;
   std::shared_ptr<game::OptionsFile> options;
   std::unique_ptr<engine::Window> window;
+  // A replay file raced as a ghost: the rival made of its run.
+  std::optional<game::Rival> rival;
+  game::ReplayHandOver* handOver = nullptr;
   game::ReplayDriver* replayDriver = nullptr;
   std::string scene;
 };
@@ -184,22 +190,48 @@ std::unique_ptr<platform::Platform> desktopPlatform(engine::Runtime& rt, const f
   return platform::makeDesktopPlatform(rt, desktop);
 }
 
-// The replay to play, if the command is one, and the save with the runtime on it.
+// The rival of a replay file, its run played again headless for its ghost; nothing (with the
+// one line that says why) when it cannot race here.
+std::optional<game::Rival> rivalFrom(const std::string& path,
+                                     std::shared_ptr<const game::Replay> replay) {
+  const std::string refusal = game::RivalMaker::refusal(
+      *replay, game::courseDataHash(replay->origin.level), engine::Clock().fixedStep());
+  if (!refusal.empty()) {
+    std::cerr << "gatecrash: the replay " << path << " was " << refusal
+              << "; its ghost cannot race here\n";
+    return std::nullopt;
+  }
+  std::cout << "Playing the run of " << path << " again for its ghost...\n" << std::flush;
+  game::RivalMaker maker(replay, fs::path(path).filename().string(), setUpReplayWorld);
+  maker.work(std::numeric_limits<double>::infinity());
+  if (!maker.rival) {
+    std::cerr << "gatecrash: the replay " << path << " does not hold: " << maker.problem
+              << "; its ghost cannot race here\n";
+  }
+  return std::move(maker.rival);
+}
+
+// The replay to play or race, if the command is one, and the save with the runtime on it.
 int openSession(const Options& o, Session& s) {
   s.chosen = o;
   if (o.command == Options::Command::Replay) {
     s.replay = readReplay(o.replayPath);
     if (!s.replay) return 1;
-    const std::string problem =
-        game::originProblem(s.replay->origin, game::courseDataHash(s.replay->origin.level));
-    if (!problem.empty()) {
+    if (o.race) {
+      s.rival = rivalFrom(o.replayPath, std::make_shared<const game::Replay>(*s.replay));
+      if (!s.rival) return 1;
+      s.replay.reset();
+    } else if (const std::string problem = game::originProblem(
+                   s.replay->origin, game::courseDataHash(s.replay->origin.level));
+               !problem.empty()) {
       std::cout << "The replay " << o.replayPath << " was " << problem
                 << "; it may play out differently and is not trusted as a record\n";
     }
   }
   s.saveDir = saveDirectory(o);
   // A replay runs on a save of its own in memory and on stand-in services: it pays nothing
-  // out, records nothing and touches no file of the save directory, so it needs no lock.
+  // out, records nothing and touches no file of the save directory, so it needs no lock. A race
+  // against a rival is a level of the player's own.
   std::unique_ptr<engine::SqliteStore> store;
   if (!s.replay) {
     s.lock = lockSave(s.saveDir);
@@ -247,6 +279,8 @@ int loadGame(const Options& o, Session& s, Systems& systems) {
     std::cerr << "gatecrash: " << e.what() << '\n';
     return 1;
   }
+  systems.handOver = std::make_unique<game::ReplayHandOver>();
+  s.handOver = systems.handOver.get();
   if (s.replay) {
     rt.clock().setFixedStep(s.replay->fixedStep);
     s.chosen.level = s.replay->origin.level;
@@ -254,9 +288,17 @@ int loadGame(const Options& o, Session& s, Systems& systems) {
     s.chosen.mode = 1;
     s.chosen.scene.clear();
     s.chosen.autopilot = false;
-    systems.replay = std::make_unique<game::ReplayDriver>(*s.replay);
-    s.replayDriver = systems.replay.get();
   } else {
+    if (s.rival) {
+      // The rival's own course, in level mode, in its vehicle when the player has that one.
+      s.chosen.level = s.rival->run.level;
+      if (!s.chosen.vehicle) {
+        s.chosen.vehicle = game::raceVehicle(rt.prefs(), s.rival->run.vehicle);
+      }
+      s.chosen.mode = 1;
+      s.chosen.scene.clear();
+      systems.handOver->rival = std::move(s.rival);
+    }
     systems.records = openRecords(rt, s.saveDir);
   }
   s.scene = firstScene(s.chosen);
@@ -286,6 +328,15 @@ void openDevices(const Options& o, Session& s, Systems& systems) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
   systems.focus = std::make_unique<engine::FocusNavigation>();
+  // A replay is watched in the viewer where there is a window, and checked where there is none.
+  if (s.replay && s.window) {
+    s.handOver->watch = game::WatchRequest{std::make_shared<const game::Replay>(*s.replay),
+                                           fs::path(o.replayPath).filename().string(), ""};
+    s.scene = game::scene_names::Replay;
+  } else if (s.replay) {
+    systems.replay = std::make_unique<game::ReplayDriver>(*s.replay);
+    s.replayDriver = systems.replay.get();
+  }
   systems.platform =
       s.replay ? platform::makeFakePlatform() : desktopPlatform(rt, s.saveDir, !s.window);
 }
@@ -383,7 +434,7 @@ int report(Session& s, const std::optional<game::Replay>& played) {
     break;
   }
   rt.trace().emit(game::trace_kinds::AppStop, stop);
-  if (!s.replay) return 0;
+  if (!s.replayDriver) return 0;
   // The window closed, --seconds ran out or the game was stopped before the run could end.
   const bool stoppedEarly = !played && rt.clock().time() <= game::replayLimit(*s.replay);
   return reportReplay(s.chosen.replayPath, *s.replay, played ? &*played : nullptr, stoppedEarly);

@@ -12,6 +12,7 @@ void ReplayDriver::onSceneLoaded(engine::Runtime& rt) {
     recorder->playBack(replay_);
     handedOver_ = true;
     frame_ = 0;
+    startedAt_ = rt.clock().time();
   }
 }
 
@@ -39,17 +40,33 @@ double replayLimit(const Replay& replay) {
   return (replay.startStep + replay.steps) * replay.fixedStep + 10.0;
 }
 
-std::optional<Replay> playReplay(engine::Runtime& rt, ReplayDriver& driver) {
+bool beginReplay(engine::Runtime& rt, ReplayDriver& driver) {
   const Replay& replay = driver.replay();
-  rt.clock().setFixedStep(replay.fixedStep);
   if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
-    return std::nullopt;
+    return false;
+  rt.clock().setFixedStep(replay.fixedStep);
   rt.startScene(scene_names::GamePlay);
-  const double end = rt.clock().time() + replayLimit(replay);
-  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay && rt.clock().time() <= end)
+  return true;
+}
+
+ReplayDriver* beginReplay(engine::Runtime& rt, const Replay& replay) {
+  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
+    return nullptr;
+  auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
+  return beginReplay(rt, driver) ? &driver : nullptr;
+}
+
+std::optional<Replay> finishReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay &&
+         rt.clock().time() <= driver.giveUpAt())
     rt.frame(driver.nextFrame(rt));
   if (!driver.finished()) return std::nullopt;
   return *driver.played();
+}
+
+std::optional<Replay> playReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  if (!beginReplay(rt, driver)) return std::nullopt;
+  return finishReplay(rt, driver);
 }
 
 }  // namespace game

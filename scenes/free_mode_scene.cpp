@@ -225,12 +225,6 @@ StarHunt& buildStars(engine::Runtime& rt, SceneObject& arena, float timeLimit) {
   return hunt;
 }
 
-// The driver's eyes: just over the roof line a little ahead of the middle, so the bonnet shows
-// along the foot of the picture and the road ahead above it.
-Vec3 seatOf(const engine::VehicleProfile& profile) {
-  return {0.0f, roofAboveChassis(profile) + 0.4f, 0.15f * profile.chassisSize.z};
-}
-
 }  // namespace
 
 void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
@@ -252,7 +246,7 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
         buildVehicleRig(rt, static_cast<int>(v + 1), vehicles[v], {hud.controls, hud.speed}).car;
     car.setActive(false);
     cars.emplace_back(car);
-    seats.push_back(seatOf(vehicles[v]));
+    seats.push_back(driverSeat(vehicles[v]));
   }
 
   // Views 1 and 2: the chase rig carries the follow step, its child the camera.

@@ -83,6 +83,8 @@ void buildGameOver(engine::Runtime& rt) {
   raceGhost.object().setActive(false);
   engine::Button& restart = button(rt, "Restart", buttons, {200, 346, 190, 56}, "Restart");
   engine::Button& menu = button(rt, "MainMenu", buttons, {410, 346, 190, 56}, "Main Menu");
+  engine::Button& watch = button(rt, "Watch", buttons, {610, 346, 180, 56}, "Watch");
+  watch.object().setActive(false);
 
   const ui::Dialog rate = ui::dialog(rt, "RateDialog", canvas,
                                      {{220, 120, 360, 220},
@@ -117,11 +119,13 @@ void buildGameOver(engine::Runtime& rt) {
   screen.newBest = newBest.object();
   screen.medalTxt = medal.object();
   screen.raceGhost = raceGhost.object();
+  screen.watch = watch.object();
   screen.restartButton = restart;
 
   ui::onPress(next, screen, GATECRASH_HANDLER(FinalGameOver, Next));
   ui::onPress(restart, screen, GATECRASH_HANDLER(FinalGameOver, Restart));
   ui::onPress(raceGhost, screen, GATECRASH_HANDLER(FinalGameOver, RaceTheGhost));
+  ui::onPress(watch, screen, GATECRASH_HANDLER(FinalGameOver, Watch));
   ui::onPress(menu, screen, GATECRASH_HANDLER(FinalGameOver, mainMenu));
   ui::onPress(rateNow, screen, GATECRASH_HANDLER(FinalGameOver, rateusnow));
   ui::onPress(later, screen, GATECRASH_HANDLER(FinalGameOver, rateuslater));

@@ -218,6 +218,7 @@ void buildMainMenu(engine::Runtime& rt, const GameContent& content,
   optionsPanel.covered = {engine::Ref<SceneObject>(mainPanel),
                           engine::Ref<SceneObject>(menu.object())};
   ui::onPress(*mainUi.options, optionsPanel, GATECRASH_HANDLER(OptionsPanel, Open));
+  ui::onPress(*mainUi.records, menu, GATECRASH_HANDLER(MainMenu, ShowRecords));
   ui::onPress(*mainUi.rate, menu, GATECRASH_HANDLER(MainMenu, RateUsLink));
   ui::onPress(*mainUi.moreGames, menu, GATECRASH_HANDLER(MainMenu, MoreAppsButton));
   ui::onPress(*mainUi.leaderboard, menu, GATECRASH_HANDLER(MainMenu, ShowLeaderBoard));

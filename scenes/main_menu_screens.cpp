@@ -11,37 +11,17 @@ namespace {
 using engine::Key;
 using engine::Rect;
 using engine::SceneObject;
+using ui::bar;
 using ui::button;
+using ui::kBar;
+using ui::kCard;
+using ui::kQuiet;
+using ui::label;
 using ui::widget;
 
 constexpr float kLevelSpacing = 160.0f;
 constexpr float kLevelButtonSize = 110.0f;
 constexpr float kRowHeight = 180.0f;
-
-const engine::Color kBar{0.03f, 0.04f, 0.09f, 0.72f};
-const engine::Color kCard{0.07f, 0.09f, 0.17f, 1.0f};
-const engine::Color kQuiet{0.25f, 0.55f, 0.95f, 0.95f};
-
-engine::Label& label(engine::Runtime& rt, const std::string& name, SceneObject& parent, Rect rect,
-                     const std::string& text, float size = 24.0f) {
-  auto& l = widget<engine::Label>(rt, name, &parent, rect);
-  l.text = text;
-  l.fontSize = size;
-  return l;
-}
-
-// A bar across the screen whose ends stay at the window's edges at any aspect: it is laid out
-// against the window's height and the resolution adapter spreads it across.
-template <class Adapter>
-SceneObject& bar(engine::Runtime& rt, const std::string& name, SceneObject& parent, Rect rect,
-                 engine::Color color) {
-  auto& panel = widget<engine::Panel>(rt, name, &parent, rect);
-  panel.color = color;
-  panel.rounding = 0.0f;
-  panel.matchHeight = true;
-  panel.object().add<Adapter>();
-  return panel.object();
-}
 
 engine::Button& backButton(engine::Runtime& rt, SceneObject& bottom) {
   auto& back = button(rt, "Back", bottom, {10, 8, 140, 54}, "Back");
@@ -57,7 +37,7 @@ Question question(engine::Runtime& rt, const std::string& name, SceneObject& can
                   const char* rightName = nullptr, const std::string& right = {}) {
   const Rect card{210, 120, 380, 230};
   const ui::Dialog d = ui::dialog(
-      rt, name, canvas, {card, kCard, text, {20, 16, card.w - 40, card.h - 100}, "Text", true});
+      rt, name, canvas, ui::veiledCard(card, text));
   Question q{&d.object()};
   if (!rightName) {
     q.left = &d.button(rt, leftName, {115, 150, 150, 56}, left);
@@ -111,9 +91,12 @@ void buildMainMenuPanel(engine::Runtime& rt, SceneObject& panel, MainMenuUi& ui)
                                                                              1.0f};
   ui.play = &button(rt, "Play", panel, {290, 190, 220, 90}, "Play");
   ui.play->fontSize = 44.0f;
-  ui.options = &button(rt, "Options", panel, {315, 295, 170, 52}, "Options");
+  ui.options = &button(rt, "Options", panel, {220, 295, 170, 52}, "Options");
   ui.options->fontSize = 26.0f;
   ui.options->color = kQuiet;
+  ui.records = &button(rt, "Records", panel, {410, 295, 170, 52}, "Records");
+  ui.records->fontSize = 26.0f;
+  ui.records->color = kQuiet;
   SceneObject& bottom = bar<Multires>(rt, "BottomBar", panel, {0, 400, 800, 80}, kBar);
   const struct {
     const char* name;

@@ -18,6 +18,7 @@ inline constexpr int kLevelsPerPage = 5;
 struct MainMenuUi {
   engine::Button* play = nullptr;
   engine::Button* options = nullptr;
+  engine::Button* records = nullptr;
   engine::Button* rate = nullptr;
   engine::Button* moreGames = nullptr;
   engine::Button* leaderboard = nullptr;

@@ -38,6 +38,10 @@ Dialog dialog(engine::Runtime& rt, const std::string& name, engine::SceneObject&
   return Dialog(*holder, offset);
 }
 
+DialogLook veiledCard(engine::Rect card, std::string text) {
+  return {card, kCard, std::move(text), {20, 16, card.w - 40, card.h - 100}, "Text", true};
+}
+
 engine::SceneObject& loadingPanel(engine::Runtime& rt, engine::SceneObject& parent) {
   auto& panel = widget<engine::Panel>(rt, "Loading", &parent, kScreen);
   panel.color = {0.02f, 0.02f, 0.05f, 1.0f};

@@ -39,6 +39,9 @@ class Dialog {
 Dialog dialog(engine::Runtime& rt, const std::string& name, engine::SceneObject& parent,
               const DialogLook& look);
 
+// The menus' card on a veil, its text (named "Text") across the card above its buttons.
+DialogLook veiledCard(engine::Rect card, std::string text);
+
 // "Loading..." over the whole screen, named "Loading".
 engine::SceneObject& loadingPanel(engine::Runtime& rt, engine::SceneObject& parent);
 

@@ -9,6 +9,11 @@
 
 namespace game::ui {
 
+// The menus' colours: bars across the screen, dialog cards and quieter buttons.
+inline const engine::Color kBar{0.03f, 0.04f, 0.09f, 0.72f};
+inline const engine::Color kCard{0.07f, 0.09f, 0.17f, 1.0f};
+inline const engine::Color kQuiet{0.25f, 0.55f, 0.95f, 0.95f};
+
 template <class W>
 W& widget(engine::Runtime& rt, const std::string& name, engine::SceneObject* parent,
           engine::Rect rect) {
@@ -25,6 +30,28 @@ inline engine::Button& button(engine::Runtime& rt, const std::string& name,
   b.text = text;
   b.color = {0.95f, 0.6f, 0.1f, 0.95f};
   return b;
+}
+
+inline engine::Label& label(engine::Runtime& rt, const std::string& name,
+                            engine::SceneObject& parent, engine::Rect rect, const std::string& text,
+                            float size = 24.0f) {
+  auto& l = widget<engine::Label>(rt, name, &parent, rect);
+  l.text = text;
+  l.fontSize = size;
+  return l;
+}
+
+// A bar across the screen whose ends stay at the window's edges at any aspect: it is laid out
+// against the window's height and the resolution adapter spreads it across.
+template <class Adapter>
+engine::SceneObject& bar(engine::Runtime& rt, const std::string& name, engine::SceneObject& parent,
+                         engine::Rect rect, engine::Color color) {
+  auto& panel = widget<engine::Panel>(rt, name, &parent, rect);
+  panel.color = color;
+  panel.rounding = 0.0f;
+  panel.matchHeight = true;
+  panel.object().add<Adapter>();
+  return panel.object();
 }
 
 // A behaviour's handler and the name `gatecrash tree` lists it by, made by GATECRASH_HANDLER

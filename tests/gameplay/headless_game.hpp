@@ -17,6 +17,7 @@
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
 #include "gameplay/record_book.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "names/game_names.hpp"
 #include "platform/desktop_platform.hpp"
@@ -131,10 +132,28 @@ class HeadlessGame {
   static app::Systems gameSystems(std::unique_ptr<platform::Platform> platform) {
     app::Systems systems;
     systems.physics = std::make_unique<engine::BulletPhysics>();
+    systems.handOver = std::make_unique<game::ReplayHandOver>();
     systems.focus = std::make_unique<engine::FocusNavigation>();
     systems.platform = std::move(platform);
     return systems;
   }
 };
+
+// The autopilot's run, recorded as it finishes, in frames of the lengths given in turn; no
+// steps when it did not finish.
+inline game::Replay recordAutopilotRun(int level,
+                                       const std::vector<double>& frames = {HeadlessGame::kStep},
+                                       int vehicle = 1) {
+  HeadlessGame game;
+  if (!game::applyLaunchChoice(game.rt.prefs(), level, vehicle, 1).empty()) return {};
+  game.rt.startScene("GamePlay");
+  game::Replay run;
+  for (size_t i = 0; i < 400 * 60 && game.rt.sceneName() == "GamePlay"; ++i) {
+    game.rt.frame(frames[i % frames.size()]);
+    const auto* recorder = game::RunRecorder::instance.get();
+    if (recorder && recorder->run().steps > 0 && run.steps == 0) run = recorder->run();
+  }
+  return run;
+}
 
 }  // namespace gameplaytest
