@@ -1,5 +1,5 @@
 // A whole level headless at a fixed step with the autopilot driving, against real time: the
-// figure is simulated seconds per wall second (goal: at least 300). Each level with each of the
+// figure is simulated seconds per wall second, net of building the scene (goal: 1000). Each level with each of the
 // six vehicles is one benchmark, so the run also shows the autopilot finishing every course at
 // three paces: brisk (up to 25 m/s on the straights), its own (17 m/s) and a careful driver's
 // (12 m/s on the straights, 6 in turns); the program exits with 1 when a level was not completed
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 
+#include "gameplay/free_mode_game_manager.hpp"
 #include "headless_game.hpp"
 
 namespace {
@@ -43,13 +44,22 @@ void runLevel(benchmark::State& state, Pace pace) {
   const int vehicle = static_cast<int>(state.range(1));
   double simulated = 0.0;
   double wall = 0.0;
+  double startup = 0.0;
   int completed = 0;
   for (auto _ : state) {
     gameplaytest::HeadlessGame game(settingsFor(pace));
     game.rt.trace().setRecording(false);
+    const std::string refused = game::applyLaunchChoice(game.rt.prefs(), level, vehicle, 1);
+    if (!refused.empty()) {
+      state.SkipWithError(refused.c_str());
+      return;
+    }
+    const auto built = std::chrono::steady_clock::now();
+    game.rt.startScene("GamePlay");
     const auto start = std::chrono::steady_clock::now();
-    const auto result = game.play(level, vehicle, 600.0);
+    const auto result = game.runLevel(600.0);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    startup += std::chrono::duration<double>(start - built).count();
     simulated += result.simulated;
     if (result.outcome == "LevelComplete") {
       ++completed;
@@ -62,6 +72,7 @@ void runLevel(benchmark::State& state, Pace pace) {
     }
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["startup_ms"] = startup * 1000.0;
   state.counters["completed"] = completed;
 }
 
@@ -83,6 +94,48 @@ void BM_CarefulDriver(benchmark::State& state) {
 BENCHMARK(BM_WholeLevel)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BriskDriver)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CarefulDriver)->Apply(levelsAndVehicles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The arena with the first vehicle driven round a wide circle at full throttle, nobody at the
+// wheel but a held stick, for two minutes of its star hunt: the props, the ramps and the walls
+// it meets, against real time, net of building the scene.
+void BM_Arena(benchmark::State& state) {
+  constexpr double kSeconds = 120.0;
+  double simulated = 0.0;
+  double wall = 0.0;
+  double startup = 0.0;
+  float travelled = 0.0f;
+  for (auto _ : state) {
+    gameplaytest::HeadlessGame game({}, false);
+    game.rt.trace().setRecording(false);
+    game::applyLaunchChoice(game.rt.prefs(), 1, 1, 2);
+    const auto built = std::chrono::steady_clock::now();
+    game.rt.startScene(game::scene_names::FreeMode);
+    const auto start = std::chrono::steady_clock::now();
+    const double from = game.rt.clock().realtime();
+    const engine::SceneObject* car = nullptr;
+    engine::Vec3 last{0.0f};
+    while (game.rt.sceneName() == game::scene_names::FreeMode &&
+           game.rt.clock().realtime() - from < kSeconds) {
+      game.rt.input().setAnalog(0.3f, 1.0f, 0.0f);
+      game.rt.frame(gameplaytest::HeadlessGame::kStep);
+      if (!car) {
+        const auto* manager = game::FreeModeGameManager::instance.get();
+        car = manager ? manager->target.get() : nullptr;
+        if (car) last = car->position();
+      } else {
+        travelled += glm::length(car->position() - last);
+        last = car->position();
+      }
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    startup += std::chrono::duration<double>(start - built).count();
+    simulated += game.rt.clock().realtime() - from;
+  }
+  state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["startup_ms"] = startup * 1000.0;
+  state.counters["driven_m"] = travelled;
+}
+BENCHMARK(BM_Arena)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Whole seconds, rounded up so a run as good as the one measured earns the medal.
 int medalTime(double seconds, double margin) {
