@@ -81,6 +81,16 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   runtime_->objects_.refreshActivation(*this);
 }
 
+void SceneObject::changed() {
+  ++placementVersion_;
+  worldChanged();
+}
+
+void SceneObject::worldChanged() {
+  ++worldVersion_;
+  for (const auto& child : children_) child->worldChanged();
+}
+
 void SceneObject::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
   changed();

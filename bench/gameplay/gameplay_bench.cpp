@@ -56,6 +56,13 @@ void runLevel(benchmark::State& state, Pace pace) {
     }
     const auto built = std::chrono::steady_clock::now();
     game.rt.startScene("GamePlay");
+    game.rt.frame(gameplaytest::HeadlessGame::kStep);  // the world's records are made on its first step
+    if (const auto* physics = game.rt.system<engine::BulletPhysics>()) {
+      const auto stats = physics->stats();
+      state.counters["bodies"] = static_cast<double>(stats.bodies);
+      state.counters["colliders"] = static_cast<double>(stats.staticColliders);
+      state.counters["triggers"] = static_cast<double>(stats.triggers);
+    }
     const auto start = std::chrono::steady_clock::now();
     const auto result = game.runLevel(600.0);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -141,6 +141,7 @@ void BulletPhysics::World::sweepTriggers(std::vector<Touch>& triggers) {
 
 // Sorts touches by pair and merges the contacts of one pair.
 void BulletPhysics::World::mergeTouches(std::vector<Touch>& touches) {
+  if (touches.size() < 2) return;  // stable_sort would take a buffer even for one
   std::stable_sort(touches.begin(), touches.end(),
                    [](const Touch& a, const Touch& b) { return a.key < b.key; });
   size_t out = 0;

@@ -159,14 +159,14 @@ void BulletPhysics::World::substep(float h) {
   ++substeps;
   afterSubstep(h);
 
-  std::vector<Touch> triggers;
-  std::vector<Touch> contacts;
-  gatherTouches(triggers, contacts);
-  sweepTriggers(triggers);
-  mergeTouches(triggers);
-  mergeTouches(contacts);
-  queueEntries(triggers, triggerKeys, true);
-  queueEntries(contacts, contactKeys, false);
+  triggerTouches.clear();
+  contactTouches.clear();
+  gatherTouches(triggerTouches, contactTouches);
+  sweepTriggers(triggerTouches);
+  mergeTouches(triggerTouches);
+  mergeTouches(contactTouches);
+  queueEntries(triggerTouches, triggerKeys, true);
+  queueEntries(contactTouches, contactKeys, false);
 }
 
 void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {

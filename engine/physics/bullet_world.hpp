@@ -36,11 +36,14 @@ constexpr int kStatics = kGroupStatic | kGroupStaticMesh | kGroupStaticCompound;
 constexpr int kSolid = kStatics | kGroupKinematic | kGroupDynamic;
 constexpr int kTriggers = kGroupTrigger | kGroupCarriedTrigger;
 
+// A record's placement stamp before its first placement: no world version reads as this.
+constexpr uint64_t kUnplaced = ~0ull;
+
 // What a collision object's user pointer points at.
 enum Kind : int { kNone = 0, kBody = 1, kStatic = 2, kTrigger = 3 };
 
-// Changes whenever the placement of `o` or of a parent up to `stop` changes.
-inline uint64_t placementStamp(const SceneObject& o, const SceneObject* stop = nullptr) {
+// Changes whenever the placement of `o` or of a parent below `stop` changes.
+inline uint64_t placementStamp(const SceneObject& o, const SceneObject* stop) {
   uint64_t h = 1469598103934665603ull;
   for (const SceneObject* p = &o; p && p != stop; p = p->parent()) {
     h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 1099511628211ull;
@@ -91,7 +94,7 @@ struct BulletPhysics::World {
     std::unique_ptr<btRigidBody> solid;              // static geometry
     std::unique_ptr<btCollisionObject> trigger;      // a trigger volume
     btTransform local = btTransform::getIdentity();  // in the host body's frame
-    uint64_t stamp = 0;
+    uint64_t stamp = bullet::kUnplaced;  // the object's world version when last placed
     uint64_t localStamp = 0;
     int wakeSteps = 0;  // a static trigger stays awake this many steps after it appeared or moved
   };
@@ -117,7 +120,7 @@ struct BulletPhysics::World {
     float drag = -1.0f;
     float angularDrag = -1.0f;
     float minExtent = 0.0f;
-    uint64_t stamp = 0;
+    uint64_t stamp = bullet::kUnplaced;  // the object's world version when last placed
     int stillSteps = 0;  // fixed steps since a kinematic body was last moved
     btTransform before = btTransform::getIdentity();
     btVector3 velocityBefore{0, 0, 0};
@@ -187,6 +190,9 @@ struct BulletPhysics::World {
   std::vector<uint64_t> triggerKeys;  // sorted, touching after the last substep
   std::vector<uint64_t> contactKeys;
   std::vector<Event> events;
+  // Kept from step to step so a step allocates nothing for them.
+  std::vector<Touch> triggerTouches;
+  std::vector<Touch> contactTouches;
   size_t substeps = 0;
 
   World();
