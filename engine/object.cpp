@@ -88,6 +88,7 @@ void SceneObject::changed() {
 
 void SceneObject::worldChanged() {
   ++worldVersion_;
+  if (watched_) ++runtime_->watchedMoves_;
   for (const auto& child : children_) child->worldChanged();
 }
 

@@ -158,6 +158,9 @@ class SceneObject : public Lifetime {
   // Counts every change of this object's world placement, its own or a parent's, so a backend
   // notices a move without walking up the tree.
   uint32_t worldVersion() const { return worldVersion_; }
+  // Marks the object as mirrored by a backend: from now on its world moves are counted in
+  // Runtime::watchedMoves().
+  void watchPlacement() { watched_ = true; }
 
   // Components.
   template <class T, class... Args>
@@ -199,6 +202,7 @@ class SceneObject : public Lifetime {
   Vec3 localScale_{1.0f};
   uint32_t placementVersion_ = 0;
   uint32_t worldVersion_ = 0;
+  bool watched_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;

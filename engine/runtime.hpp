@@ -142,6 +142,10 @@ class Runtime {
   bool overlayCovers() const { return ui_.overlayCovers(); }
   bool reachable(const SceneObject& object) const { return ui_.reachable(object); }
 
+  // Counts world moves of the objects a backend watches (SceneObject::watchPlacement): one that
+  // mirrors placements learns from it, without visiting its records, that none has moved.
+  uint64_t watchedMoves() const { return watchedMoves_; }
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -185,6 +189,7 @@ class Runtime {
   UiRouter ui_{objects_, trace_};
   Clock::Ticks physicsAccumulator_ = 0;
   bool quitRequested_ = false;
+  uint64_t watchedMoves_ = 0;
 };
 
 template <class T>

@@ -48,6 +48,7 @@ void BulletPhysics::World::addBody(Rigidbody& rb) {
   rec->ref = Ref<Rigidbody>(rb);
   rec->rb = &rb;
   rec->object = &rb.object();
+  watch(*rec->object);
   rec->compound = std::make_unique<btCompoundShape>(true, 0);
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rec->compound.get());
   rec->body = std::make_unique<btRigidBody>(info);
@@ -90,6 +91,7 @@ void BulletPhysics::World::addCollider(Collider& c) {
   rec->ref = Ref<Collider>(c);
   rec->collider = &c;
   rec->object = &c.object();
+  watch(*rec->object);
   if (dynamic_cast<BoxCollider*>(&c)) rec->kind = ShapeKind::Box;
   if (dynamic_cast<SphereCollider*>(&c)) rec->kind = ShapeKind::Sphere;
   if (dynamic_cast<CapsuleCollider*>(&c)) rec->kind = ShapeKind::Capsule;
@@ -132,8 +134,20 @@ void BulletPhysics::World::pruneExpired() {
   }
 }
 
+void BulletPhysics::World::watch(SceneObject& o) {
+  o.watchPlacement();
+  runtime = &o.runtime();
+}
+
+bool BulletPhysics::World::unmoved() const {
+  return !topologyDirty && runtime && runtime->watchedMoves() == mirroredMoves;
+}
+
 // Brings the world up to date with the components: built shapes, homes, modes, placements.
+// A query between steps finds it up to date when nothing it holds was added, removed or moved
+// since: the components' other fields are the scene builders', taken in at the step.
 void BulletPhysics::World::prepare(bool stepping) {
+  if (!stepping && unmoved()) return;
   pruneExpired();
   if (topologyDirty) bindVehicles();
   retuneVehicles();
@@ -145,6 +159,7 @@ void BulletPhysics::World::prepare(bool stepping) {
     pushPlacement(*b, stepping);
   }
   buildVehicles();
+  if (runtime) mirroredMoves = runtime->watchedMoves();
 }
 
 void BulletPhysics::World::substep(float h) {
@@ -178,6 +193,8 @@ void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
   rightVehicles(righted);
   writeBackBodies();
   writeBackVehicles();
+  // The moves written back are the world's own: the next query need not take them in again.
+  if (runtime) mirroredMoves = runtime->watchedMoves();
   settleStaticTriggers();
   deliver();
 }

@@ -187,6 +187,8 @@ struct BulletPhysics::World {
   std::map<const Component*, void*> records;            // lookups only, never iterated
   std::vector<std::unique_ptr<bullet::Shape>> retired;  // shapes a compound may still point at
   bool topologyDirty = true;
+  const Runtime* runtime = nullptr;  // of the objects recorded here
+  uint64_t mirroredMoves = 0;        // the runtime's watched moves the world has taken in
   std::vector<uint64_t> triggerKeys;  // sorted, touching after the last substep
   std::vector<uint64_t> contactKeys;
   std::vector<Event> events;
@@ -216,6 +218,10 @@ struct BulletPhysics::World {
   static void snapshotFilterMesh(ColliderRec& c);
   void removeCollider(ColliderRec& c);
   void pruneExpired();
+  // Marks `o` so that its moves are counted, and notes the runtime that counts them.
+  void watch(SceneObject& o);
+  // True when nothing was added, removed or moved since the world last took its objects in.
+  bool unmoved() const;
   void prepare(bool stepping);
   void substep(float h);
   // Steps the world by `dt`; `righted` gets the vehicles set back on their wheels.
