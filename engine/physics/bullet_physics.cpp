@@ -168,6 +168,7 @@ void BulletPhysics::World::substep(float h) {
     b->before = b->body->getWorldTransform();
     b->velocityBefore = b->body->getLinearVelocity();
     b->spinBefore = b->body->getAngularVelocity();
+    b->activeBefore = b->body->isActive();
     for (ColliderRec* c : b->triggers) followHost(*c);
   }
   world.stepSimulation(h, 0, h);

@@ -125,6 +125,7 @@ struct BulletPhysics::World {
     btTransform before = btTransform::getIdentity();
     btVector3 velocityBefore{0, 0, 0};
     btVector3 spinBefore{0, 0, 0};
+    bool activeBefore = true;  // awake when the substep began
     VehicleRec* vehicle = nullptr;
   };
 
@@ -250,6 +251,10 @@ struct BulletPhysics::World {
 
   // Contact and trigger events (bullet_events.cpp).
   Side sideOf(const btCollisionObject* co, int child);
+  static uint32_t recordId(const btCollisionObject* co);
+  // True when Bullet left the object out of this substep's collision tests for sleeping.
+  static bool stillBefore(const btCollisionObject* co);
+  static bool frozen(const btCollisionObject* a, const btCollisionObject* b);
   static uint64_t pairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
   void gatherTouches(std::vector<Touch>& triggers, std::vector<Touch>& contacts);
   void sweepTriggers(std::vector<Touch>& triggers);
