@@ -29,6 +29,7 @@ struct Options {
   std::optional<int> vehicle;
   std::optional<int> mode;
   std::string replayPath;  // the file `replay` plays
+  bool race = false;       // `replay FILE --race`: race the ghost of its run
   bool verify = false;     // `records --verify`: play each kept run's replay again
 };
 

@@ -75,6 +75,7 @@ class Runtime {
   Audio& audio() { return audio_; }
   Screen& screen() { return screen_; }
   RenderSettings& renderSettings() { return renderSettings_; }
+  const RenderSettings& renderSettings() const { return renderSettings_; }
   PreferenceStore& prefs() { return *store_; }
   void setStore(std::unique_ptr<PreferenceStore> store);
 
@@ -146,6 +147,12 @@ class Runtime {
   // mirrors placements learns from it, without visiting its records, that none has moved.
   uint64_t watchedMoves() const { return watchedMoves_; }
 
+  // Another runtime whose scene the renderer draws in place of this one's (a world run apart
+  // from the game, such as a replay being watched); this runtime's UI still draws over it.
+  // Null draws this runtime's own scene again.
+  void showWorld(const Runtime* world) { shownWorld_ = world; }
+  const Runtime& drawnWorld() const { return shownWorld_ ? *shownWorld_ : *this; }
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -190,6 +197,7 @@ class Runtime {
   Clock::Ticks physicsAccumulator_ = 0;
   bool quitRequested_ = false;
   uint64_t watchedMoves_ = 0;
+  const Runtime* shownWorld_ = nullptr;
 };
 
 template <class T>

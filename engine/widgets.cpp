@@ -33,4 +33,8 @@ void EventTrigger::endDrag() {
   for (auto& h : onEndDrag) h();
 }
 
+void EventTrigger::pointerDown() {
+  for (auto& h : onPointerDown) h();
+}
+
 }  // namespace engine

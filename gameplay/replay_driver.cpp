@@ -12,6 +12,7 @@ void ReplayDriver::onSceneLoaded(engine::Runtime& rt) {
     recorder->playBack(replay_);
     handedOver_ = true;
     frame_ = 0;
+    startedAt_ = rt.clock().time();
   }
 }
 
@@ -39,17 +40,27 @@ double replayLimit(const Replay& replay) {
   return (replay.startStep + replay.steps) * replay.fixedStep + 10.0;
 }
 
-std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
+ReplayDriver* beginReplay(engine::Runtime& rt, const Replay& replay) {
+  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
+    return nullptr;
   auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
   rt.clock().setFixedStep(replay.fixedStep);
-  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
-    return std::nullopt;
   rt.startScene(scene_names::GamePlay);
-  const double end = rt.clock().time() + replayLimit(replay);
-  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay && rt.clock().time() <= end)
+  return &driver;
+}
+
+std::optional<Replay> finishReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay &&
+         rt.clock().time() <= driver.giveUpAt())
     rt.frame(driver.nextFrame(rt));
   if (!driver.finished()) return std::nullopt;
   return *driver.played();
+}
+
+std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
+  ReplayDriver* driver = beginReplay(rt, replay);
+  if (!driver) return std::nullopt;
+  return finishReplay(rt, *driver);
 }
 
 }  // namespace game

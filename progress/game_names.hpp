@@ -51,6 +51,9 @@ inline constexpr const char* GameOver = "Game Over";
 inline constexpr const char* MainMenu = "Main Menu";
 inline constexpr const char* FreeMode = "FreeMode";
 inline constexpr const char* TestTrack = "TestTrack";
+// The best runs of every course, and the replay viewer.
+inline constexpr const char* Records = "Records";
+inline constexpr const char* Replay = "Replay";
 
 }  // namespace game::scene_names
 

@@ -6,14 +6,18 @@
 #include "content/level_course.hpp"
 #include "content/links.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "engine/physics/bullet_physics.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/level_medals.hpp"
+#include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/records_scene.hpp"
+#include "scenes/replay_viewer_scene.hpp"
 #include "scenes/splash_scene.hpp"
 
 namespace game {
@@ -68,9 +72,28 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+  auto courses = std::make_shared<const std::vector<content::Course>>(content::courseList(*levels));
+  // The courses point into the levels, which the scenes' builders keep alive.
+  rt.registerScene(scene_names::Replay, [levels, courses, vehicles](engine::Runtime& r) {
+    scenes::buildReplayViewer(r, *courses, *vehicles);
+  });
+  rt.registerScene(scene_names::Records, [levels, courses, vehicles](engine::Runtime& r) {
+    scenes::buildRecords(r, *courses, *vehicles);
+  });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
     addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
   });
+}
+
+bool setUpReplayWorld(engine::Runtime& world) {
+  world.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+  platform::installFakePlatform(world);
+  try {
+    registerGameScenes(world);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace game

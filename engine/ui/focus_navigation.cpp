@@ -205,8 +205,8 @@ void FocusNavigation::onInput(Runtime& rt) {
   // frame of driving with no key down costs nothing here.
   bool laidOut = false;
   std::vector<Key> consumed;
-  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Left, Key::Right, Key::Up,
-                  Key::Down, Key::Submit}) {
+  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Brake, Key::Handbrake,
+                  Key::Left, Key::Right, Key::Up, Key::Down, Key::Submit}) {
     if (!rt.input().keyDown(key)) continue;
     if (!laidOut) {
       layout(rt);
