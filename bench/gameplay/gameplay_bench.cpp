@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "gameplay/free_mode_game_manager.hpp"
@@ -35,6 +36,14 @@ game::AutopilotSettings settingsFor(Pace pace) {
   return s;
 }
 
+// Seconds of processor time this process has used: on a shared machine the wall clock also
+// counts the time others held the core.
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 int gNotCompleted = 0;
 // Run times of completed levels: [pace][level][vehicle].
 std::map<int, std::map<int, std::map<int, double>>> gRuns;
@@ -44,6 +53,7 @@ void runLevel(benchmark::State& state, Pace pace) {
   const int vehicle = static_cast<int>(state.range(1));
   double simulated = 0.0;
   double wall = 0.0;
+  double cpu = 0.0;
   double startup = 0.0;
   int completed = 0;
   for (auto _ : state) {
@@ -64,8 +74,10 @@ void runLevel(benchmark::State& state, Pace pace) {
       state.counters["triggers"] = static_cast<double>(stats.triggers);
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     const auto result = game.runLevel(600.0);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += cpuSeconds() - cpuStart;
     startup += std::chrono::duration<double>(start - built).count();
     simulated += result.simulated;
     if (result.outcome == "LevelComplete") {
@@ -79,6 +91,7 @@ void runLevel(benchmark::State& state, Pace pace) {
     }
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["sim_s_per_cpu_s"] = simulated / cpu;
   state.counters["startup_ms"] = startup * 1000.0;
   state.counters["completed"] = completed;
 }
@@ -109,6 +122,7 @@ void BM_Arena(benchmark::State& state) {
   constexpr double kSeconds = 120.0;
   double simulated = 0.0;
   double wall = 0.0;
+  double cpu = 0.0;
   double startup = 0.0;
   float travelled = 0.0f;
   for (auto _ : state) {
@@ -118,6 +132,7 @@ void BM_Arena(benchmark::State& state) {
     const auto built = std::chrono::steady_clock::now();
     game.rt.startScene(game::scene_names::FreeMode);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     const double from = game.rt.clock().realtime();
     const engine::SceneObject* car = nullptr;
     engine::Vec3 last{0.0f};
@@ -135,10 +150,12 @@ void BM_Arena(benchmark::State& state) {
       }
     }
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += cpuSeconds() - cpuStart;
     startup += std::chrono::duration<double>(start - built).count();
     simulated += game.rt.clock().realtime() - from;
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["sim_s_per_cpu_s"] = simulated / cpu;
   state.counters["startup_ms"] = startup * 1000.0;
   state.counters["driven_m"] = travelled;
 }
