@@ -139,15 +139,18 @@ void BulletPhysics::World::watch(SceneObject& o) {
   runtime = &o.runtime();
 }
 
-bool BulletPhysics::World::unmoved() const {
-  return !topologyDirty && runtime && runtime->watchedMoves() == mirroredMoves;
+bool BulletPhysics::World::upToDate() const {
+  if (topologyDirty || !runtime || runtime->watchedMoves() != mirroredMoves) return false;
+  if (tuningChanged()) return false;
+  return std::none_of(colliders.begin(), colliders.end(),
+                      [this](const auto& c) { return fieldsChanged(*c); });
 }
 
 // Brings the world up to date with the components: built shapes, homes, modes, placements.
-// A query between steps finds it up to date when nothing it holds was added, removed or moved
-// since: the components' other fields are the scene builders', taken in at the step.
+// A query between steps finds it so at less cost when nothing it holds was added, removed or
+// moved since and no collider or vehicle was changed: the shapes it hits are all that count.
 void BulletPhysics::World::prepare(bool stepping) {
-  if (!stepping && unmoved()) return;
+  if (!stepping && upToDate()) return;
   pruneExpired();
   if (topologyDirty) bindVehicles();
   retuneVehicles();

@@ -160,6 +160,16 @@ void BulletPhysics::World::rebuildShape(ColliderRec& c, const ShapeKey& key) {
   c.keyed = true;
 }
 
+// True when a collider's component no longer reads as the shape it was built from, its
+// placement aside.
+bool BulletPhysics::World::fieldsChanged(const ColliderRec& c) const {
+  if (!c.placed || !c.keyed) return true;
+  const auto* mesh = c.kind == ShapeKind::Mesh ? static_cast<const MeshCollider*>(c.collider) : nullptr;
+  if (mesh && !c.filterMesh && !mesh->mesh) return true;  // its filter's mesh may have come
+  const bool convex = mesh && mesh->convex;
+  return !(keyOf(c, c.key.scale, c.host != nullptr || convex) == c.key);
+}
+
 // Brings one collider up to date with its component and its object's placement.
 void BulletPhysics::World::refreshCollider(ColliderRec& c) {
   if (c.kind == ShapeKind::Mesh && !c.filterMesh &&

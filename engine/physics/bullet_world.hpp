@@ -221,8 +221,10 @@ struct BulletPhysics::World {
   void pruneExpired();
   // Marks `o` so that its moves are counted, and notes the runtime that counts them.
   void watch(SceneObject& o);
-  // True when nothing was added, removed or moved since the world last took its objects in.
-  bool unmoved() const;
+  // True when nothing was added, removed, moved or reshaped since the world last took its
+  // objects in.
+  bool upToDate() const;
+  bool fieldsChanged(const ColliderRec& c) const;
   void prepare(bool stepping);
   void substep(float h);
   // Steps the world by `dt`; `righted` gets the vehicles set back on their wheels.
@@ -269,6 +271,7 @@ struct BulletPhysics::World {
   void removeVehicle(VehicleRec& v);
   void dropVehicle(VehicleRec& v);
   void bindVehicles();
+  bool tuningChanged() const;
   void retuneVehicles();
   void buildVehicles();
   void buildVehicle(VehicleRec& v);
