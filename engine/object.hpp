@@ -211,6 +211,12 @@ class SceneObject : public Lifetime {
   std::vector<std::unique_ptr<SceneObject>>* rootList_ = nullptr;
 };
 
+// Shows or hides a referenced object; a reference to nothing (never set, or destroyed) is
+// left alone, as a scene's missing reference is.
+inline void show(const Ref<SceneObject>& object, bool on) {
+  if (object) object->setActive(on);
+}
+
 template <class T>
 constexpr uint8_t SceneObject::hookMask() {
   uint8_t mask = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "scenes/shapes.hpp"
 #include "vehicle/traffic_driver.hpp"
 

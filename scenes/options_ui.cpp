@@ -3,7 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/modal_panel.hpp"
-#include "scenes/ui_builders.hpp"
+#include "scenes/kit/ui.hpp"
 
 namespace game::scenes {
 
@@ -56,48 +56,53 @@ Row row(engine::Runtime& rt, SceneObject& page, const std::string& name, int i,
   return {&o, y};
 }
 
+using PanelHandler = ui::Handler<void (OptionsPanel::*)()>;
+
 // A value between a minus and a plus button.
-engine::Label& stepper(engine::Runtime& rt, const Row& r, OptionsPanel& panel,
-                       void (OptionsPanel::*down)(), void (OptionsPanel::*up)(),
-                       const std::string& handler) {
+engine::Label& stepper(engine::Runtime& rt, const Row& r, OptionsPanel& panel, PanelHandler down,
+                       PanelHandler up) {
   auto& minus = button(rt, "Down", *r.object, {400, r.y, 50, 36}, "-");
   minus.color = kSmall;
-  onPress(minus, panel, down, "OptionsPanel." + handler + "Down");
+  onPress(minus, panel, down);
   auto& value = text(rt, "Value", *r.object, {455, r.y, 130, 36}, "", 24.0f, engine::Align::Center);
   auto& plus = button(rt, "Up", *r.object, {590, r.y, 50, 36}, "+");
   plus.color = kSmall;
-  onPress(plus, panel, up, "OptionsPanel." + handler + "Up");
+  onPress(plus, panel, up);
   return value;
 }
 
 engine::Button& switcher(engine::Runtime& rt, const Row& r, OptionsPanel& panel,
-                         void (OptionsPanel::*method)(), const std::string& handler) {
+                         PanelHandler handler) {
   auto& b = button(rt, "Switch", *r.object, {455, r.y, 130, 36}, "");
   b.fontSize = 22.0f;
-  onPress(b, panel, method, "OptionsPanel." + handler);
+  onPress(b, panel, handler);
   return b;
 }
 
 void buildSoundPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
-  using P = OptionsPanel;
-  panel.masterValue = &stepper(rt, row(rt, page, "Volume", 0, "Volume"), panel, &P::MasterDown,
-                               &P::MasterUp, "Master");
-  panel.effectsValue = &stepper(rt, row(rt, page, "Effects", 1, "Effects"), panel, &P::EffectsDown,
-                                &P::EffectsUp, "Effects");
+  panel.masterValue = &stepper(rt, row(rt, page, "Volume", 0, "Volume"), panel,
+                               GATECRASH_HANDLER(OptionsPanel, MasterDown),
+                               GATECRASH_HANDLER(OptionsPanel, MasterUp));
+  panel.effectsValue = &stepper(rt, row(rt, page, "Effects", 1, "Effects"), panel,
+                                GATECRASH_HANDLER(OptionsPanel, EffectsDown),
+                                GATECRASH_HANDLER(OptionsPanel, EffectsUp));
   panel.engineValue = &stepper(rt, row(rt, page, "Engine", 2, "Engine sound"), panel,
-                               &P::EngineDown, &P::EngineUp, "Engine");
+                               GATECRASH_HANDLER(OptionsPanel, EngineDown),
+                               GATECRASH_HANDLER(OptionsPanel, EngineUp));
   panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 3, "Full screen"), panel,
-                                     &P::ToggleFullscreen, "ToggleFullscreen");
+                                     GATECRASH_HANDLER(OptionsPanel, ToggleFullscreen));
   panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 4, "Window size"), panel,
-                             &P::SmallerWindow, &P::LargerWindow, "Window");
+                             GATECRASH_HANDLER(OptionsPanel, SmallerWindow),
+                             GATECRASH_HANDLER(OptionsPanel, LargerWindow));
   panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 5, "On-screen controls"),
-                                  panel, &P::ToggleControl, "ToggleControl");
+                                  panel, GATECRASH_HANDLER(OptionsPanel, ToggleControl));
   panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 6, "Stick dead zone"), panel,
-                                 &P::DeadZoneDown, &P::DeadZoneUp, "DeadZone");
-  panel.ghostButton =
-      &switcher(rt, row(rt, page, "Ghost", 7, "Ghost"), panel, &P::ToggleGhost, "ToggleGhost");
+                                 GATECRASH_HANDLER(OptionsPanel, DeadZoneDown),
+                                 GATECRASH_HANDLER(OptionsPanel, DeadZoneUp));
+  panel.ghostButton = &switcher(rt, row(rt, page, "Ghost", 7, "Ghost"), panel,
+                                GATECRASH_HANDLER(OptionsPanel, ToggleGhost));
   auto& controls = button(rt, "ShowControls", page, {40, 414, 220, 52}, "Controls");
-  onPress(controls, panel, &P::ShowControls, "OptionsPanel.ShowControls");
+  onPress(controls, panel, GATECRASH_HANDLER(OptionsPanel, ShowControls));
 }
 
 void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
@@ -117,17 +122,13 @@ void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& pan
                        {270.0f + 160.0f * float(s), y, 150, 26}, "");
       b.fontSize = 18.0f;
       b.color = kSmall;
-      engine::Ref<OptionsPanel> ref(panel);
-      b.onClick = [ref, i, s] {
-        if (OptionsPanel* p = ref.get()) p->Rebind(i, s);
-      };
-      b.handler = "OptionsPanel.Rebind";
+      onPress(b, panel, GATECRASH_HANDLER(OptionsPanel, Rebind), i, s);
       panel.bindingButtons[i][size_t(s)] = &b;
     }
   }
   auto& sound = button(rt, "ShowSound", page, {40, 414, 220, 52}, "Sound & screen");
   sound.fontSize = 22.0f;
-  onPress(sound, panel, &OptionsPanel::ShowSound, "OptionsPanel.ShowSound");
+  onPress(sound, panel, GATECRASH_HANDLER(OptionsPanel, ShowSound));
 }
 
 }  // namespace
@@ -160,10 +161,10 @@ OptionsPanel& buildOptionsPanel(engine::Runtime& rt, SceneObject& parent,
   panel.status = &text(rt, "Status", o, {0, 392, 800, 20}, "", 18.0f, engine::Align::Center);
   auto& defaults = button(rt, "Defaults", o, {290, 414, 220, 52}, "Defaults");
   defaults.color = kSmall;
-  onPress(defaults, panel, &OptionsPanel::ResetDefaults, "OptionsPanel.ResetDefaults");
+  onPress(defaults, panel, GATECRASH_HANDLER(OptionsPanel, ResetDefaults));
   auto& back = button(rt, "Back", o, {540, 414, 220, 52}, "Back");
   back.shortcuts = {engine::Key::Back};
-  onPress(back, panel, &OptionsPanel::Back, "OptionsPanel.Back");
+  onPress(back, panel, GATECRASH_HANDLER(OptionsPanel, Back));
   o.setActive(false);
   return panel;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/bullet_world.hpp"
+#include "engine/trace_kinds.hpp"
 
 namespace engine {
 
@@ -219,7 +220,8 @@ void BulletPhysics::onFixedStep(Runtime& runtime, double dt) {
   if (dt <= 0.0) return;
   std::vector<SceneObject*> righted;
   world_->step(dt, righted);
-  for (SceneObject* o : righted) runtime.trace().emit("vehicle.righted", {{"path", o->path()}});
+  for (SceneObject* o : righted)
+    runtime.trace().emit(trace_kinds::VehicleRighted, {{"path", o->path()}});
 }
 
 std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction,

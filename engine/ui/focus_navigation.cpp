@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/physics/physics.hpp"
+#include "engine/trace_kinds.hpp"
 
 namespace engine {
 
@@ -89,7 +90,7 @@ void FocusNavigation::setFocus(Runtime& rt, Widget* widget) {
   focus_ = widget;
   if (!widget) return;
   scrollIntoView(*widget);
-  rt.trace().emit("ui.focus", {{"path", widget->object().path()}});
+  rt.trace().emit(trace_kinds::UiFocus, {{"path", widget->object().path()}});
 }
 
 void FocusNavigation::settleFocus(Runtime& rt) {
@@ -151,7 +152,7 @@ void FocusNavigation::press(Runtime& rt) {
   if (auto* b = dynamic_cast<Button*>(w)) {
     rt.click(*b);
   } else if (auto* t = dynamic_cast<Toggle*>(w); t && rt.reachable(t->object())) {
-    rt.trace().emit("ui.toggle", {{"path", t->object().path()}, {"on", !t->isOn}});
+    rt.trace().emit(trace_kinds::UiToggle, {{"path", t->object().path()}, {"on", !t->isOn}});
     t->setIsOn(!t->isOn);
   }
 }

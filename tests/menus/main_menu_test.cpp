@@ -12,7 +12,7 @@ namespace {
 TEST(Splash, MakesTheServicesAndGivesWayToTheMainMenuAfterThreeAndAHalfSeconds) {
   engine::Runtime rt;
   platform::installFakePlatform(rt);
-  game::registerGameScenes(rt);
+  app::registerScenes(rt);
   rt.startScene(game::scene_names::Splash);
   ASSERT_TRUE(game::AdsManager::Instance);
   engine::SceneObject* services = &game::AdsManager::Instance->object();
@@ -39,7 +39,7 @@ TEST(Splash, AKeyAButtonOrAClickGoesOnToTheMainMenuAtOnce) {
     SCOPED_TRACE(static_cast<int>(way));
     engine::Runtime rt;
     platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     rt.startScene(game::scene_names::Splash);
     rt.runFor(0.5, kFrame);
     switch (way) {
