@@ -4,6 +4,7 @@
 
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
+#include "progress/progress_keys.hpp"
 #include "vehicle/arrow_follower.hpp"
 #include "vehicle/direction_arrow.hpp"
 #include "vehicle/vehicle_follower.hpp"
