@@ -49,6 +49,7 @@ void BulletPhysics::World::addBody(Rigidbody& rb) {
   rec->ref = Ref<Rigidbody>(rb);
   rec->rb = &rb;
   rec->object = &rb.object();
+  watch(*rec->object);
   rec->compound = std::make_unique<btCompoundShape>(true, 0);
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rec->compound.get());
   rec->body = std::make_unique<btRigidBody>(info);
@@ -91,6 +92,7 @@ void BulletPhysics::World::addCollider(Collider& c) {
   rec->ref = Ref<Collider>(c);
   rec->collider = &c;
   rec->object = &c.object();
+  watch(*rec->object);
   if (dynamic_cast<BoxCollider*>(&c)) rec->kind = ShapeKind::Box;
   if (dynamic_cast<SphereCollider*>(&c)) rec->kind = ShapeKind::Sphere;
   if (dynamic_cast<CapsuleCollider*>(&c)) rec->kind = ShapeKind::Capsule;
@@ -133,8 +135,23 @@ void BulletPhysics::World::pruneExpired() {
   }
 }
 
+void BulletPhysics::World::watch(SceneObject& o) {
+  o.watchPlacement();
+  runtime = &o.runtime();
+}
+
+bool BulletPhysics::World::upToDate() const {
+  if (topologyDirty || !runtime || runtime->watchedMoves() != mirroredMoves) return false;
+  if (tuningChanged()) return false;
+  return std::none_of(colliders.begin(), colliders.end(),
+                      [this](const auto& c) { return fieldsChanged(*c); });
+}
+
 // Brings the world up to date with the components: built shapes, homes, modes, placements.
+// A query between steps finds it so at less cost when nothing it holds was added, removed or
+// moved since and no collider or vehicle was changed: the shapes it hits are all that count.
 void BulletPhysics::World::prepare(bool stepping) {
+  if (!stepping && upToDate()) return;
   pruneExpired();
   if (topologyDirty) bindVehicles();
   retuneVehicles();
@@ -146,6 +163,7 @@ void BulletPhysics::World::prepare(bool stepping) {
     pushPlacement(*b, stepping);
   }
   buildVehicles();
+  if (runtime) mirroredMoves = runtime->watchedMoves();
 }
 
 void BulletPhysics::World::substep(float h) {
@@ -154,20 +172,21 @@ void BulletPhysics::World::substep(float h) {
     b->before = b->body->getWorldTransform();
     b->velocityBefore = b->body->getLinearVelocity();
     b->spinBefore = b->body->getAngularVelocity();
+    b->activeBefore = b->body->isActive();
     for (ColliderRec* c : b->triggers) followHost(*c);
   }
   world.stepSimulation(h, 0, h);
   ++substeps;
   afterSubstep(h);
 
-  std::vector<Touch> triggers;
-  std::vector<Touch> contacts;
-  gatherTouches(triggers, contacts);
-  sweepTriggers(triggers);
-  mergeTouches(triggers);
-  mergeTouches(contacts);
-  queueEntries(triggers, triggerKeys, true);
-  queueEntries(contacts, contactKeys, false);
+  triggerTouches.clear();
+  contactTouches.clear();
+  gatherTouches(triggerTouches, contactTouches);
+  sweepTriggers(triggerTouches);
+  mergeTouches(triggerTouches);
+  mergeTouches(contactTouches);
+  queueEntries(triggerTouches, triggerKeys, true);
+  queueEntries(contactTouches, contactKeys, false);
 }
 
 void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
@@ -179,6 +198,8 @@ void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
   rightVehicles(righted);
   writeBackBodies();
   writeBackVehicles();
+  // The moves written back are the world's own: the next query need not take them in again.
+  if (runtime) mirroredMoves = runtime->watchedMoves();
   settleStaticTriggers();
   deliver();
 }

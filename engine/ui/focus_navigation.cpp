@@ -202,11 +202,18 @@ std::optional<FocusNavigation::Direction> FocusNavigation::directionThisFrame(
 }
 
 void FocusNavigation::onInput(Runtime& rt) {
-  layout(rt);
+  // The layout walks the whole scene: it is made only when a key or the focus needs it, so a
+  // frame of driving with no key down costs nothing here.
+  bool laidOut = false;
   std::vector<Key> consumed;
   for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Brake, Key::Handbrake,
                   Key::Left, Key::Right, Key::Up, Key::Down, Key::Submit}) {
-    if (!rt.input().keyDown(key) || !pressShortcut(rt, key)) continue;
+    if (!rt.input().keyDown(key)) continue;
+    if (!laidOut) {
+      layout(rt);
+      laidOut = true;
+    }
+    if (!pressShortcut(rt, key)) continue;
     consumed.push_back(key);
     // The press stops at the button it pressed; a behaviour reading the key sees none.
     rt.input().claim(key);
@@ -217,8 +224,10 @@ void FocusNavigation::onInput(Runtime& rt) {
   if (physics && physics->drivingInputTaken()) {
     setFocus(rt, nullptr);
     held_.reset();
+    items_.clear();  // no stale widgets for the next frame to read
     return;
   }
+  if (!laidOut) layout(rt);
   collectFocusable(rt);
   settleFocus(rt);
   if (auto direction = directionThisFrame(rt, consumed)) move(rt, *direction);

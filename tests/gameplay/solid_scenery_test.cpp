@@ -34,10 +34,9 @@ namespace course = game::art::course;
 namespace roads = game::art::roads;
 
 const std::vector<LevelCourse>& levels() {
-  static const auto all =
-      game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10,
-                                game::content::loadPlaces(std::string(GATECRASH_TEST_CONTENT_DIR) +
-                                                          "/places.json"));
+  static const auto all = game::content::loadLevels(
+      std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10,
+      game::content::loadPlaces(std::string(GATECRASH_TEST_CONTENT_DIR) + "/places.json"));
   return all;
 }
 
