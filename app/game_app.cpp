@@ -8,36 +8,27 @@
 #include <limits>
 #include <thread>
 
+#include "app/assembly.hpp"
+#include "app/commands.hpp"
 #include "app/replay_check.hpp"
-#include "app/scene_tree.hpp"
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
 #include "engine/frame_pacer.hpp"
-#include "engine/physics/bullet_physics.hpp"
-#include "engine/render/window.hpp"
-#include "engine/runtime.hpp"
-#include "engine/script.hpp"
-#include "engine/store/sqlite_store.hpp"
 #include "engine/text_file.hpp"
-#include "engine/ui/focus_navigation.hpp"
-#include "gameplay/autopilot.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/level_ending.hpp"
-#include "gameplay/record_book.hpp"
-#include "gameplay/replay_driver.hpp"
 #include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "menus/game_icon.hpp"
+#include "names/game_names.hpp"
+#include "names/trace_kinds.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/desktop_settings.hpp"
 #include "platform/fakes.hpp"
-#include "progress/game_names.hpp"
+#include "progress/launch_choice.hpp"
 #include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
 #include "replays/rival_maker.hpp"
-#include "scenes/game_scenes.hpp"
-#include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
 
 namespace app {
@@ -46,146 +37,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The save lives in this folder of the user's data directory unless --data-dir says otherwise.
-constexpr const char* kSaveFolder = "gatecrash";
-constexpr const char* kSaveFile = "progress.db";
 constexpr const char* kLevelScene = game::scene_names::GamePlay;
 // The size desktops ask a window's icon for; they scale it for their task bars.
 constexpr int kWindowIconPixels = 64;
 volatile std::sig_atomic_t gStop = 0;
 // Taken before main runs, so start-up times count from launch.
 const auto gLaunch = std::chrono::steady_clock::now();
-
-fs::path saveDirectory(const Options& o) {
-  return o.dataDir.empty() ? engine::defaultSaveDirectory(kSaveFolder) : fs::path(o.dataDir);
-}
-
-// Opens the save, telling the player where an unreadable one went.
-std::unique_ptr<engine::SqliteStore> openSave(const fs::path& dir) {
-  auto opened = engine::SqliteStore::open(dir / kSaveFile);
-  if (!opened.movedAside.empty()) {
-    std::cerr << "gatecrash: the save " << (dir / kSaveFile).string()
-              << " could not be read; it was moved to " << opened.movedAside.string()
-              << " and the game starts with a fresh save\n";
-  }
-  for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
-  if (!opened.store) std::cerr << "gatecrash: " << opened.error << '\n';
-  return std::move(opened.store);
-}
-
-// Takes the save directory for this process, or says why it cannot.
-std::unique_ptr<engine::SaveDirectoryLock> lockSave(const fs::path& dir) {
-  std::string error;
-  bool inUse = false;
-  auto lock = engine::SaveDirectoryLock::acquire(dir, error, &inUse);
-  if (inUse) {
-    error = "another Gatecrash is already running on the save directory " + dir.string() +
-            "; close it first, or start with --data-dir to use another directory";
-  }
-  if (!lock) std::cerr << "gatecrash: " << error << '\n';
-  return lock;
-}
-
-// Only reads: no directory, lock or file is created, and an unreadable save stays where it is.
-int showProgress(const fs::path& dir) {
-  const fs::path file = dir / kSaveFile;
-  std::unique_ptr<engine::PreferenceStore> store;
-  std::error_code ec;
-  // An empty file is what a game leaves that was stopped as it made the save: it starts
-  // fresh on it, and so does the listing.
-  const bool empty = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
-  if (fs::exists(file, ec) && !empty) {
-    auto opened = engine::SqliteStore::openReadOnly(file);
-    for (const auto& w : opened.warnings) std::cerr << "gatecrash: " << w << '\n';
-    if (!opened.store) {
-      std::cerr << "gatecrash: " << opened.error
-                << "; it is left as it is (the next game moves it aside)\n";
-      return 1;
-    }
-    store = std::move(opened.store);
-  } else {
-    store = std::make_unique<engine::MemoryStore>();
-  }
-  std::cout << "Progress in " << file.string() << ":\n";
-  for (const auto& key : game::progress::allKeys()) {
-    std::cout << "  " << key.name << " (" << key.type
-              << ") = " << game::progress::describe(*store, key) << '\n';
-  }
-  return 0;
-}
-
-int resetProgress(const fs::path& dir) {
-  auto lock = lockSave(dir);
-  if (!lock) return 1;
-  const engine::MovedAside moved = engine::SqliteStore::reset(dir / kSaveFile);
-  if (!moved.error.empty()) {
-    std::cerr << "gatecrash: the save was not reset: " << moved.error << '\n';
-    return 1;
-  }
-  if (moved.folder.empty()) {
-    std::cout << "There is no saved progress in " << dir.string() << "; nothing to reset.\n";
-  } else {
-    std::cout << "The save was moved to " << moved.folder.string()
-              << "; the next game starts fresh.\n";
-  }
-  std::error_code ec;
-  if (fs::exists(dir / game::RecordBook::kFileName, ec)) {
-    std::cout << "Records and ghosts are kept in " << (dir / game::RecordBook::kFileName).string()
-              << " (their replays in " << (dir / game::RecordBook::kReplayFolder).string()
-              << "); the reset leaves them as they are.\n";
-  }
-  return 0;
-}
-
-// Lists the kept runs; with `verify`, plays each one's replay again and says whether it holds.
-int listRecords(const fs::path& dir, bool verify) {
-  std::string error;
-  auto warn = [](const std::string& line) { std::cerr << "gatecrash: " << line << '\n'; };
-  if (!fs::exists(dir / game::RecordBook::kFileName)) {
-    std::cout << "No runs recorded yet in " << dir.string() << ".\n";
-    return 0;
-  }
-  auto book = game::RecordBook::openReadOnly(dir, warn, error);
-  if (!book) {
-    std::cerr << "gatecrash: " << error << '\n';
-    return 1;
-  }
-  book->setReplayer(replayHeadless);
-  std::cout << "Best runs in " << book->file().string() << ":\n";
-  bool allHold = true;
-  for (const auto& listed : book->all(game::courseDataHash)) {
-    const game::RunRecord& run = listed.run;
-    char line[160];
-    std::snprintf(line, sizeof line, "  level %2d  vehicle %d  %8.2f s  %zu gates  %s  version %s",
-                  run.level, run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
-                  run.version.c_str());
-    std::cout << line;
-    if (!listed.replay.empty()) std::cout << "  " << listed.replay.lexically_relative(dir).string();
-    std::string problem = listed.problem;
-    if (!problem.empty()) std::cout << "  (ignored: " << problem << ')';
-    if (verify && problem.empty()) {
-      // Each check takes a moment; the line so far shows which run it is.
-      std::cout.flush();
-      problem = book->verify(run.level, run.vehicle, game::courseDataHash(run.level));
-      std::cout << (problem.empty() ? "  holds" : "  does not hold: " + problem);
-    }
-    allHold = allHold && problem.empty();
-    std::cout << '\n';
-  }
-  return verify && !allHold ? 1 : 0;
-}
-
-// Exits 1 on a schedule that cannot be read, as `records` does on its file.
-int listNotifications(const fs::path& dir) {
-  std::string error;
-  const std::string text = platform::describePendingNotifications(dir, &error);
-  if (!error.empty()) {
-    std::cerr << "gatecrash: " << error << '\n';
-    return 1;
-  }
-  std::cout << text;
-  return 0;
-}
 
 // The scenes a level is played in, whose first seconds Auto's quality watches.
 bool isLevelScene(const std::string& scene) {
@@ -200,25 +57,12 @@ std::string firstScene(const Options& o) {
   return game::scene_names::Splash;
 }
 
-// Registers every scene; false (with the data file's complaint printed) when content is bad.
-bool registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> options = nullptr) {
-  rt.registerScene("Empty", [](engine::Runtime&) {});
-  game::registerTestTrack(rt);
-  try {
-    game::registerGameScenes(rt, std::move(options));
-  } catch (const std::exception& e) {
-    std::cerr << "gatecrash: " << e.what() << '\n';
-    return false;
-  }
-  return true;
-}
-
 // Writes the command line's level, vehicle and mode. Starting a level with no usable stored
 // choice (a fresh save, say) starts level 1 with the first vehicle and says so.
 bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene) {
   auto& prefs = rt.prefs();
   const bool given = o.level || o.vehicle || o.mode;
-  const std::string problem = game::storedChoiceProblem(prefs);
+  const std::string problem = game::readLaunchChoice(prefs).problem;
   namespace keys = game::progress;
   const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) &&
                      !prefs.has(keys::ModeSelect.name);
@@ -308,6 +152,49 @@ std::string gameStorePage() {
   }
 }
 
+// A run ready for its first frame.
+struct Session {
+  // The command line, with a replay's own level, vehicle and mode in place of its choice.
+  Options chosen;
+  std::optional<game::Replay> replay;
+  fs::path saveDir;
+  std::unique_ptr<engine::SaveDirectoryLock> lock;
+  std::unique_ptr<engine::Runtime> rt;
+  std::shared_ptr<game::OptionsFile> options;
+  std::unique_ptr<engine::Window> window;
+  // A replay file raced as a ghost: the rival made of its run.
+  std::optional<game::Rival> rival;
+  game::ReplayHandOver* handOver = nullptr;
+  game::ReplayDriver* replayDriver = nullptr;
+  std::string scene;
+};
+
+// The runs are kept in the save directory; a game whose record book cannot open plays on.
+std::unique_ptr<game::RecordBook> openRecords(engine::Runtime& rt, const fs::path& dir) {
+  std::string error;
+  auto book = game::RecordBook::open(
+      dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
+  if (!book) {
+    std::cerr << "gatecrash: runs will not be recorded: " << error << '\n';
+    return nullptr;
+  }
+  book->setReplayer(replayHeadless);
+  return book;
+}
+
+// Headless (asked for, or no display), the stand-ins' overlays close themselves.
+std::unique_ptr<platform::Platform> desktopPlatform(engine::Runtime& rt, const fs::path& dir,
+                                                    bool headless) {
+  std::vector<std::string> warnings;
+  platform::DesktopOptions desktop{
+      dir, headless, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
+  for (const auto& w : warnings) rt.log().warn(w);
+  if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
+  // The rating prompt never comes up over a level in play.
+  desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
+  return platform::makeDesktopPlatform(rt, desktop);
+}
+
 // The rival of a replay file, its run played again headless for its ghost; nothing (with the
 // one line that says why) when it cannot race here.
 std::optional<game::Rival> rivalFrom(const std::string& path,
@@ -320,7 +207,7 @@ std::optional<game::Rival> rivalFrom(const std::string& path,
     return std::nullopt;
   }
   std::cout << "Playing the run of " << path << " again for its ghost...\n" << std::flush;
-  game::RivalMaker maker(replay, fs::path(path).filename().string(), game::setUpReplayWorld);
+  game::RivalMaker maker(replay, fs::path(path).filename().string(), setUpReplayWorld);
   maker.work(std::numeric_limits<double>::infinity());
   if (!maker.rival) {
     std::cerr << "gatecrash: the replay " << path << " does not hold: " << maker.problem
@@ -329,70 +216,54 @@ std::optional<game::Rival> rivalFrom(const std::string& path,
   return std::move(maker.rival);
 }
 
-// Builds the scene on stand-in services and an in-memory save, so nothing of the player's
-// changes, lets it start, and lists its objects.
-int printTree(const Options& o) {
-  engine::Runtime rt;
-  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-  platform::installFakePlatform(rt);
-  if (!registerScenes(rt)) return 1;
-  if (!rt.hasScene(o.scene)) {
-    std::cerr << "gatecrash: tree: there is no scene named \"" << o.scene << "\"\n";
-    return 2;
-  }
-  if (o.scene != game::scene_names::Splash) game::createServiceObjects(rt);
-  // A level sets up from a choice; list it as level 1 starts.
-  game::applyLaunchChoice(rt.prefs(), std::nullopt, std::nullopt, std::nullopt);
-  rt.startScene(o.scene);
-  rt.frame(1.0 / 60.0);
-  std::cout << describeSceneTree(rt);
-  return 0;
-}
-
-int play(const Options& o) {
-  std::optional<game::Replay> replay;
-  std::optional<game::Rival> rival;
+// The replay to play or race, if the command is one, and the save with the runtime on it.
+int openSession(const Options& o, Session& s) {
+  s.chosen = o;
   if (o.command == Options::Command::Replay) {
-    replay = readReplay(o.replayPath);
-    if (!replay) return 1;
+    s.replay = readReplay(o.replayPath);
+    if (!s.replay) return 1;
     if (o.race) {
-      rival = rivalFrom(o.replayPath, std::make_shared<const game::Replay>(*replay));
-      if (!rival) return 1;
-      replay.reset();
-    } else if (const std::string problem =
-                   game::originProblem(replay->origin, game::courseDataHash(replay->origin.level));
+      s.rival = rivalFrom(o.replayPath, std::make_shared<const game::Replay>(*s.replay));
+      if (!s.rival) return 1;
+      s.replay.reset();
+    } else if (const std::string problem = game::originProblem(
+                   s.replay->origin, game::courseDataHash(s.replay->origin.level));
                !problem.empty()) {
       std::cout << "The replay " << o.replayPath << " was " << problem
                 << "; it may play out differently and is not trusted as a record\n";
     }
   }
-  const fs::path dir = saveDirectory(o);
+  s.saveDir = saveDirectory(o);
   // A replay runs on a save of its own in memory and on stand-in services: it pays nothing
   // out, records nothing and touches no file of the save directory, so it needs no lock. A race
   // against a rival is a level of the player's own.
-  std::unique_ptr<engine::SaveDirectoryLock> lock;
   std::unique_ptr<engine::SqliteStore> store;
-  if (!replay) {
-    lock = lockSave(dir);
-    if (!lock) return 1;
-    store = openSave(dir);
+  if (!s.replay) {
+    s.lock = lockSave(s.saveDir);
+    if (!s.lock) return 1;
+    store = openSave(s.saveDir);
     if (!store) return 1;
   }
-
-  engine::Runtime rt(std::move(store));
-  rt.log().setPrefix("gatecrash: ");
-  rt.log().setEcho(o.verbose);
+  s.rt = std::make_unique<engine::Runtime>(std::move(store));
+  s.rt->log().setPrefix("gatecrash: ");
+  s.rt->log().setEcho(o.verbose);
   // Only tests read the trace back; a long session keeps nothing of it in memory.
-  rt.trace().setRecording(false);
-  rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+  s.rt->trace().setRecording(false);
+  return 0;
+}
+
+// The trace file, the script, the options, the scenes and the choice to start from; the
+// systems they bring go into `systems`.
+int loadGame(const Options& o, Session& s, Systems& systems) {
+  engine::Runtime& rt = *s.rt;
+  systems.physics = std::make_unique<engine::BulletPhysics>();
   if (std::string error; !o.tracePath.empty() && !rt.trace().writeTo(o.tracePath, error)) {
     std::cerr << "gatecrash: cannot write the trace to " << o.tracePath << ": " << error << '\n';
     return 2;
   }
   if (!o.scriptPath.empty()) {
     try {
-      rt.addSystem(engine::SystemSlot::Script,
-                   std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath)));
+      systems.script = std::make_unique<engine::ScriptRunner>(engine::loadScript(o.scriptPath));
     } catch (const std::exception& e) {
       std::cerr << "gatecrash: " << e.what() << '\n';
       return 2;
@@ -400,129 +271,139 @@ int play(const Options& o) {
   }
   // The options are read, never written, at start: a damaged file stays as it is until the
   // player changes an option.
-  auto options = std::make_shared<game::OptionsFile>(
+  s.options = std::make_shared<game::OptionsFile>(
       (o.configDir.empty() ? game::defaultConfigDirectory() : fs::path(o.configDir)) /
       "options.json");
-  if (const std::string problem = options->load(); !problem.empty()) {
+  if (const std::string problem = s.options->load(); !problem.empty()) {
     std::cerr << "gatecrash: " << problem << '\n';
   }
-  game::applyOptions(rt, options->options());
-  rt.quality().choose(o.quality.value_or(options->options().quality));
-  if (!registerScenes(rt, options)) return 1;
-  auto& handOver =
-      rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
-  game::ReplayDriver* replayDriver = nullptr;
-  Options chosen = o;
-  if (replay) {
-    rt.clock().setFixedStep(replay->fixedStep);
-    chosen.level = replay->origin.level;
-    chosen.vehicle = replay->origin.vehicle;
-    chosen.mode = 1;
-    chosen.scene.clear();
-    chosen.autopilot = false;
-  } else {
-    if (rival) {
-      // The rival's own course, in level mode, in its vehicle when the player has that one.
-      chosen.level = rival->run.level;
-      if (!chosen.vehicle) chosen.vehicle = game::raceVehicle(rt.prefs(), rival->run.vehicle);
-      chosen.mode = 1;
-      chosen.scene.clear();
-      handOver.rival = std::move(rival);
-    }
-    std::string error;
-    auto book = game::RecordBook::open(
-        dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
-    if (book) {
-      book->setReplayer(replayHeadless);
-      rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
-    } else {
-      std::cerr << "gatecrash: runs will not be recorded: " << error << '\n';
-    }
+  game::applyOptions(rt, s.options->options());
+  rt.quality().choose(o.quality.value_or(s.options->options().quality));
+  try {
+    registerScenes(rt, s.options);
+  } catch (const std::exception& e) {
+    std::cerr << "gatecrash: " << e.what() << '\n';
+    return 1;
   }
-
-  std::string scene = firstScene(chosen);
-  if (!rt.hasScene(scene)) {
-    std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
+  systems.handOver = std::make_unique<game::ReplayHandOver>();
+  s.handOver = systems.handOver.get();
+  if (s.replay) {
+    rt.clock().setFixedStep(s.replay->fixedStep);
+    s.chosen.level = s.replay->origin.level;
+    s.chosen.vehicle = s.replay->origin.vehicle;
+    s.chosen.mode = 1;
+    s.chosen.scene.clear();
+    s.chosen.autopilot = false;
+  } else {
+    if (s.rival) {
+      // The rival's own course, in level mode, in its vehicle when the player has that one.
+      s.chosen.level = s.rival->run.level;
+      if (!s.chosen.vehicle) {
+        s.chosen.vehicle = game::raceVehicle(rt.prefs(), s.rival->run.vehicle);
+      }
+      s.chosen.mode = 1;
+      s.chosen.scene.clear();
+      systems.handOver->rival = std::move(s.rival);
+    }
+    systems.records = openRecords(rt, s.saveDir);
+  }
+  s.scene = firstScene(s.chosen);
+  if (!rt.hasScene(s.scene)) {
+    std::cerr << "gatecrash: there is no scene named \"" << s.scene << "\"\n";
     return 2;
   }
-  if (!applyChoice(rt, chosen, scene)) return 2;
-  if (chosen.autopilot) {
+  if (!applyChoice(rt, s.chosen, s.scene)) return 2;
+  if (s.chosen.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
-    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>(autopilot));
+    systems.autopilot = std::make_unique<game::Autopilot>(autopilot);
   }
+  return 0;
+}
+
+// The window (or none) with its systems, the keys' focus and the platform's services.
+void openDevices(const Options& o, Session& s, Systems& systems) {
+  engine::Runtime& rt = *s.rt;
   // The window's sound is made of the clips known when it opens.
   registerSoundClips(rt.audio().clips());
-  auto window = openWindow(rt, o, options->options());
+  s.window = openWindow(rt, o, s.options->options());
+  if (s.window) systems.window = s.window->takeSystems();
   // The window opened at its size; a size asked for later is the player's.
   rt.screen().requestedWidth = rt.screen().requestedHeight = 0;
-  if (!window && !o.screenshotPath.empty()) {
+  if (!s.window && !o.screenshotPath.empty()) {
     std::cerr << "gatecrash: there is no window, so no screenshot will be written\n";
   }
-  // After the devices and the script, so it sees this frame's keys.
-  rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
+  systems.focus = std::make_unique<engine::FocusNavigation>();
   // A replay is watched in the viewer where there is a window, and checked where there is none.
-  if (replay && window) {
-    handOver.watch = game::WatchRequest{std::make_shared<const game::Replay>(*replay),
-                                        fs::path(o.replayPath).filename().string(), ""};
-    scene = game::scene_names::Replay;
-  } else if (replay) {
-    replayDriver =
-        &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
+  if (s.replay && s.window) {
+    s.handOver->watch = game::WatchRequest{std::make_shared<const game::Replay>(*s.replay),
+                                           fs::path(o.replayPath).filename().string(), ""};
+    s.scene = game::scene_names::Replay;
+  } else if (s.replay) {
+    systems.replay = std::make_unique<game::ReplayDriver>(*s.replay);
+    s.replayDriver = systems.replay.get();
   }
+  systems.platform =
+      s.replay ? platform::makeFakePlatform() : desktopPlatform(rt, s.saveDir, !s.window);
+}
 
-  if (replay) {
-    platform::installFakePlatform(rt);
-  } else {
-    // Headless (asked for, or no display), the stand-ins' overlays close themselves.
-    std::vector<std::string> warnings;
-    platform::DesktopOptions desktop{
-        dir, !window, platform::loadDesktopSettings(dir / "settings.json", warnings), {}};
-    for (const auto& w : warnings) rt.log().warn(w);
-    if (desktop.settings.rateAddress.empty()) desktop.settings.rateAddress = gameStorePage();
-    // The rating prompt never comes up over a level in play.
-    desktop.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
-    rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, desktop));
-  }
+// Everything before the first frame, ending with the first scene started. 0 when the run is
+// ready, else the exit status.
+int prepare(const Options& o, Session& s) {
+  if (const int status = openSession(o, s); status != 0) return status;
+  Systems systems;
+  if (const int status = loadGame(o, s, systems); status != 0) return status;
+  openDevices(o, s, systems);
+  engine::Runtime& rt = *s.rt;
+  addSystems(rt, std::move(systems));
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
-  rt.trace().emit("app.start", {{"scene", scene}, {"saveDir", dir.string()}});
+  rt.trace().emit(game::trace_kinds::AppStart,
+                  {{"scene", s.scene}, {"saveDir", s.saveDir.string()}});
   // The splash makes the service singletons; any other first scene finds them made already.
-  if (scene != game::scene_names::Splash) game::createServiceObjects(rt);
-  rt.startScene(scene);
+  if (s.scene != game::scene_names::Splash) game::createServiceObjects(rt);
+  rt.startScene(s.scene);
   // An ending the last run was stopped before settling is settled now, before any screen shows
   // the coins or the levels it brought.
   game::settleEnding(rt);
+  return 0;
+}
 
+// Frames until the game quits, is stopped, runs out of --seconds or the window closes; the
+// run a replay played, once it finished.
+std::optional<game::Replay> loop(Session& s) {
+  engine::Runtime& rt = *s.rt;
+  const Options& o = s.chosen;
   // A fixed step runs as fast as it can; otherwise frames follow the wall clock. A replay goes
   // through the frames it was recorded in: as fast as it can headless, at their pace in a
   // window.
-  const double dt = chosen.frameDt.value_or(1.0 / 60.0);
+  const double dt = o.frameDt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
   std::optional<game::Replay> played;
-  const double replayEnd = replay ? game::replayLimit(*replay) : 0.0;
+  const double replayEnd = s.replay ? game::replayLimit(*s.replay) : 0.0;
   uint64_t drawnLoads = 0;
   uint64_t watchedLoads = rt.sceneLoads();
   engine::FramePacer pacer;
   const auto secondsOf = [](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
   };
+  const auto timeUp = [&] { return o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9; };
   while (!rt.quitRequested() && !gStop) {
-    if (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9) break;
+    if (timeUp()) break;
     double step = dt;
-    if (replayDriver) {
-      if (!played && replayDriver->finished()) played = *replayDriver->played();
+    if (s.replayDriver) {
+      if (!played && s.replayDriver->finished()) played = *s.replayDriver->played();
       // Headless there is nothing to watch after the finish; a window shows the level's end.
-      if (played && (!window || rt.sceneName() != game::scene_names::GamePlay)) break;
+      if (played && (!s.window || rt.sceneName() != game::scene_names::GamePlay)) break;
       if (rt.clock().time() > replayEnd) break;
-      step = replayDriver->nextFrame(rt);
-      if (window) {
+      step = s.replayDriver->nextFrame(rt);
+      if (s.window) {
         last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(step));
         std::this_thread::sleep_until(last);
       }
-    } else if (!chosen.frameDt) {
+    } else if (!o.frameDt) {
       pacer.setInterval(engine::frameInterval(rt.screen()));
       const double start = pacer.nextStart(secondsOf(std::chrono::steady_clock::now()));
       std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
@@ -542,22 +423,29 @@ int play(const Options& o) {
     const uint64_t drawing = rt.sceneLoads();
     const std::string drawingScene = rt.sceneName();
     rt.frame(step);
-    const bool stopping = rt.quitRequested() || gStop || (window && window->closeRequested()) ||
-                          (o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9);
-    if (!window) continue;
+    const bool stopping =
+        rt.quitRequested() || gStop || (s.window && s.window->closeRequested()) || timeUp();
+    if (!s.window) continue;
     // The screenshot is of the last frame drawn, taken before it is shown.
     std::string error;
-    if (stopping && !o.screenshotPath.empty() && !window->savePng(o.screenshotPath, error)) {
+    if (stopping && !o.screenshotPath.empty() && !s.window->savePng(o.screenshotPath, error)) {
       std::cerr << "gatecrash: " << error << '\n';
     }
     if (stopping) break;
-    window->present();
+    s.window->present();
     if (drawing != drawnLoads) {
       drawnLoads = drawing;
       const std::chrono::duration<double> since = std::chrono::steady_clock::now() - gLaunch;
-      rt.trace().emit("scene.drawn", {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
+      rt.trace().emit(game::trace_kinds::SceneDrawn,
+                      {{"scene", drawingScene}, {"sinceLaunch", since.count()}});
     }
   }
+  return played;
+}
+
+// The run's last trace event and, for a replay, what it reached against what was recorded.
+int report(Session& s, const std::optional<game::Replay>& played) {
+  engine::Runtime& rt = *s.rt;
   nlohmann::json stop = {{"frames", rt.clock().frameCount()}, {"time", rt.clock().realtime()}};
   // Where the player's vehicle ended, so a run's driving can be checked from its trace.
   for (const engine::SceneObject* player : rt.findAllWithTag(game::tags::Player)) {
@@ -566,13 +454,18 @@ int play(const Options& o) {
     stop["player"] = {at.x, at.y, at.z};
     break;
   }
-  rt.trace().emit("app.stop", stop);
-  if (replayDriver) {
-    // The window closed, --seconds ran out or the game was stopped before the run could end.
-    const bool stoppedEarly = !played && rt.clock().time() <= replayEnd;
-    return reportReplay(o.replayPath, *replay, played ? &*played : nullptr, stoppedEarly);
-  }
-  return 0;
+  rt.trace().emit(game::trace_kinds::AppStop, stop);
+  if (!s.replayDriver) return 0;
+  // The window closed, --seconds ran out or the game was stopped before the run could end.
+  const bool stoppedEarly = !played && rt.clock().time() <= game::replayLimit(*s.replay);
+  return reportReplay(s.chosen.replayPath, *s.replay, played ? &*played : nullptr, stoppedEarly);
+}
+
+int play(const Options& o) {
+  Session session;
+  if (const int status = prepare(o, session); status != 0) return status;
+  const std::optional<game::Replay> played = loop(session);
+  return report(session, played);
 }
 
 }  // namespace
@@ -588,7 +481,7 @@ int run(const Options& o) {
     case Options::Command::Records:
       return listRecords(saveDirectory(o), o.verify);
     case Options::Command::Tree:
-      return printTree(o);
+      return printTree(o.scene);
     case Options::Command::Replay:
     case Options::Command::Play:
       return play(o);

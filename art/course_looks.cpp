@@ -38,7 +38,7 @@ engine::Color brighter(const engine::Color& c, float f) {
 }  // namespace
 
 CourseLook courseLook(const content::LevelCourse& course) {
-  const content::LevelSetting& s = content::levelSetting(course.setting.kind);
+  const content::LevelSetting& s = course.setting.place;
   const uint32_t seed = course.setting.seed;
   CourseLook look;
   look.setting = &s;

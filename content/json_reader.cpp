@@ -71,6 +71,21 @@ size_t JsonReader::size() const {
   return value_.size();
 }
 
+std::vector<std::string> JsonReader::keys() const {
+  if (!value_.is_object()) fail("an object");
+  std::vector<std::string> out;
+  for (const auto& [key, value] : value_.items()) out.push_back(key);
+  return out;
+}
+
+void JsonReader::allowOnly(std::initializer_list<std::string_view> known) const {
+  for (const std::string& key : keys()) {
+    bool found = false;
+    for (std::string_view k : known) found = found || key == k;
+    if (!found) at(key.c_str()).fail("no such entry (a misspelt name?)");
+  }
+}
+
 float JsonReader::number() const {
   if (!value_.is_number()) fail("a number");
   const double v = value_.get<double>();
@@ -96,6 +111,11 @@ float JsonReader::positive() const {
 std::string JsonReader::string() const {
   if (!value_.is_string()) fail("a string");
   return value_.get<std::string>();
+}
+
+bool JsonReader::boolean() const {
+  if (!value_.is_boolean()) fail("true or false");
+  return value_.get<bool>();
 }
 
 engine::Vec3 JsonReader::vec3() const {

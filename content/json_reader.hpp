@@ -1,8 +1,10 @@
 #pragma once
 // Reads typed entries from parsed JSON, naming the file and entry path in every error.
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/content_error.hpp"
@@ -22,12 +24,17 @@ class JsonReader {
   JsonReader at(const char* key) const;
   JsonReader item(size_t index) const;
   size_t size() const;  // of an array; throws when the entry is not one
+  // The names of an object's entries, in the file's order; throws when the entry is not one.
+  std::vector<std::string> keys() const;
+  // Refuses an entry not named in `known`: a misspelt name would otherwise go unnoticed.
+  void allowOnly(std::initializer_list<std::string_view> known) const;
 
   float number() const;
   // A number from `lo` to `hi`; the error shows the value found.
   float number(float lo, float hi) const;
   float positive() const;
   std::string string() const;
+  bool boolean() const;
   engine::Vec3 vec3() const;
   // A size: three numbers, each above 0.
   engine::Vec3 size3() const;

@@ -6,7 +6,7 @@
 
 #include "content/json_reader.hpp"
 #include "engine/text_file.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game::content {
 
@@ -69,11 +69,7 @@ RoadLook readRoad(const JsonReader& r) {
 SettingChoice readSetting(const JsonReader& r) {
   SettingChoice choice;
   const auto kind = settingNamed(r.at("name").string());
-  if (!kind) {
-    std::vector<std::string_view> names;
-    for (const LevelSetting& s : levelSettings()) names.emplace_back(s.name);
-    r.at("name").fail(oneOf(names));
-  }
+  if (!kind) r.at("name").fail(oneOf({kPlaceNames.begin(), kPlaceNames.end()}));
   choice.kind = *kind;
   if (r.has("seed")) {
     const float seed = r.at("seed").number();
@@ -170,7 +166,7 @@ void checkSpacings(const LevelCourse& c) {
 
 }  // namespace
 
-LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
+LevelCourse parseLevel(const std::string& text, const std::string& fileName, const Places& places) {
   const nlohmann::json doc = JsonReader::parse(text, fileName);
   const JsonReader top(doc, fileName, "");
   if (!doc.is_object()) top.fail("an object with the level's entries");
@@ -264,23 +260,24 @@ LevelCourse parseLevel(const std::string& text, const std::string& fileName) {
   });
   if (top.has("road")) c.road = readRoad(top.at("road"));
   if (top.has("setting")) c.setting = readSetting(top.at("setting"));
+  c.setting.place = places.of(c.setting.kind);
   checkSpacings(c);
   return c;
 }
 
-LevelCourse loadLevel(const std::string& path) {
+LevelCourse loadLevel(const std::string& path, const Places& places) {
   // A level is about 10 KB.
   const engine::TextFile in = engine::readTextFile(path, 1 << 20);
   if (!in.ok()) throw ContentError(in.error + "; expected a level file here");
-  return parseLevel(in.text, path);
+  return parseLevel(in.text, path, places);
 }
 
-std::vector<LevelCourse> loadLevels(const std::string& directory, int count) {
+std::vector<LevelCourse> loadLevels(const std::string& directory, int count, const Places& places) {
   std::vector<LevelCourse> out;
   for (int level = 1; level <= count; ++level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.json", level);
-    out.push_back(loadLevel(directory + "/" + name));
+    out.push_back(loadLevel(directory + "/" + name, places));
   }
   return out;
 }

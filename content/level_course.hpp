@@ -78,6 +78,7 @@ struct RoadLook {
 struct SettingChoice {
   SettingKind kind = SettingKind::Meadow;
   uint32_t seed = 1;  // where the scenery falls
+  LevelSetting place{};  // how that place looks
 };
 
 struct LevelCourse {
@@ -106,10 +107,11 @@ struct LevelCourse {
   SettingChoice setting;
 };
 
-// Parses one level; throws ContentError "FILE: ENTRY: expected WHAT" on bad input.
-LevelCourse parseLevel(const std::string& text, const std::string& fileName);
-LevelCourse loadLevel(const std::string& path);
+// Parses one level, set in one of `places`; throws ContentError "FILE: ENTRY: expected WHAT" on
+// bad input.
+LevelCourse parseLevel(const std::string& text, const std::string& fileName, const Places& places);
+LevelCourse loadLevel(const std::string& path, const Places& places);
 // Levels 1..count from `directory`/levelNN.json, in level order.
-std::vector<LevelCourse> loadLevels(const std::string& directory, int count);
+std::vector<LevelCourse> loadLevels(const std::string& directory, int count, const Places& places);
 
 }  // namespace game::content

@@ -1,10 +1,11 @@
 #pragma once
-// The settings a level can be set in, named by its file's "setting": each one's sky, light
+// The places a level can be set in, named by its file's "setting": each one's sky, light
 // and fog, ground, road colours, hazards' colours, the scenery scattered beside the road and
-// the shapes on the horizon. One table; the course builder reads it, the loader its names.
+// the shapes on the horizon, read from content/places.json.
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/math.hpp"
@@ -68,9 +69,11 @@ struct SceneryShare {
   float weight;
 };
 
+inline constexpr size_t kPlaceCount = 10;
+
 struct LevelSetting {
   SettingKind kind;
-  const char* name;
+  std::string name;
 
   // Sky, light and fog; the sun shines from `sunAzimuth` degrees (0 ahead, along +Z, 90 to
   // the right) at `sunElevation` above the horizon.
@@ -99,8 +102,24 @@ struct LevelSetting {
   float litWindows;  // share of windows lit, for dusk and night
 };
 
-const std::array<LevelSetting, 10>& levelSettings();
-const LevelSetting& levelSetting(SettingKind kind);
+// The name a level file gives each place by, in kind order.
+inline constexpr std::array<std::string_view, kPlaceCount> kPlaceNames = {
+    "meadow", "harbour", "forest", "canyon", "snow", "town", "quarry", "dusk", "night", "volcano"};
 std::optional<SettingKind> settingNamed(std::string_view name);
+
+// Every place, one for each kind.
+class Places {
+ public:
+  explicit Places(std::array<LevelSetting, kPlaceCount> places) : places_(std::move(places)) {}
+  const LevelSetting& of(SettingKind kind) const { return places_[static_cast<size_t>(kind)]; }
+
+ private:
+  std::array<LevelSetting, kPlaceCount> places_;
+};
+
+// Throws ContentError naming the file and the entry on bad input: an unknown, missing or
+// repeated place, a misspelt entry, or a value out of its range.
+Places parsePlaces(const std::string& text, const std::string& fileName);
+Places loadPlaces(const std::string& path);
 
 }  // namespace game::content

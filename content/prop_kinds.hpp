@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/math.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game::content {
 

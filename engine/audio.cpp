@@ -4,6 +4,7 @@
 
 #include "engine/runtime.hpp"
 #include "engine/trace.hpp"
+#include "engine/trace_kinds.hpp"
 
 namespace engine {
 
@@ -44,13 +45,14 @@ void Audio::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   backend_->setPaused(paused);
-  trace_.emit("audio.pause", {{"paused", paused}});
+  trace_.emit(trace_kinds::AudioPause, {{"paused", paused}});
 }
 
 VoiceId Audio::play(const AudioClip& clip, const SceneObject* from, float volume, float pitch,
                     bool loop, SoundGroup group) {
   if (clip.empty()) return 0;
-  trace_.emit("sound", {{"clip", clip.name}, {"object", from ? from->path() : ""}, {"loop", loop}});
+  trace_.emit(trace_kinds::Sound,
+              {{"clip", clip.name}, {"object", from ? from->path() : ""}, {"loop", loop}});
   return backend_->start(clip.name, mixed(group, volume), pitch, loop);
 }
 

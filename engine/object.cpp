@@ -81,6 +81,17 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   runtime_->objects_.refreshActivation(*this);
 }
 
+void SceneObject::changed() {
+  ++placementVersion_;
+  worldChanged();
+}
+
+void SceneObject::worldChanged() {
+  ++worldVersion_;
+  if (watched_) ++runtime_->watchedMoves_;
+  for (const auto& child : children_) child->worldChanged();
+}
+
 void SceneObject::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
   changed();

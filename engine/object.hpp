@@ -155,6 +155,12 @@ class SceneObject : public Lifetime {
   void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
   // Counts every change of this object's own placement; backends compare it to notice moves.
   uint32_t placementVersion() const { return placementVersion_; }
+  // Counts every change of this object's world placement, its own or a parent's, so a backend
+  // notices a move without walking up the tree.
+  uint32_t worldVersion() const { return worldVersion_; }
+  // Marks the object as mirrored by a backend: from now on its world moves are counted in
+  // Runtime::watchedMoves().
+  void watchPlacement() { watched_ = true; }
 
   // Components.
   template <class T, class... Args>
@@ -182,7 +188,8 @@ class SceneObject : public Lifetime {
   template <class T>
   static constexpr uint8_t hookMask();
   Component& attach(std::unique_ptr<Component> component, uint8_t hooks);
-  void changed() { ++placementVersion_; }
+  void changed();
+  void worldChanged();
 
   Runtime* runtime_;
   std::string name_;
@@ -194,6 +201,8 @@ class SceneObject : public Lifetime {
   Quat localRotation_{kIdentity};
   Vec3 localScale_{1.0f};
   uint32_t placementVersion_ = 0;
+  uint32_t worldVersion_ = 0;
+  bool watched_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
@@ -201,6 +210,12 @@ class SceneObject : public Lifetime {
   // The list that owns this object while it is a scene root.
   std::vector<std::unique_ptr<SceneObject>>* rootList_ = nullptr;
 };
+
+// Shows or hides a referenced object; a reference to nothing (never set, or destroyed) is
+// left alone, as a scene's missing reference is.
+inline void show(const Ref<SceneObject>& object, bool on) {
+  if (object) object->setActive(on);
+}
 
 template <class T>
 constexpr uint8_t SceneObject::hookMask() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/trace_kinds.hpp"
+
 namespace engine {
 
 namespace {
@@ -25,7 +27,7 @@ Runtime::~Runtime() {
 void Runtime::setStore(std::unique_ptr<PreferenceStore> store) {
   store_ = std::move(store);
   store_->onWrite = [this](std::string_view key, const PrefValue& value) {
-    trace_.emit("pref.set", {{"key", key}, {"value", toJson(value)}});
+    trace_.emit(trace_kinds::PrefSet, {{"key", key}, {"value", toJson(value)}});
   };
   store_->onWarning = [this](std::string_view text) { log_.warn(text); };
 }
@@ -33,7 +35,7 @@ void Runtime::setStore(std::unique_ptr<PreferenceStore> store) {
 void Runtime::setTimeScale(float scale) {
   if (scale == clock_.timeScale()) return;
   clock_.setTimeScale(scale);
-  trace_.emit("time.scale", {{"scale", scale}});
+  trace_.emit(trace_kinds::TimeScale, {{"scale", scale}});
 }
 
 void Runtime::frame(double realDt) {
@@ -93,13 +95,13 @@ void Runtime::registerScene(std::string name, SceneBuilder builder) {
 }
 
 void Runtime::loadScene(std::string_view name) {
-  trace_.emit("scene.request", {{"scene", name}, {"async", false}});
+  trace_.emit(trace_kinds::SceneRequest, {{"scene", name}, {"async", false}});
   pendingScene_ = name;
   pendingAsync_ = false;
 }
 
 void Runtime::loadSceneAsync(std::string_view name) {
-  trace_.emit("scene.request", {{"scene", name}, {"async", true}});
+  trace_.emit(trace_kinds::SceneRequest, {{"scene", name}, {"async", true}});
   pendingScene_ = name;
   pendingAsync_ = true;
 }
@@ -131,7 +133,7 @@ bool Runtime::switchScene() {
       // Built now, entered at the end of the next frame.
       buildScene(name, staged_);
       stagedScene_ = name;
-      trace_.emit("scene.built", {{"scene", name}});
+      trace_.emit(trace_kinds::SceneBuilt, {{"scene", name}});
       return false;
     }
     buildScene(name, fresh);
@@ -153,7 +155,7 @@ bool Runtime::switchScene() {
   for (auto& s : systems_) s.system->onSceneEnded(*this);
   sceneName_ = name;
   ++sceneLoads_;
-  trace_.emit("scene.loaded", {{"scene", name}});
+  trace_.emit(trace_kinds::SceneLoaded, {{"scene", name}});
   objects_.enterScene(std::move(fresh));
   for (auto& s : systems_) s.system->onSceneLoaded(*this);
   return true;

@@ -155,6 +155,10 @@ class Runtime {
   bool overlayCovers() const { return ui_.overlayCovers(); }
   bool reachable(const SceneObject& object) const { return ui_.reachable(object); }
 
+  // Counts world moves of the objects a backend watches (SceneObject::watchPlacement): one that
+  // mirrors placements learns from it, without visiting its records, that none has moved.
+  uint64_t watchedMoves() const { return watchedMoves_; }
+
   // Another runtime whose scene the renderer draws in place of this one's (a world run apart
   // from the game, such as a replay being watched); this runtime's UI still draws over it.
   // Null draws this runtime's own scene again.
@@ -205,6 +209,7 @@ class Runtime {
   UiRouter ui_{objects_, trace_};
   Clock::Ticks physicsAccumulator_ = 0;
   bool quitRequested_ = false;
+  uint64_t watchedMoves_ = 0;
   const Runtime* shownWorld_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/text_file.hpp"
+#include "engine/trace_kinds.hpp"
 #include "engine/widgets.hpp"
 
 namespace engine {
@@ -162,7 +163,8 @@ void ScriptRunner::onInput(Runtime& runtime) {
         SceneObject* o = runtime.find(c.path);
         auto* trigger = o ? o->get<EventTrigger>() : nullptr;
         if (!trigger || !trigger->isLive()) {
-          runtime.trace().emit("ui.refused", {{"path", c.path}, {"why", "no live event trigger"}});
+          runtime.trace().emit(trace_kinds::UiRefused,
+                               {{"path", c.path}, {"why", "no live event trigger"}});
           break;
         }
         if (EventTrigger* earlier = dragging_.get(); earlier && earlier != trigger)

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/trace_kinds.hpp"
+
 namespace engine {
 
 bool Trace::writeTo(const std::string& path, std::string& error) {
@@ -78,12 +80,12 @@ size_t Trace::count(std::string_view kind, const nlohmann::json& match) const {
 }
 
 void Log::info(std::string_view text) {
-  trace_.emit("log", {{"text", text}});
+  trace_.emit(trace_kinds::Log, {{"text", text}});
   if (echo_) std::cerr << text << '\n';
 }
 
 void Log::warn(std::string_view text) {
-  trace_.emit("warning", {{"text", text}});
+  trace_.emit(trace_kinds::Warning, {{"text", text}});
   std::cerr << prefix_ << text << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/object_tree.hpp"
 #include "engine/trace.hpp"
+#include "engine/trace_kinds.hpp"
 #include "engine/widgets.hpp"
 
 namespace engine {
@@ -10,15 +11,15 @@ bool UiRouter::press(std::string_view path) {
   SceneObject* o = objects_.find(path);
   Button* button = o ? o->get<Button>() : nullptr;
   if (!button) {
-    trace_.emit("ui.refused", {{"path", path}, {"why", "no such button"}});
+    trace_.emit(trace_kinds::UiRefused, {{"path", path}, {"why", "no such button"}});
     return false;
   }
   if (!button->isLive() || !button->interactable) {
-    trace_.emit("ui.refused", {{"path", path}, {"why", "hidden or not interactable"}});
+    trace_.emit(trace_kinds::UiRefused, {{"path", path}, {"why", "hidden or not interactable"}});
     return false;
   }
   if (!reachable(button->object())) {
-    trace_.emit("ui.refused", {{"path", path}, {"why", "covered by an overlay"}});
+    trace_.emit(trace_kinds::UiRefused, {{"path", path}, {"why", "covered by an overlay"}});
     return false;
   }
   click(*button);
@@ -29,24 +30,25 @@ bool UiRouter::setToggle(std::string_view path, bool on) {
   SceneObject* o = objects_.find(path);
   Toggle* toggle = o ? o->get<Toggle>() : nullptr;
   if (!toggle || !toggle->isLive()) {
-    trace_.emit("ui.refused", {{"path", path}, {"why", "no live toggle"}});
+    trace_.emit(trace_kinds::UiRefused, {{"path", path}, {"why", "no live toggle"}});
     return false;
   }
   if (!reachable(toggle->object())) {
-    trace_.emit("ui.refused", {{"path", path}, {"why", "covered by an overlay"}});
+    trace_.emit(trace_kinds::UiRefused, {{"path", path}, {"why", "covered by an overlay"}});
     return false;
   }
-  trace_.emit("ui.toggle", {{"path", path}, {"on", on}});
+  trace_.emit(trace_kinds::UiToggle, {{"path", path}, {"on", on}});
   toggle->setIsOn(on);
   return true;
 }
 
 void UiRouter::click(Button& button) {
   if (!reachable(button.object())) {
-    trace_.emit("ui.refused", {{"path", button.object().path()}, {"why", "covered by an overlay"}});
+    trace_.emit(trace_kinds::UiRefused,
+                {{"path", button.object().path()}, {"why", "covered by an overlay"}});
     return;
   }
-  trace_.emit("ui.press", {{"path", button.object().path()}});
+  trace_.emit(trace_kinds::UiPress, {{"path", button.object().path()}});
   if (button.onClick) button.onClick();
 }
 

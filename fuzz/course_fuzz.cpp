@@ -8,9 +8,11 @@
 #include "content/level_course.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const game::content::Places places =
+      game::content::loadPlaces(game::content::contentDirectory() + "/places.json");
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    game::content::parseLevel(text, "level01.json");
+    game::content::parseLevel(text, "level01.json", places);
   } catch (const game::content::ContentError&) {
   }
   return 0;

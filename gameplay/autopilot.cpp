@@ -8,7 +8,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/level_controller.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

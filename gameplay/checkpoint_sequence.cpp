@@ -4,7 +4,8 @@
 #include "gameplay/level_controller.hpp"
 #include "gameplay/level_ending.hpp"
 #include "gameplay/run_recorder.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
+#include "names/trace_kinds.hpp"
 #include "progress/progress_keys.hpp"
 #include "vehicle/sinking.hpp"
 
@@ -16,7 +17,7 @@ constexpr float kGateBonus = 30.0f;
 
 void LookAtCheckPoint::onStart() {
   if (!HudCameraScript::pausedHere()) runtime().setTimeScale(1.0f);
-  levelPrefs = progress::get(runtime().prefs(), progress::Level);
+  if (const auto* hud = HudCameraScript::instance.get()) levelPrefs = hud->launch().level;
 }
 
 void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {
@@ -56,7 +57,8 @@ void LookAtCheckPoint::traceGate(const engine::SceneObject& gate, const HudCamer
   }
   const engine::Vec3 at = object().position();
   runtime().trace().emit(
-      "gate.entered", {{"gate", gate.name()}, {"index", index}, {"position", {at.x, at.y, at.z}}});
+      trace_kinds::GateEntered,
+      {{"gate", gate.name()}, {"index", index}, {"position", {at.x, at.y, at.z}}});
 }
 
 // Lava: the level is lost; the player sees the vehicle go under before the result screen.

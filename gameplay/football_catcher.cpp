@@ -2,7 +2,7 @@
 
 #include "engine/physics/physics.hpp"
 #include "gameplay/prop_points.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

@@ -8,8 +8,9 @@
 #include "gameplay/driving_buttons.hpp"
 #include "gameplay/level_ending.hpp"
 #include "gameplay/star_hunt.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "vehicle/dashboard_camera.hpp"
 
 namespace game {
 
@@ -28,9 +29,6 @@ constexpr ChaseView kFarView{8.18f, 4.62f, 2.3f};
 // Nearer and lower, so the vehicle's tail stays in the picture below that horizon.
 constexpr ChaseView kNearView{7.0f, 3.5f, 1.75f};
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 }  // namespace
 
 void FreeModeGameManager::onCreate() {
@@ -59,6 +57,11 @@ void FreeModeGameManager::onStart() {
     }
   }
   if (OutSideCamera) smoothFollowScript = OutSideCamera->get<SmoothFollowCSharp>();
+  // The cameras ride with the vehicle chosen.
+  if (smoothFollowScript) smoothFollowScript->follow(index);
+  if (cameradash) {
+    if (auto* seat = cameradash->get<DashboardCamera>()) seat->vehicle = index;
+  }
   if (settingtoggle) settingtoggle->isOn = progress::get(runtime().prefs(), progress::Control) == 1;
   showDrivingButtons(runtime(), drivingButtons);
   cameraPosition = 1;

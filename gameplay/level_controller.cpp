@@ -5,12 +5,13 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/level_ending.hpp"
 #include "gameplay/run_recorder.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
+#include "progress/launch_choice.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
+#include "vehicle/chase_camera.hpp"
 
 namespace game {
 
@@ -19,10 +20,6 @@ constexpr int32_t kScoreStep = 10;
 constexpr double kCountdownStep = 1.0;
 constexpr double kSceneWait = 2.0;
 constexpr float kResetLift = 3.0f;
-
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 void setVehicleControl(const engine::Ref<engine::SceneObject>& vehicle, bool on) {
   if (!vehicle) return;
@@ -37,17 +34,17 @@ void HudCameraScript::onCreate() {
   show(Loading, true);
   show(controls, false);
 
-  auto& prefs = runtime().prefs();
-  if (progress::get(prefs, progress::ModeSelect) == 2) {
+  launch_ = readLaunchChoice(runtime().prefs());
+  if (launch_.mode == 2) {
     LStart();
     if (setUp_) {
       box = runtime().findWithTag(tags::Box);
       show(box, false);
     }
   }
-  if (progress::get(prefs, progress::ModeSelect) == 1) LStart();
+  if (launch_.mode == 1) LStart();
   if (!setUp_) {
-    std::string problem = storedChoiceProblem(prefs);
+    std::string problem = launch_.problem;
     if (problem.empty())
       problem = "the scene has no vehicle, level record or spawn point for the stored choice";
     problem.insert(0, "GamePlay: ");
@@ -74,11 +71,10 @@ void HudCameraScript::startCountdownInSight() {
   runtime().afterRealtime(kCountdownStep, *this, [this] { two(); });
 }
 
-bool HudCameraScript::storedChoiceValid() {
-  auto& prefs = runtime().prefs();
-  const int32_t vehicle = progress::get(prefs, progress::Vehicle);
-  const int32_t level = progress::get(prefs, progress::Level);
-  if (!storedChoiceProblem(prefs).empty()) return false;
+bool HudCameraScript::storedChoiceValid() const {
+  const int32_t vehicle = launch_.vehicle;
+  const int32_t level = launch_.level;
+  if (!launch_.playable()) return false;
   if (vehicle > static_cast<int32_t>(Cars.size()) || !Cars[vehicle - 1]) return false;
   if (level > static_cast<int32_t>(levels.size()) || !levels[level - 1].EndPoint) return false;
   if (!loaderspawnobj || level > static_cast<int32_t>(loaderspawnobj->childCount())) return false;
@@ -87,24 +83,27 @@ bool HudCameraScript::storedChoiceValid() {
 
 void HudCameraScript::LStart() {
   if (!storedChoiceValid()) return;
-  auto& prefs = runtime().prefs();
   runtime().audio().setPaused(false);
   show(controls, false);
-  target = Cars[progress::get(prefs, progress::Vehicle) - 1];
-  levelpref = progress::get(prefs, progress::Level);
+  target = Cars[launch_.vehicle - 1];
+  levelpref = launch_.level;
   runtime().screen().neverSleep = true;
   const LevelInfo& record = levels[levelpref - 1];
   if (engine::SceneObject* group = record.EndPoint->parent()) group->setActive(true);
   CurrentEndPoint = record.EndPoint;
-  Loader = Cars[progress::get(prefs, progress::Vehicle) - 1];
+  Loader = Cars[launch_.vehicle - 1];
   show(Loader, true);
   for (const auto& point : loaderspawnobj->children()) Spawnpoints.emplace_back(point.get());
-  const int32_t level = progress::get(prefs, progress::Level);
+  const int32_t level = launch_.level;
   const engine::SceneObject& spawn = Spawnpoints[level - 1]->child(0);
   Loader->setPosition(spawn.position());
   Loader->setRotation(spawn.rotation());
   mytime = levels[level - 1].levelTime;
   setVehicleControl(target, true);
+  // The chase camera follows the vehicle chosen, framed for its size.
+  if (OutSideCamera) {
+    if (auto* chase = OutSideCamera->get<SmoothFollowCSharp>()) chase->follow(launch_.vehicle - 1);
+  }
   show(Loading, false);
   setUp_ = true;
 }

@@ -10,6 +10,7 @@
 #include "engine/object.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/level_info.hpp"
+#include "progress/launch_choice.hpp"
 
 namespace game {
 
@@ -66,6 +67,8 @@ class HudCameraScript : public engine::Behaviour {
   // The level record of the level being played, or nullptr when none was set up.
   const LevelInfo* currentLevel() const;
   int32_t score() const { return gscore; }
+  // The mode, vehicle and level this scene was started with, read as it was created.
+  const LaunchChoice& launch() const { return launch_; }
   // True while the running level is paused by its own pause control. Start steps that clear
   // a pause carried over from the previous scene leave such a pause alone.
   static bool pausedHere() { return instance && instance->isPause; }
@@ -82,8 +85,9 @@ class HudCameraScript : public engine::Behaviour {
   void playClickSound();
   // Checks the stored choice before it indexes anything; false (logged, and the game goes
   // back to the main menu) when a stored number is out of range.
-  bool storedChoiceValid();
+  bool storedChoiceValid() const;
 
+  LaunchChoice launch_;
   bool isLevelSeven = false;
   engine::Ref<engine::SceneObject> box;
   int32_t gscore = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "services/achievements_leaderboard.hpp"
 
 namespace game {

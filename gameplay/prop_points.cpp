@@ -3,17 +3,13 @@
 #include "engine/particles.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
 
 namespace {
 constexpr double kEffectTime = 1.0;
-
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // The hit effect's pieces take the colour of the prop struck.
 void piecesOf(const engine::Ref<engine::SceneObject>& effect, const engine::SceneObject& prop) {

@@ -1,8 +1,8 @@
 #include "gameplay/replay_driver.hpp"
 
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/run_recorder.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
+#include "progress/launch_choice.hpp"
 
 namespace game {
 
@@ -40,13 +40,20 @@ double replayLimit(const Replay& replay) {
   return (replay.startStep + replay.steps) * replay.fixedStep + 10.0;
 }
 
+bool beginReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  const Replay& replay = driver.replay();
+  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
+    return false;
+  rt.clock().setFixedStep(replay.fixedStep);
+  rt.startScene(scene_names::GamePlay);
+  return true;
+}
+
 ReplayDriver* beginReplay(engine::Runtime& rt, const Replay& replay) {
   if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
     return nullptr;
   auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
-  rt.clock().setFixedStep(replay.fixedStep);
-  rt.startScene(scene_names::GamePlay);
-  return &driver;
+  return beginReplay(rt, driver) ? &driver : nullptr;
 }
 
 std::optional<Replay> finishReplay(engine::Runtime& rt, ReplayDriver& driver) {
@@ -57,10 +64,9 @@ std::optional<Replay> finishReplay(engine::Runtime& rt, ReplayDriver& driver) {
   return *driver.played();
 }
 
-std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
-  ReplayDriver* driver = beginReplay(rt, replay);
-  if (!driver) return std::nullopt;
-  return finishReplay(rt, *driver);
+std::optional<Replay> playReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  if (!beginReplay(rt, driver)) return std::nullopt;
+  return finishReplay(rt, driver);
 }
 
 }  // namespace game

@@ -35,14 +35,17 @@ class ReplayDriver : public engine::System {
   double startedAt_ = 0.0;
 };
 
-// Starts "GamePlay" on `rt` (its scenes registered, its physics added, nothing started yet) for
-// the replay's level and vehicle, driven by a driver added for it; null when the replay names
-// no level or vehicle of this game.
+// Starts "GamePlay" on `rt` (its scenes registered, its physics and `driver` added, nothing
+// started yet) for the replay's level and vehicle; false when the replay names no level or
+// vehicle of this game.
+bool beginReplay(engine::Runtime& rt, ReplayDriver& driver);
+// The same for a replay world of the records screen and the viewer, which adds a driver for
+// `replay` itself; null when the replay names no level or vehicle of this game.
 ReplayDriver* beginReplay(engine::Runtime& rt, const Replay& replay);
 // Plays the begun replay on frame by frame until the run reaches the finish or strays past it;
 // returns the run as it played out, or nothing when it did not finish.
 std::optional<Replay> finishReplay(engine::Runtime& rt, ReplayDriver& driver);
-// Both of the above.
-std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay);
+// Both of the above, for a driver already added.
+std::optional<Replay> playReplay(engine::Runtime& rt, ReplayDriver& driver);
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "gameplay/replay_hand_over.hpp"
 
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
 #include "gameplay/replay_hand_over.hpp"
+#include "names/game_names.hpp"
 #include "platform/services.hpp"
-#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
 
@@ -21,10 +21,6 @@ namespace {
 constexpr int32_t kLastLevel = 10;
 constexpr int32_t kRateEvery = 3;
 constexpr double kSceneWait = 2.0;
-
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 
 void setText(const engine::Ref<engine::SceneObject>& o, std::string text) {
   if (!o) return;

@@ -29,9 +29,8 @@ void RunRecorder::onStart() {
 bool RunRecorder::setUp() {
   const HudCameraScript* hud = HudCameraScript::instance.get();
   const LevelInfo* level = hud ? hud->currentLevel() : nullptr;
-  auto& prefs = runtime().prefs();
-  if (!level || progress::get(prefs, progress::ModeSelect) != 1) return false;
-  vehicleNumber_ = progress::get(prefs, progress::Vehicle);
+  if (!level || hud->launch().mode != 1) return false;
+  vehicleNumber_ = hud->launch().vehicle;
   run_.origin = {std::string(kGameVersion), courseDataHash(hud->levelpref), hud->levelpref,
                  vehicleNumber_};
   run_.fixedStep = runtime().clock().fixedStep();

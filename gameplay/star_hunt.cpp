@@ -5,7 +5,7 @@
 #include "engine/runtime.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/level_controller.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

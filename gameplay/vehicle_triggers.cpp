@@ -5,7 +5,7 @@
 #include "gameplay/balloon_holder.hpp"
 #include "gameplay/level_controller.hpp"
 #include "gameplay/run_recorder.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "vehicle/sinking.hpp"
 
@@ -18,10 +18,6 @@ constexpr double kParticleTime = 0.75;
 constexpr double kBallLife = 4.0;
 constexpr double kBoxLife = 5.0;
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 void setKinematic(engine::SceneObject& o, bool kinematic) {
   if (auto* body = o.get<engine::Rigidbody>()) body->setKinematic(kinematic);
 }
@@ -33,7 +29,7 @@ void checkp::onStart() {
     runtime().audio().setPaused(false);
     runtime().setTimeScale(1.0f);
   }
-  levelPrefs = progress::get(runtime().prefs(), progress::Level);
+  if (const auto* hud = HudCameraScript::instance.get()) levelPrefs = hud->launch().level;
 }
 
 void checkp::onTriggerEnter(engine::SceneObject& other) {

@@ -1,11 +1,10 @@
 #include "menus/levelselection.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/runtime.hpp"
 #include "menus/menu_support.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/ads_manager.hpp"
 
@@ -68,17 +67,11 @@ void Levelselection::showLockDialogIfLocked() {
   show(lockDialog, levelNum > unlockLevelNum);
 }
 
-void Levelselection::LoadLevel(const std::string& levelName) {
+void Levelselection::LoadLevel(int32_t number) {
   playlvlclickSound();
-  int32_t number = 0;
-  const char* end = levelName.data() + levelName.size();
-  const auto [at, ec] = std::from_chars(levelName.data(), end, number);
-  const bool digits =
-      !levelName.empty() && ec == std::errc() && at == end &&
-      std::all_of(levelName.begin(), levelName.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits || number < 1 || number > static_cast<int32_t>(levelButton.size())) {
-    runtime().log().warn("Levelselection: a level button passes \"" + levelName +
-                         "\", expected a level number from 1 to " +
+  if (number < 1 || number > static_cast<int32_t>(levelButton.size())) {
+    runtime().log().warn("Levelselection: a level button passes " + std::to_string(number) +
+                         ", expected a level number from 1 to " +
                          std::to_string(levelButton.size()) + "; nothing starts");
     return;
   }

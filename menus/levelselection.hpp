@@ -47,7 +47,8 @@ class Levelselection : public engine::Behaviour {
   // The arena: the "FreeMode" scene, after the same launch as a level's.
   void arena();
   void BackButton();
-  void LoadLevel(const std::string& levelName);
+  // The level button of level `number` (1 to 10).
+  void LoadLevel(int32_t number);
   void selectlevel();
   void nextButtonFunction();
   void Backtomode();

@@ -3,7 +3,7 @@
 #include "engine/runtime.hpp"
 #include "menus/menu_support.hpp"
 #include "platform/services.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"

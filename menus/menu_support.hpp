@@ -1,6 +1,6 @@
 #pragma once
-// What the menu screens share: showing and hiding referenced objects, one-shot sounds on the
-// component's own object, and opening a configured address.
+// What the menu screens share: one-shot sounds on the component's own object, and opening a
+// configured address.
 
 #include <string>
 #include <string_view>
@@ -10,9 +10,7 @@
 
 namespace game::menus {
 
-inline void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using engine::show;
 
 // Plays `clip` once on the audio source of `component`'s object, if it has one.
 void playOnce(const engine::Component& component, const engine::AudioClip& clip);

@@ -12,6 +12,7 @@
 #include "engine/bindings.hpp"
 #include "engine/object.hpp"
 #include "engine/widgets.hpp"
+#include "names/game_names.hpp"
 #include "progress/options_file.hpp"
 
 namespace game {
@@ -40,8 +41,8 @@ class OptionsPanel : public engine::Behaviour {
   std::vector<engine::Button*> tabs;
   std::array<std::array<engine::Button*, engine::Bindings::kSlots>, engine::kBindableKeys.size()>
       bindingButtons{};
-  engine::AudioClip click{"click"};
-  engine::AudioClip engineSample{"engine"};
+  engine::AudioClip click{clips::Click};
+  engine::AudioClip engineSample{clips::Engine};
 
   void onEnable() override;
   void onDisable() override;

@@ -1,7 +1,7 @@
 #include "menus/splash_controller.hpp"
 
 #include "engine/runtime.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

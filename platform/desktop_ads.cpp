@@ -1,5 +1,7 @@
 #include "platform/desktop_ads.hpp"
 
+#include "platform/trace_kinds.hpp"
+
 namespace platform {
 
 namespace {
@@ -56,7 +58,7 @@ bool DesktopAdNetwork::rewardedAvailable() {
 
 void DesktopAdNetwork::showInterstitial(std::function<void(const std::string&)> closed) {
   if (service_.fullscreenAdShown() || !ready(kInterstitial)) {
-    service_.context_->trace("platform.ad.refused",
+    service_.context_->trace(trace_kinds::AdRefused,
                              {{"type", "interstitial"}, {"network", name_}, {"why", "not ready"}});
     return;
   }
@@ -66,7 +68,7 @@ void DesktopAdNetwork::showInterstitial(std::function<void(const std::string&)> 
 
 void DesktopAdNetwork::showBanner() {
   if (!ready(kBanner)) {
-    service_.context_->trace("platform.ad.refused",
+    service_.context_->trace(trace_kinds::AdRefused,
                              {{"type", "banner"}, {"network", name_}, {"why", "not ready"}});
     return;
   }
@@ -76,7 +78,7 @@ void DesktopAdNetwork::showBanner() {
 
 void DesktopAdNetwork::showRewarded(std::function<void(bool)> completed) {
   if (service_.fullscreenAdShown() || !ready(kRewarded)) {
-    service_.context_->trace("platform.ad.refused",
+    service_.context_->trace(trace_kinds::AdRefused,
                              {{"type", "rewarded"}, {"network", name_}, {"why", "not ready"}});
     return;
   }
@@ -89,7 +91,7 @@ DesktopAdService::DesktopAdService(std::shared_ptr<DesktopContext> context)
 
 void DesktopAdService::initialise() {
   if (initialised_) {
-    context_->trace("platform.ads.initialise", {{"effect", false}});
+    context_->trace(trace_kinds::AdsInitialise, {{"effect", false}});
     return;
   }
   initialised_ = true;
@@ -108,13 +110,13 @@ void DesktopAdService::initialise() {
       lists_[l].push_back(slot.get());
     }
   }
-  context_->trace("platform.ads.initialise", {{"effect", true},
-                                              {"source", load.fromFile ? "ads.json" : "defaults"},
-                                              {"interstitial", config_.interstitial},
-                                              {"banner", config_.banner},
-                                              {"rewarded", config_.rewarded},
-                                              {"debug", config_.debug},
-                                              {"draw", config_.draw}});
+  context_->trace(trace_kinds::AdsInitialise, {{"effect", true},
+                                               {"source", load.fromFile ? "ads.json" : "defaults"},
+                                               {"interstitial", config_.interstitial},
+                                               {"banner", config_.banner},
+                                               {"rewarded", config_.rewarded},
+                                               {"debug", config_.debug},
+                                               {"draw", config_.draw}});
 }
 
 AdNetwork* DesktopAdService::network(AdList list, int position) {
@@ -129,7 +131,7 @@ void DesktopAdService::showInterstitialAnyNetwork() {
     n->showInterstitial(nullptr);
     return;
   }
-  context_->trace("platform.ad.refused",
+  context_->trace(trace_kinds::AdRefused,
                   {{"type", "interstitial"}, {"why", "no network has one ready"}});
 }
 
@@ -141,11 +143,11 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
     // at once, in the same order of calls and trace lines.
     interstitialOpen_ = true;
     context_->trace(
-        "platform.ad.shown",
+        trace_kinds::AdShown,
         {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}, {"drawn", false}});
     context_->overlays.afterRealtime(0.0, [this, name, closed] {
       interstitialOpen_ = false;
-      context_->trace("platform.ad.closed", {{"type", "interstitial"}, {"network", name}});
+      context_->trace(trace_kinds::AdClosed, {{"type", "interstitial"}, {"network", name}});
       if (closed) closed(name);
     });
     return;
@@ -163,7 +165,7 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
     *done = true;
     context_->overlays.close(*self);
     fullscreen_ = nullptr;
-    context_->trace("platform.ad.closed", {{"type", "interstitial"}, {"network", name}});
+    context_->trace(trace_kinds::AdClosed, {{"type", "interstitial"}, {"network", name}});
     if (closed) closed(name);
   };
   engine::Button& close = ui.button(o, "Close", "Wait", {676, 16, 108, 44}, finish);
@@ -178,7 +180,7 @@ void DesktopAdService::openInterstitial(DesktopAdNetwork& network,
     if (headless) finish();
   });
   context_->trace(
-      "platform.ad.shown",
+      trace_kinds::AdShown,
       {{"type", "interstitial"}, {"network", name}, {"show", ++shows_}, {"drawn", true}});
 }
 
@@ -199,7 +201,7 @@ void DesktopAdService::openBanner(DesktopAdNetwork& network) {
     slot = &o;
   }
   context_->trace(
-      "platform.ad.shown",
+      trace_kinds::AdShown,
       {{"type", "banner"}, {"network", name}, {"show", ++shows_}, {"drawn", config_.draw}});
 }
 
@@ -212,7 +214,7 @@ void DesktopAdService::hideBanners() {
     ++hidden;
   }
   banners_.clear();
-  context_->trace("platform.banners.hidden", {{"count", hidden}});
+  context_->trace(trace_kinds::BannersHidden, {{"count", hidden}});
 }
 
 void DesktopAdService::openRewarded(DesktopAdNetwork& network,
@@ -234,7 +236,7 @@ void DesktopAdService::openRewarded(DesktopAdNetwork& network,
     *done = true;
     context_->overlays.close(*self);
     fullscreen_ = nullptr;
-    context_->trace("platform.ad.closed",
+    context_->trace(trace_kinds::AdClosed,
                     {{"type", "rewarded"}, {"network", name}, {"completed", watched}});
     if (completed) completed(watched);
   };
@@ -259,12 +261,12 @@ void DesktopAdService::openRewarded(DesktopAdNetwork& network,
   if (context_->headless() && !context_->settings().headlessRewardedCompletes) {
     ui.afterRealtime(context_->settings().interstitialCloseDelay, [finish] { finish(false); });
   }
-  context_->trace("platform.ad.shown",
+  context_->trace(trace_kinds::AdShown,
                   {{"type", "rewarded"}, {"network", name}, {"show", ++shows_}});
 }
 
 void DesktopAdService::debugLog(const std::string& text) {
-  context_->trace("platform.ads.debugLog", {{"text", text}, {"shown", config_.debug}});
+  context_->trace(trace_kinds::AdsDebugLog, {{"text", text}, {"shown", config_.debug}});
   if (!config_.debug) return;
   debugLines_.push_back(text);
   if (debugLines_.size() > kDebugLines) debugLines_.erase(debugLines_.begin());

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/trace_kinds.hpp"
+
 namespace platform {
 
 namespace {
@@ -32,13 +34,13 @@ DesktopGameServices::DesktopGameServices(std::shared_ptr<DesktopContext> context
 
 void DesktopGameServices::logIn(std::function<void(bool)> result) {
   loggedIn_ = !context_->settings().loginFails;
-  context_->trace("platform.login", {{"success", loggedIn_}});
+  context_->trace(trace_kinds::Login, {{"success", loggedIn_}});
   if (result) result(loggedIn_);
 }
 
 bool DesktopGameServices::loggedIn(const char* what, const std::string& id) {
   if (loggedIn_) return true;
-  context_->trace("platform.submission.lost",
+  context_->trace(trace_kinds::SubmissionLost,
                   {{"what", what}, {"id", id}, {"why", "not logged in"}});
   return false;
 }
@@ -55,7 +57,7 @@ void DesktopGameServices::submitAchievement(const std::string& achievementId) {
     context_->storeFailed("store an achievement");
     return;
   }
-  context_->trace("platform.achievement", {{"id", achievementId}, {"newlyUnlocked", fresh}});
+  context_->trace(trace_kinds::Achievement, {{"id", achievementId}, {"newlyUnlocked", fresh}});
 }
 
 void DesktopGameServices::submitScore(int64_t score, const std::string& leaderboardId) {
@@ -66,7 +68,7 @@ void DesktopGameServices::submitScore(int64_t score, const std::string& leaderbo
     context_->storeFailed("store a leaderboard entry");
     return;
   }
-  context_->trace("platform.score", {{"leaderboard", leaderboardId}, {"score", score}});
+  context_->trace(trace_kinds::Score, {{"leaderboard", leaderboardId}, {"score", score}});
 }
 
 std::vector<DesktopGameServices::Unlocked> DesktopGameServices::unlocked() const {
@@ -104,7 +106,7 @@ engine::SceneObject& DesktopGameServices::openView(const std::string& name,
     if (*done || !self) return;
     *done = true;
     context_->overlays.close(*self);
-    context_->trace("platform.view.closed", {{"view", name}});
+    context_->trace(trace_kinds::ViewClosed, {{"view", name}});
   };
   ui.button(o, "Close", "Close", {676, 16, 108, 44}, close).shortcuts = {engine::Key::Back};
   if (context_->headless()) ui.afterRealtime(context_->settings().headlessDialogSeconds, close);
@@ -122,7 +124,7 @@ void DesktopGameServices::showAchievements() {
     ui.label(o, "Row" + std::to_string(i), list[i].id + "   unlocked " + date(list[i].unlockedAt),
              {100, y, 600, 36}, 24.0f, engine::Align::Left);
   }
-  context_->trace("platform.view.shown", {{"view", "Achievements"}, {"rows", list.size()}});
+  context_->trace(trace_kinds::ViewShown, {{"view", "Achievements"}, {"rows", list.size()}});
 }
 
 void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
@@ -137,7 +139,7 @@ void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
                  date(list[i].submittedAt),
              {160, y, 480, 32}, 22.0f, engine::Align::Left);
   }
-  context_->trace("platform.view.shown",
+  context_->trace(trace_kinds::ViewShown,
                   {{"view", "Leaderboard"}, {"leaderboard", leaderboardId}, {"rows", list.size()}});
 }
 

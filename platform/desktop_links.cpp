@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/trace_kinds.hpp"
+
 extern char** environ;
 
 namespace platform {
@@ -76,11 +78,11 @@ bool DesktopLinks::open(const std::string& address) {
   reap();
   if (const std::string why = refusal(address); !why.empty()) {
     context_->runtime.log().warn("link refused (" + why + "): " + printable(address));
-    context_->trace("platform.link.refused", {{"address", address}, {"why", why}});
+    context_->trace(trace_kinds::LinkRefused, {{"address", address}, {"why", why}});
     return false;
   }
   if (context_->headless()) {
-    context_->trace("platform.link.recorded", {{"address", address}});
+    context_->trace(trace_kinds::LinkRecorded, {{"address", address}});
     return true;
   }
   const std::string& opener = context_->settings().opener;
@@ -91,11 +93,11 @@ bool DesktopLinks::open(const std::string& address) {
   if (rc != 0) {
     const std::string why = opener + " could not be started: " + std::strerror(rc);
     context_->runtime.log().warn("link not opened (" + why + "): " + printable(address));
-    context_->trace("platform.link.failed", {{"address", address}, {"why", why}});
+    context_->trace(trace_kinds::LinkFailed, {{"address", address}, {"why", why}});
     return false;
   }
   children_.push_back(pid);
-  context_->trace("platform.link.opened", {{"address", address}, {"opener", opener}});
+  context_->trace(trace_kinds::LinkOpened, {{"address", address}, {"opener", opener}});
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "platform/trace_kinds.hpp"
+
 namespace platform {
 
 namespace {
@@ -31,7 +33,7 @@ DesktopNotifications::DesktopNotifications(std::shared_ptr<DesktopContext> conte
 
 void DesktopNotifications::initialise(bool cancelPending) {
   if (!cancelPending) {
-    context_->trace("platform.notifications.initialise", {{"cancelled", 0}});
+    context_->trace(trace_kinds::NotificationsInitialise, {{"cancelled", 0}});
     return;
   }
   int64_t count = 0;
@@ -39,7 +41,7 @@ void DesktopNotifications::initialise(bool cancelPending) {
                     [&](const engine::SqlRow& r) { count = r.integer(0); });
   if (!context_->db->run("DELETE FROM notifications"))
     context_->storeFailed("cancel the pending notifications");
-  context_->trace("platform.notifications.initialise", {{"cancelled", count}});
+  context_->trace(trace_kinds::NotificationsInitialise, {{"cancelled", count}});
 }
 
 void DesktopNotifications::schedule(const std::string& title, const std::string& text,
@@ -55,13 +57,13 @@ void DesktopNotifications::schedule(const std::string& title, const std::string&
     context_->storeFailed("schedule a notification");
     return;
   }
-  context_->trace("platform.notification.scheduled", {{"title", title},
-                                                      {"text", text},
-                                                      {"due", due},
-                                                      {"delaySeconds", delaySeconds},
-                                                      {"smallIcon", smallIcon},
-                                                      {"largeIcon", largeIcon},
-                                                      {"data", data}});
+  context_->trace(trace_kinds::NotificationScheduled, {{"title", title},
+                                                       {"text", text},
+                                                       {"due", due},
+                                                       {"delaySeconds", delaySeconds},
+                                                       {"smallIcon", smallIcon},
+                                                       {"largeIcon", largeIcon},
+                                                       {"data", data}});
 }
 
 std::vector<Notification> DesktopNotifications::pending() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/trace_kinds.hpp"
+
 namespace platform {
 
 DesktopRatingPrompt::DesktopRatingPrompt(std::shared_ptr<DesktopContext> context, Links& links)
@@ -30,13 +32,13 @@ void DesktopRatingPrompt::setValue(const char* key, int64_t v) {
 void DesktopRatingPrompt::countLaunch() {
   const int64_t n = launches() + 1;
   setValue("launches", n);
-  context_->trace("platform.rating.launch", {{"launches", n}});
+  context_->trace(trace_kinds::RatingLaunch, {{"launches", n}});
 }
 
 void DesktopRatingPrompt::countCustomEvent() {
   const int64_t n = customEvents() + 1;
   setValue("custom_events", n);
-  context_->trace("platform.rating.event", {{"events", n}});
+  context_->trace(trace_kinds::RatingEvent, {{"events", n}});
 }
 
 bool DesktopRatingPrompt::due() const {
@@ -60,11 +62,11 @@ void DesktopRatingPrompt::sceneLoaded(const std::string& scene) {
 void DesktopRatingPrompt::showIfDue() {
   if (!allowedIn(context_->runtime.sceneName())) {
     waiting_ = true;
-    context_->trace("platform.rating.waiting", {{"scene", context_->runtime.sceneName()}});
+    context_->trace(trace_kinds::RatingWaiting, {{"scene", context_->runtime.sceneName()}});
     return;
   }
   if (shownThisRun_ || !due()) {
-    context_->trace("platform.rating.notDue");
+    context_->trace(trace_kinds::RatingNotDue);
     return;
   }
   shownThisRun_ = true;
@@ -87,7 +89,7 @@ void DesktopRatingPrompt::showIfDue() {
   if (context_->headless()) {
     ui.afterRealtime(context_->settings().headlessDialogSeconds, [this] { answered("later"); });
   }
-  context_->trace("platform.rating.shown", {{"launches", launches()}, {"events", customEvents()}});
+  context_->trace(trace_kinds::RatingShown, {{"launches", launches()}, {"events", customEvents()}});
 }
 
 void DesktopRatingPrompt::answered(const std::string& choice) {
@@ -108,7 +110,7 @@ void DesktopRatingPrompt::answered(const std::string& choice) {
   } else {
     setValue("remind_at_launch", launches() + std::max(1, context_->settings().ratingMinLaunches));
   }
-  context_->trace("platform.rating.answer", {{"answer", answer}});
+  context_->trace(trace_kinds::RatingAnswer, {{"answer", answer}});
 }
 
 }  // namespace platform

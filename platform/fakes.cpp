@@ -18,7 +18,7 @@ AdNetwork* FakeAdService::network(AdList list, int position) {
   return l[position].get();
 }
 
-FakePlatform installFakePlatform(engine::Runtime& runtime) {
+std::unique_ptr<Platform> makeFakePlatform(FakePlatform* fakes) {
   auto p = std::make_unique<Platform>();
   FakePlatform out{};
   auto ads = std::make_unique<FakeAdService>();
@@ -36,8 +36,14 @@ FakePlatform installFakePlatform(engine::Runtime& runtime) {
   auto links = std::make_unique<FakeLinks>();
   out.links = links.get();
   p->links = std::move(links);
-  runtime.addSystem(engine::SystemSlot::Platform, std::move(p));
-  return out;
+  if (fakes) *fakes = out;
+  return p;
+}
+
+FakePlatform installFakePlatform(engine::Runtime& runtime) {
+  FakePlatform fakes{};
+  runtime.addSystem(engine::SystemSlot::Platform, makeFakePlatform(&fakes));
+  return fakes;
 }
 
 }  // namespace platform

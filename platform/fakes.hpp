@@ -108,7 +108,7 @@ class FakeLinks : public Links {
   std::vector<std::string> opened;
 };
 
-// A Platform made of fakes, added to `runtime`; returns it for the test to script.
+// The fakes of a Platform, for a test to script.
 struct FakePlatform {
   FakeAdService* ads;
   FakeGameServices* games;
@@ -116,6 +116,9 @@ struct FakePlatform {
   FakeNotifications* notifications;
   FakeLinks* links;
 };
+// A Platform made of fakes; `fakes`, when given, is pointed at them.
+std::unique_ptr<Platform> makeFakePlatform(FakePlatform* fakes = nullptr);
+// For a test's own small runtime: a Platform of fakes added to `runtime`, and its fakes.
 FakePlatform installFakePlatform(engine::Runtime& runtime);
 
 }  // namespace platform

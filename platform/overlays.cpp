@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "platform/desktop_context.hpp"
+#include "platform/trace_kinds.hpp"
 
 namespace platform {
 
@@ -74,7 +75,8 @@ int64_t DesktopContext::now() const {
 }
 
 void DesktopContext::storeFailed(const std::string& what) {
-  trace("platform.store.failed", {{"what", what}, {"error", db ? db->lastError() : std::string()}});
+  trace(trace_kinds::StoreFailed,
+        {{"what", what}, {"error", db ? db->lastError() : std::string()}});
   if (std::find(failuresLogged_.begin(), failuresLogged_.end(), what) != failuresLogged_.end())
     return;
   failuresLogged_.push_back(what);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/trace_kinds.hpp"
+
 namespace platform {
 
 Platform& Platform::of(engine::Runtime& runtime) {
@@ -15,7 +17,7 @@ void Platform::onSceneLoaded(engine::Runtime& runtime) {
 }
 
 void Platform::quit(engine::Runtime& runtime) {
-  runtime.trace().emit("platform.quit");
+  runtime.trace().emit(trace_kinds::Quit);
   runtime.quit();
 }
 

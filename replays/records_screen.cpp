@@ -5,9 +5,9 @@
 
 #include "engine/runtime.hpp"
 #include "engine/text_file.hpp"
-#include "gameplay/launch_choice.hpp"
+#include "progress/launch_choice.hpp"
 #include "gameplay/replay_hand_over.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -33,10 +33,7 @@ std::string wholeSeconds(float s) {
   return text;
 }
 
-void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
+// A widget's object shown or hidden; objects themselves go through engine::show.
 template <class W>
 void show(const engine::Ref<W>& w, bool on) {
   if (w) w->object().setActive(on);

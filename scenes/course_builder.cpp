@@ -11,7 +11,7 @@
 #include "gameplay/barrel_drop.hpp"
 #include "gameplay/football_catcher.hpp"
 #include "gameplay/next_target.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "scenes/course_scenery.hpp"
 #include "scenes/course_solids.hpp"
 #include "scenes/shapes.hpp"

@@ -6,24 +6,18 @@
 #include "art/arena_meshes.hpp"
 #include "art/course_looks.hpp"
 #include "art/procedural_textures.hpp"
-#include "engine/audio.hpp"
 #include "engine/environment.hpp"
 #include "engine/mesh.hpp"
-#include "engine/physics/wheel_visuals.hpp"
-#include "engine/widgets.hpp"
-#include "gameplay/driving_buttons.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
-#include "gameplay/modal_panel.hpp"
 #include "gameplay/star_hunt.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
+#include "scenes/kit/hud.hpp"
+#include "scenes/kit/ui.hpp"
+#include "scenes/kit/vehicle_rig.hpp"
 #include "scenes/shapes.hpp"
-#include "scenes/ui_builders.hpp"
 #include "vehicle/chase_camera.hpp"
 #include "vehicle/dashboard_camera.hpp"
-#include "vehicle/engine_sound.hpp"
-#include "vehicle/mesh_damage.hpp"
 #include "vehicle/rotator.hpp"
-#include "vehicle/speedometer.hpp"
 
 namespace game::scenes {
 
@@ -31,8 +25,6 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
-using ui::button;
-using ui::widget;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kArenaSize = 360.0f;
@@ -228,12 +220,12 @@ void buildProps(engine::Runtime& rt, SceneObject& arena) {
   }
 }
 
-StarHunt& buildStars(engine::Runtime& rt, SceneObject& arena) {
+StarHunt& buildStars(engine::Runtime& rt, SceneObject& arena, float timeLimit) {
   SceneObject& group = rt.createObject("Stars", &arena);
   group.add<engine::AudioSource>();
   auto& hunt = group.add<StarHunt>();
-  hunt.timeLimit = kArenaTimeLimit;
-  hunt.chime = {"chime"};
+  hunt.timeLimit = timeLimit;
+  hunt.chime = {clips::Chime};
   const Vec3 spots[] = {
       {0.0f, 0.0f, -35.0f},       {-45.0f, 0.0f, 22.0f},      {45.0f, 0.0f, 30.0f},
       {0.0f, 0.0f, 80.0f},        {13.4f, 2.5f, 95.0f},       {kRingRadius, 0.0f, 0.0f},
@@ -257,145 +249,27 @@ StarHunt& buildStars(engine::Runtime& rt, SceneObject& arena) {
   return hunt;
 }
 
-struct Hud {
-  SceneObject* controls = nullptr;
-  SceneObject* buttons = nullptr;
-  SceneObject* pause = nullptr;
-  SceneObject* skip = nullptr;
-  SceneObject* loading = nullptr;
-  engine::Label* clock = nullptr;
-  engine::Label* speed = nullptr;
-  engine::Label* stars = nullptr;
-  engine::Toggle* settings = nullptr;
-  engine::Button* pauseButton = nullptr;
-  engine::Button* camera = nullptr;
-  engine::Button* skipButton = nullptr;
-  engine::Button* reset = nullptr;
-  engine::Button* resume = nullptr;
-  engine::Button* restart = nullptr;
-  engine::Button* menu = nullptr;
-  engine::Button* yes = nullptr;
-  engine::Button* no = nullptr;
-};
-
-engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                           engine::Rect rect, const std::string& text, engine::Key key) {
-  auto& b = button(rt, name, parent, rect, text);
-  b.holdKey = key;
-  b.color = {1.0f, 1.0f, 1.0f, 0.35f};
-  return b;
-}
-
-engine::Label& readout(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                       engine::Rect rect, const std::string& text) {
-  auto& bg = widget<engine::Panel>(rt, name, &parent, rect);
-  bg.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  auto& label = widget<engine::Label>(rt, "Value", &bg.object(), {0, 0, rect.w, rect.h});
-  label.text = text;
-  return label;
-}
-
-SceneObject& modal(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                   engine::Rect rect, const std::string& title) {
-  auto& panel = widget<engine::Panel>(rt, name, &parent, rect);
-  panel.color = {0.05f, 0.08f, 0.15f, 0.92f};
-  widget<engine::Label>(rt, "Title", &panel.object(), {0, 10, rect.w, 40}).text = title;
-  panel.object().add<ModalPanel>();
-  panel.object().setActive(false);
-  return panel.object();
-}
-
-Hud buildHud(engine::Runtime& rt) {
-  Hud h;
-  SceneObject& root = rt.createObject("HUD");
-  SceneObject& top = rt.createObject("Top", &root);
-  h.pauseButton = &button(rt, "Pause", top, {20, 8, 90, 44}, "Pause");
-  h.camera = &button(rt, "Camera", top, {120, 8, 110, 44}, "Camera");
-  h.skipButton = &button(rt, "Skip", top, {240, 8, 90, 44}, "Skip");
-  h.settings = &widget<engine::Toggle>(rt, "DrivingButtons", &top, {340, 8, 210, 44});
-  h.settings->text = "Driving buttons";
-  h.stars = &readout(rt, "StarCount", root, {650, 8, 140, 40}, "0/0");
-  h.clock = &readout(rt, "Clock", root, {650, 56, 140, 40}, "0Sec");
-  h.speed = &readout(rt, "Speed", root, {650, 104, 140, 40}, Speedometer::text(0.0f));
-
-  // The driving panel stays up: it lets the keys and a gamepad drive; the buttons on it are
-  // the setting's to show.
-  h.controls = &rt.createObject("Controls", &root);
-  h.reset = &button(rt, "Reset", *h.controls, {20, 64, 90, 40}, "Reset");
-  h.buttons = &rt.createObject("Buttons", h.controls);
-  holdButton(rt, "Left", *h.buttons, {20, 360, 100, 100}, "<", engine::Key::Left);
-  holdButton(rt, "Right", *h.buttons, {135, 360, 100, 100}, ">", engine::Key::Right);
-  holdButton(rt, "Brake", *h.buttons, {560, 360, 100, 100}, "Brake", engine::Key::Down);
-  holdButton(rt, "Gas", *h.buttons, {680, 330, 100, 130}, "Gas", engine::Key::Up);
-  h.controls->add<DrivingButtons>().buttons = h.buttons;
-
-  h.pause = &modal(rt, "Pause", root, {250, 100, 300, 280}, "Paused");
-  h.resume = &button(rt, "Resume", *h.pause, {50, 70, 200, 50}, "Resume");
-  h.restart = &button(rt, "Restart", *h.pause, {50, 135, 200, 50}, "Restart");
-  h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
-
-  h.skip = &modal(rt, "Skip", root, {250, 140, 300, 190}, "Skip this run?");
-  auto& note = widget<engine::Label>(rt, "Note", h.skip, {0, 58, 300, 30});
-  note.text = "A skipped run pays nothing.";
-  note.fontSize = 17.0f;
-  h.yes = &button(rt, "Yes", *h.skip, {30, 110, 110, 50}, "Yes");
-  h.no = &button(rt, "No", *h.skip, {160, 110, 110, 50}, "No");
-
-  auto& loading = widget<engine::Panel>(rt, "Loading", &root, {0, 0, 800, 480});
-  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
-  loading.rounding = 0.0f;
-  h.loading = &loading.object();
-  widget<engine::Label>(rt, "Text", h.loading, {0, 200, 800, 80}).text = "Loading...";
-  h.loading->add<ModalPanel>();
-  h.loading->setActive(false);
-  return h;
-}
-
-engine::AudioSource& soundSource(SceneObject& object, const char* clip) {
-  auto& source = object.add<engine::AudioSource>();
-  source.clip = {clip};
-  return source;
-}
-
-SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
-                          const Hud& hud) {
-  SceneObject& car = rt.createObject("Car" + std::to_string(number));
-  car.setTag(tags::Player);
-  car.add<engine::Rigidbody>().mass = profile.mass;
-  auto& controller = car.add<engine::VehicleController>();
-  controller.profile = profile;
-  controller.inputGate = hud.controls;
-  car.add<engine::BoxCollider>().size = profile.chassisSize;
-  const VehicleModel model = addVehicleModel(rt, car, profile, size_t(number - 1));
-  auto& wheels = car.add<engine::WheelVisuals>();
-  for (SceneObject* w : model.wheels) wheels.wheels.emplace_back(w);
-  auto& damage = car.add<MeshDamage>();
-  damage.optionalMeshList = {model.body->get<engine::MeshFilter>()};
-  damage.hardCrashSound = soundSource(car, "crash");
-  damage.lowCrashSound = soundSource(car, "thud");
-  car.add<EngineSound>().source = soundSource(car, "engine");
-  car.add<Speedometer>().label = hud.speed;
-  car.setActive(false);
-  return car;
-}
-
 }  // namespace
 
-void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles) {
+void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                   float timeLimit) {
   SceneObject& arena = rt.createObject("Arena");
   buildWorld(rt, arena);
   buildProps(rt, arena);
-  StarHunt& hunt = buildStars(rt, arena);
+  StarHunt& hunt = buildStars(rt, arena, timeLimit);
   SceneObject& start = placed(rt, "StartMark", arena, kStartMark);
 
-  const Hud hud = buildHud(rt);
+  const ArenaHud hud = buildArenaHud(rt);
   hunt.clockLabel = hud.clock;
   hunt.starsLabel = hud.stars;
 
   std::vector<engine::Ref<SceneObject>> cars;
   std::vector<Vec3> seats;
   for (size_t v = 0; v < vehicles.size(); ++v) {
-    cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], hud));
+    SceneObject& car =
+        buildVehicleRig(rt, static_cast<int>(v + 1), vehicles[v], {hud.controls, hud.speed}).car;
+    car.setActive(false);
+    cars.emplace_back(car);
     seats.push_back(driverSeat(vehicles[v]));
   }
 
@@ -430,14 +304,14 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   SceneObject& controllerObject = rt.createObject("FreeModeController");
   controllerObject.add<engine::AudioSource>();
   auto& manager = controllerObject.add<FreeModeGameManager>();
-  manager.pauseMenu = hud.pause;
+  manager.pauseMenu = hud.pause.object;
   manager.OutSideCamera = outside;
   manager.settingtoggle = hud.settings;
   manager.cameradash = dash;
   manager.maincamea = mainCamera;
   manager.greencam = gauges;
   manager.blackcam = panel;
-  manager.click = {"click"};
+  manager.click = {clips::Click};
   manager.Loading = hud.loading;
   manager.BicycleList = cars;
   manager.vehicles = cars;
@@ -447,38 +321,23 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   dash.setActive(false);
 
   using M = FreeModeGameManager;
-  ui::onPress(*hud.pauseButton, manager, &M::PauseButton, "FreeModeGameManager.PauseButton");
-  ui::onPress(*hud.camera, manager, &M::switchCameraFunction,
-              "FreeModeGameManager.switchCameraFunction");
-  ui::onPress(*hud.reset, manager, &M::ResetCar1, "FreeModeGameManager.ResetCar1");
-  ui::onPress(*hud.resume, manager, &M::resumeFunction, "FreeModeGameManager.resumeFunction");
-  ui::onPress(*hud.restart, manager, &M::restart, "FreeModeGameManager.restart");
-  ui::onPress(*hud.menu, manager, &M::Menu, "FreeModeGameManager.Menu");
-  ui::onPress(*hud.yes, manager, &M::skipLevelyesButton, "FreeModeGameManager.skipLevelyesButton");
+  ui::onPress(*hud.pauseButton, manager, GATECRASH_HANDLER(FreeModeGameManager, PauseButton));
+  ui::onPress(*hud.camera, manager, GATECRASH_HANDLER(FreeModeGameManager, switchCameraFunction));
+  ui::onPress(*hud.reset, manager, GATECRASH_HANDLER(FreeModeGameManager, ResetCar1));
+  ui::onPress(*hud.pause.resume, manager, GATECRASH_HANDLER(FreeModeGameManager, resumeFunction));
+  ui::onPress(*hud.pause.restart, manager, GATECRASH_HANDLER(FreeModeGameManager, restart));
+  ui::onPress(*hud.pause.menu, manager, GATECRASH_HANDLER(FreeModeGameManager, Menu));
+  ui::onPress(*hud.yes, manager, GATECRASH_HANDLER(FreeModeGameManager, skipLevelyesButton));
   // The controller's skip handlers leave the confirmation panel to the scene.
-  const engine::Ref<SceneObject> skip(hud.skip);
+  ui::onPress(*hud.skipButton, manager,
+              GATECRASH_HANDLER(FreeModeGameManager, skipLevelButtonClick));
+  ui::showFirst(*hud.skipButton, *hud.skip, true);
+  ui::onPress(*hud.no, manager, GATECRASH_HANDLER(FreeModeGameManager, skipLevelNoButton));
+  ui::showFirst(*hud.no, *hud.skip, false);
   const engine::Ref<M> m(manager);
-  hud.skipButton->onClick = [skip, m] {
-    if (!skip || !m) return;
-    skip->setActive(true);
-    m->skipLevelButtonClick();
-  };
-  hud.skipButton->handler = "FreeModeGameManager.skipLevelButtonClick";
-  hud.no->onClick = [skip, m] {
-    if (!skip || !m) return;
-    skip->setActive(false);
-    m->skipLevelNoButton();
-  };
-  hud.no->handler = "FreeModeGameManager.skipLevelNoButton";
   hud.settings->onValueChanged = [m](bool) {
     if (m) m->SettingTootgle();
   };
-
-  hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
-  hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
-  hud.reset->shortcuts = {engine::Key::Reset};
-  hud.camera->shortcuts = {engine::Key::Camera};
-  hud.no->shortcuts = {engine::Key::Back};
 }
 
 }  // namespace game::scenes

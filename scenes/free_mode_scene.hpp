@@ -24,9 +24,8 @@ inline constexpr const char* kArenaSkipNoButton = "HUD/Skip/No";
 inline constexpr const char* kArenaLoading = "HUD/Loading";
 inline constexpr const char* kArenaStars = "Arena/Stars";
 
-// Seconds the player has to collect every star.
-inline constexpr float kArenaTimeLimit = 180.0f;
-
-void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles);
+// `timeLimit` is the seconds the player has to collect every star.
+void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                   float timeLimit);
 
 }  // namespace game::scenes

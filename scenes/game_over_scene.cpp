@@ -2,9 +2,10 @@
 
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
-#include "gameplay/modal_panel.hpp"
 #include "gameplay/result_screen.hpp"
-#include "scenes/ui_builders.hpp"
+#include "names/game_names.hpp"
+#include "scenes/kit/dialog.hpp"
+#include "scenes/kit/ui.hpp"
 
 namespace game::scenes {
 
@@ -87,23 +88,17 @@ void buildGameOver(engine::Runtime& rt) {
   engine::Button& watch = button(rt, "Watch", buttons, {610, 346, 180, 56}, "Watch");
   watch.object().setActive(false);
 
-  auto& dialogPanel = widget<engine::Panel>(rt, "RateDialog", &canvas, {220, 120, 360, 220});
-  dialogPanel.color = {0.1f, 0.1f, 0.18f, 0.97f};
-  SceneObject& dialog = dialogPanel.object();
-  widget<engine::Label>(rt, "Question", &dialog, {0, 20, 360, 80}).text =
-      "Enjoying Gatecrash? Rate us!";
-  engine::Button& rateNow = button(rt, "RateNow", dialog, {30, 140, 140, 50}, "Rate now");
-  engine::Button& later = button(rt, "Later", dialog, {190, 140, 140, 50}, "Later");
-  dialog.add<ModalPanel>();
-  dialog.setActive(false);
+  const ui::Dialog rate = ui::dialog(rt, "RateDialog", canvas,
+                                     {{220, 120, 360, 220},
+                                      {0.1f, 0.1f, 0.18f, 0.97f},
+                                      "Enjoying Gatecrash? Rate us!",
+                                      {0, 20, 360, 80},
+                                      "Question"});
+  engine::Button& rateNow = rate.button(rt, "RateNow", {30, 140, 140, 50}, "Rate now");
+  engine::Button& later = rate.button(rt, "Later", {190, 140, 140, 50}, "Later");
 
   // Drawn last, it covers every button while a scene change waits.
-  auto& loadingPanel = widget<engine::Panel>(rt, "Loading", &canvas, {0, 0, 800, 480});
-  loadingPanel.color = {0.02f, 0.02f, 0.05f, 1.0f};
-  loadingPanel.rounding = 0.0f;
-  widget<engine::Label>(rt, "Text", &loadingPanel.object(), {0, 200, 800, 80}).text = "Loading...";
-  loadingPanel.object().add<ModalPanel>();
-  loadingPanel.object().setActive(false);
+  SceneObject& loading = ui::loadingPanel(rt, canvas);
 
   SceneObject& result = rt.createObject("Result");
   result.add<engine::AudioSource>();
@@ -111,14 +106,14 @@ void buildGameOver(engine::Runtime& rt) {
   screen.crash = crash;
   screen.timeUp = timeUp;
   screen.levelComplete = complete;
-  screen.loading = loadingPanel.object();
+  screen.loading = loading;
   screen.earningTxt = earning.object();
   screen.totalEarningTxt = total.object();
   screen.timeTxt = time.object();
-  screen.dialog = dialog;
-  screen.levelCompleteClip = {"fanfare"};
-  screen.CrashClip = {"crash"};
-  screen.click = {"click"};
+  screen.dialog = rate.object();
+  screen.levelCompleteClip = {clips::Fanfare};
+  screen.CrashClip = {clips::Crash};
+  screen.click = {clips::Click};
   screen.next = next.object();
   screen.timeTrial = trial;
   screen.runTimeTxt = runTime.object();
@@ -129,13 +124,13 @@ void buildGameOver(engine::Runtime& rt) {
   screen.watch = watch.object();
   screen.restartButton = restart;
 
-  ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
-  ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");
-  ui::onPress(raceGhost, screen, &FinalGameOver::RaceTheGhost, "FinalGameOver.RaceTheGhost");
-  ui::onPress(watch, screen, &FinalGameOver::Watch, "FinalGameOver.Watch");
-  ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
-  ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
-  ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");
+  ui::onPress(next, screen, GATECRASH_HANDLER(FinalGameOver, Next));
+  ui::onPress(restart, screen, GATECRASH_HANDLER(FinalGameOver, Restart));
+  ui::onPress(raceGhost, screen, GATECRASH_HANDLER(FinalGameOver, RaceTheGhost));
+  ui::onPress(watch, screen, GATECRASH_HANDLER(FinalGameOver, Watch));
+  ui::onPress(menu, screen, GATECRASH_HANDLER(FinalGameOver, mainMenu));
+  ui::onPress(rateNow, screen, GATECRASH_HANDLER(FinalGameOver, rateusnow));
+  ui::onPress(later, screen, GATECRASH_HANDLER(FinalGameOver, rateuslater));
   // Enter presses the control in focus: Next, or Restart where Next is hidden, and a dialog's
   // first answer. Escape takes the main menu, and in the rate dialog its last answer.
   menu.shortcuts = {engine::Key::Back};

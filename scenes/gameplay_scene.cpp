@@ -1,31 +1,25 @@
 #include "scenes/gameplay_scene.hpp"
 
 #include "art/course/dust.hpp"
-#include "engine/audio.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/particles.hpp"
-#include "engine/physics/wheel_visuals.hpp"
-#include "engine/widgets.hpp"
 #include "gameplay/checkpoint_sequence.hpp"
 #include "gameplay/countdown_timer.hpp"
-#include "gameplay/driving_buttons.hpp"
 #include "gameplay/level_controller.hpp"
-#include "gameplay/modal_panel.hpp"
 #include "gameplay/prop_points.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "gameplay/vehicle_triggers.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "scenes/course_builder.hpp"
+#include "scenes/kit/hud.hpp"
+#include "scenes/kit/ui.hpp"
+#include "scenes/kit/vehicle_rig.hpp"
 #include "scenes/options_ui.hpp"
 #include "scenes/shapes.hpp"
-#include "scenes/ui_builders.hpp"
 #include "vehicle/chase_camera.hpp"
 #include "vehicle/crash_sparks.hpp"
 #include "vehicle/direction_arrow.hpp"
-#include "vehicle/engine_sound.hpp"
-#include "vehicle/mesh_damage.hpp"
 #include "vehicle/sinking.hpp"
-#include "vehicle/speedometer.hpp"
 #include "vehicle/wheel_dust.hpp"
 
 namespace game::scenes {
@@ -38,123 +32,6 @@ using engine::Vec3;
 constexpr float kGroundSize = 3000.0f;
 constexpr float kGroundCentreZ = 1100.0f;
 constexpr float kGroundCell = 500.0f;
-// The top of the HUD: below the banner's strip (50 reference pixels) with a margin.
-constexpr float kBelowBanner = 56.0f;
-
-using ui::button;
-using ui::widget;
-
-// An audio source on `object` with the clip it plays.
-engine::AudioSource& soundSource(SceneObject& object, const char* clip) {
-  auto& source = object.add<engine::AudioSource>();
-  source.clip = {clip};
-  return source;
-}
-
-engine::Button& holdButton(engine::Runtime& rt, const std::string& name, SceneObject& parent,
-                           engine::Rect rect, const std::string& text, engine::Key key) {
-  auto& b = button(rt, name, parent, rect, text);
-  b.holdKey = key;
-  b.color = {1.0f, 1.0f, 1.0f, 0.35f};
-  return b;
-}
-
-struct Hud {
-  SceneObject* root = nullptr;
-  SceneObject* controls = nullptr;
-  SceneObject* pause = nullptr;
-  SceneObject* loading = nullptr;
-  SceneObject* counter = nullptr;
-  engine::Label* clock = nullptr;
-  engine::Label* speed = nullptr;
-  engine::Label* split = nullptr;
-  SceneObject* splitPanel = nullptr;
-  engine::Label* score = nullptr;
-  engine::Label* go = nullptr;
-  SceneObject* clockBg = nullptr;
-  SceneObject* scoreBg = nullptr;
-  engine::Button* pauseButton = nullptr;
-  engine::Button* options = nullptr;
-  engine::Button* resume = nullptr;
-  engine::Button* restart = nullptr;
-  engine::Button* menu = nullptr;
-  engine::Button* reset = nullptr;
-};
-
-Hud buildHud(engine::Runtime& rt) {
-  Hud h;
-  h.root = &rt.createObject("HUD");
-  // Everything at the top sits below the banner strip, which an ad may fill edge to edge.
-  auto& scoreBg = widget<engine::Panel>(rt, "ScoreBg", h.root, {650, kBelowBanner, 140, 44});
-  scoreBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  h.scoreBg = &scoreBg.object();
-  auto& caption = widget<engine::Label>(rt, "Caption", &scoreBg.object(), {6, 0, 62, 44});
-  caption.text = "Score";
-  caption.fontSize = 16.0f;
-  caption.align = engine::Align::Left;
-  caption.color = {0.85f, 0.88f, 0.95f, 1.0f};
-  h.score = &widget<engine::Label>(rt, "Score", &scoreBg.object(), {62, 0, 74, 44});
-  h.score->text = "0";
-  h.score->align = engine::Align::Right;
-  auto& clockBg = widget<engine::Panel>(rt, "ClockBg", h.root, {650, kBelowBanner + 50, 140, 40});
-  clockBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  h.clockBg = &clockBg.object();
-  h.clock = &widget<engine::Label>(rt, "Clock", &clockBg.object(), {0, 0, 140, 40});
-  h.clock->text = "0Sec";
-  // The speed under the clock, beside the road rather than over it.
-  auto& speedBg = widget<engine::Panel>(rt, "SpeedBg", h.root, {650, kBelowBanner + 94, 140, 40});
-  speedBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  h.speed = &widget<engine::Label>(rt, "Speed", &speedBg.object(), {0, 0, 140, 40});
-  h.speed->text = Speedometer::text(0.0f);
-  auto& splitBg = widget<engine::Panel>(rt, "SplitBg", h.root, {505, kBelowBanner + 50, 140, 40});
-  splitBg.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  h.split = &widget<engine::Label>(rt, "Split", &splitBg.object(), {0, 0, 140, 40});
-  h.splitPanel = &splitBg.object();
-  h.splitPanel->setActive(false);
-
-  // The countdown sits high and to the left, beside the pause button: the vehicle and the road
-  // ahead of it run up the middle of the view.
-  auto& counter = widget<engine::Panel>(rt, "Counter", h.root, {125, kBelowBanner, 90, 70});
-  counter.color = {0.0f, 0.0f, 0.0f, 0.5f};
-  h.counter = &counter.object();
-  h.go = &widget<engine::Label>(rt, "Go", h.counter, {0, 0, 90, 70});
-  h.go->text = "3";
-  h.go->fontSize = 40.0f;
-
-  h.controls = &rt.createObject("Controls", h.root);
-  // The buttons are the "Control" setting's to show; the panel alone lets keys drive.
-  SceneObject& buttons = rt.createObject("Buttons", h.controls);
-  holdButton(rt, "Left", buttons, {20, 360, 100, 100}, "<", engine::Key::Left);
-  holdButton(rt, "Right", buttons, {135, 360, 100, 100}, ">", engine::Key::Right);
-  holdButton(rt, "Brake", buttons, {560, 360, 100, 100}, "Brake", engine::Key::Down);
-  holdButton(rt, "Gas", buttons, {680, 330, 100, 130}, "Gas", engine::Key::Up);
-  h.controls->add<DrivingButtons>().buttons = buttons;
-  h.reset = &button(rt, "Reset", *h.controls, {20, kBelowBanner + 52, 90, 40}, "Reset");
-  h.controls->setActive(false);
-
-  h.pauseButton = &button(rt, "PauseButton", *h.root, {20, kBelowBanner, 90, 44}, "Pause");
-
-  auto& pause = widget<engine::Panel>(rt, "Pause", h.root, {250, 70, 300, 345});
-  pause.color = {0.05f, 0.08f, 0.15f, 0.92f};
-  h.pause = &pause.object();
-  widget<engine::Label>(rt, "Title", h.pause, {0, 10, 300, 40}).text = "Paused";
-  h.resume = &button(rt, "Resume", *h.pause, {50, 70, 200, 50}, "Resume");
-  h.restart = &button(rt, "Restart", *h.pause, {50, 135, 200, 50}, "Restart");
-  h.menu = &button(rt, "MainMenu", *h.pause, {50, 200, 200, 50}, "Main Menu");
-  h.options = &button(rt, "Options", *h.pause, {50, 265, 200, 50}, "Options");
-  h.pause->add<ModalPanel>();
-  h.pause->setActive(false);
-
-  auto& loading = widget<engine::Panel>(rt, "Loading", h.root, {0, 0, 800, 480});
-  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
-  loading.rounding = 0.0f;
-  h.loading = &loading.object();
-  widget<engine::Label>(rt, "Text", h.loading, {0, 200, 800, 80}).text = "Loading...";
-  h.loading->add<ModalPanel>();
-  h.loading->setActive(false);
-  return h;
-}
-
 // A hidden effect object: shown, it sets its particles off, and once they have played out it
 // hides itself again, so the next showing plays it again.
 engine::ParticleEmitter& hiddenEffect(engine::Runtime& rt, const std::string& name,
@@ -269,33 +146,9 @@ SceneObject& dustStream(engine::Runtime& rt, const std::string& name, SceneObjec
 }
 
 SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::VehicleProfile& profile,
-                          const Hud& hud, SceneObject& mainCamera, SceneObject& marker) {
-  SceneObject& car = rt.createObject("Car" + std::to_string(number));
-  car.setTag(tags::Player);
-  auto& rb = car.add<engine::Rigidbody>();
-  rb.mass = profile.mass;
-  auto& controller = car.add<engine::VehicleController>();
-  controller.profile = profile;
-  controller.inputGate = hud.controls;
-  controller.setEnabled(false);
-  car.add<engine::BoxCollider>().size = profile.chassisSize;
-
-  // The first child carries the view of the finish, shown when the vehicle is frozen there.
-  SceneObject& view = rt.createObject("FinishView", &car);
-  view.setLocalPosition({4.5f, 1.6f, 6.5f});
-  view.lookAt(car.position());
-  view.add<engine::Camera>().depth = 1;
-  view.setActive(false);
-
-  const VehicleModel model = addVehicleModel(rt, car, profile, size_t(number - 1));
-  auto& wheels = car.add<engine::WheelVisuals>();
-  for (SceneObject* w : model.wheels) wheels.wheels.emplace_back(w);
-  auto& damage = car.add<MeshDamage>();
-  damage.optionalMeshList = {model.body->get<engine::MeshFilter>()};
-  damage.hardCrashSound = soundSource(car, "crash");
-  damage.lowCrashSound = soundSource(car, "thud");
-  car.add<EngineSound>().source = soundSource(car, "engine");
-  car.add<Speedometer>().label = hud.speed;
+                          const LevelHud& hud, SceneObject& mainCamera, SceneObject& marker) {
+  SceneObject& car =
+      buildVehicleRig(rt, number, profile, {hud.controls, hud.speed, true, true}).car;
 
   const float top = roofAboveChassis(profile);
   // Where the bumper strikes, raised a little so the chase camera sees it over the bonnet.
@@ -334,8 +187,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   confetti.palette = {rgb(1.0f, 0.2f, 0.3f), rgb(1.0f, 0.85f, 0.1f), rgb(0.2f, 0.8f, 0.3f),
                       rgb(0.25f, 0.5f, 1.0f), rgb(0.9f, 0.3f, 0.9f)};
   handler.endparticle = confetti.object();
-  handler.ballhit = soundSource(car, "thud");
-  handler.checkpoint = soundSource(car, "chime");
+  handler.ballhit = soundSource(car, clips::Thud);
+  handler.checkpoint = soundSource(car, clips::Chime);
   handler.mainCamera = mainCamera;
 
   car.add<LookAtCheckPoint>();
@@ -350,8 +203,8 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   auto& sinking = car.add<Sinking>();
   sinking.spray = sinkSpray(rt, car);
   sinking.smoke = sinkSmoke(rt, car);
-  sinking.splash = soundSource(car, "splash");
-  sinking.sizzle = soundSource(car, "sizzle");
+  sinking.splash = soundSource(car, clips::Splash);
+  sinking.sizzle = soundSource(car, clips::Sizzle);
   auto& dust = car.add<WheelDust>();
   dust.emitters = {nullptr, nullptr, dustStream(rt, "DustLeft", car),
                    dustStream(rt, "DustRight", car)};
@@ -404,7 +257,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   marker.setPosition({0.0f, -20.0f, 0.0f});
   addMesh(marker, cylinderMesh(0.15f, 2.5f), rgb(1.0f, 1.0f, 1.0f));
 
-  const Hud hud = buildHud(rt);
+  const LevelHud hud = buildLevelHud(rt);
 
   std::vector<engine::Ref<SceneObject>> cars;
   for (size_t v = 0; v < vehicles.size(); ++v) {
@@ -437,11 +290,11 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   SceneObject& controllerObject = rt.createObject("LevelController");
   controllerObject.add<engine::AudioSource>();
   auto& level = controllerObject.add<HudCameraScript>();
-  level.pauseMenu = hud.pause;
+  level.pauseMenu = hud.pause.object;
   level.OutSideCamera = camera;
   level.timeRemaning = hud.clock;
   level.scoreshow = hud.score;
-  level.click = {"click"};
+  level.click = {clips::Click};
   level.Loading = hud.loading;
   level.loaderspawnobj = spawns;
   level.Cars = cars;
@@ -472,23 +325,16 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   recorder.splitPanel = hud.splitPanel;
   recorder.options = options;
 
-  using H = HudCameraScript;
-  ui::onPress(*hud.pauseButton, level, &H::pauseFunction, "HudCameraScript.pauseFunction");
-  ui::onPress(*hud.resume, level, &H::resumeFunction, "HudCameraScript.resumeFunction");
-  ui::onPress(*hud.restart, level, &H::restart, "HudCameraScript.restart");
-  ui::onPress(*hud.menu, level, &H::Menu, "HudCameraScript.Menu");
-  ui::onPress(*hud.reset, level, &H::ResetCar1, "HudCameraScript.ResetCar1");
-  // P or Escape pauses, and the same again resumes; R lifts the vehicle back onto its wheels.
-  hud.pauseButton->shortcuts = {engine::Key::Pause, engine::Key::Back};
-  // Enter or a gamepad's A at the countdown is no request to pause.
-  hud.pauseButton->takesFocus = false;
-  hud.resume->shortcuts = {engine::Key::Pause, engine::Key::Back};
-  hud.reset->shortcuts = {engine::Key::Reset};
+  ui::onPress(*hud.pauseButton, level, GATECRASH_HANDLER(HudCameraScript, pauseFunction));
+  ui::onPress(*hud.pause.resume, level, GATECRASH_HANDLER(HudCameraScript, resumeFunction));
+  ui::onPress(*hud.pause.restart, level, GATECRASH_HANDLER(HudCameraScript, restart));
+  ui::onPress(*hud.pause.menu, level, GATECRASH_HANDLER(HudCameraScript, Menu));
+  ui::onPress(*hud.reset, level, GATECRASH_HANDLER(HudCameraScript, ResetCar1));
 
   // The options cover the game while it stays paused, and hand back to the pause panel.
   OptionsPanel& optionsPanel = buildOptionsPanel(rt, *hud.root, std::move(options));
-  optionsPanel.covered = {engine::Ref<SceneObject>(*hud.pause)};
-  ui::onPress(*hud.options, optionsPanel, &OptionsPanel::Open, "OptionsPanel.Open");
+  optionsPanel.covered = {engine::Ref<SceneObject>(*hud.pause.object)};
+  ui::onPress(*hud.options, optionsPanel, GATECRASH_HANDLER(OptionsPanel, Open));
 }
 
 }  // namespace game::scenes

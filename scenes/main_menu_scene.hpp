@@ -3,16 +3,12 @@
 // selection), their dialogs, the garage's turntable, the cameras and the world behind them;
 // and the object paths scripts and tests press.
 
-#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "content/level_course.hpp"
-#include "content/links.hpp"
-#include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "progress/options_file.hpp"
+#include "scenes/game_content.hpp"
 
 namespace game::scenes {
 
@@ -69,14 +65,7 @@ inline constexpr const char* kMenuLoading = "Canvas/Loading";
 // The level button of level `n` (1 to 10): five on each of the two pages.
 std::string levelButtonPath(int n);
 
-// Coins to unlock each vehicle, in garage order; the first is free.
-inline constexpr std::array<int32_t, 6> kVehiclePrices = {0, 300, 600, 1000, 1500, 2200};
-
-// Returns the canvas, for what other builders add to it.
-engine::SceneObject& buildMainMenu(engine::Runtime& rt,
-                                   const std::vector<engine::VehicleProfile>& vehicles,
-                                   const std::vector<content::LevelCourse>& places,
-                                   const content::Links& links,
-                                   std::shared_ptr<OptionsFile> options = nullptr);
+void buildMainMenu(engine::Runtime& rt, const GameContent& content,
+                   std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game::scenes

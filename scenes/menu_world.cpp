@@ -5,7 +5,7 @@
 
 #include "art/course/geometry.hpp"
 #include "art/course_looks.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/course_scenery.hpp"
 #include "scenes/shapes.hpp"

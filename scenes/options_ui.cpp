@@ -3,7 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/modal_panel.hpp"
-#include "scenes/ui_builders.hpp"
+#include "scenes/kit/ui.hpp"
 
 namespace game::scenes {
 
@@ -56,78 +56,81 @@ Row row(engine::Runtime& rt, SceneObject& page, const std::string& name, int i,
   return {&o, y};
 }
 
+using PanelHandler = ui::Handler<void (OptionsPanel::*)()>;
+
 // A value between a minus and a plus button.
-engine::Label& stepper(engine::Runtime& rt, const Row& r, OptionsPanel& panel,
-                       void (OptionsPanel::*down)(), void (OptionsPanel::*up)(),
-                       const std::string& handler) {
+engine::Label& stepper(engine::Runtime& rt, const Row& r, OptionsPanel& panel, PanelHandler down,
+                       PanelHandler up) {
   auto& minus = button(rt, "Down", *r.object, {400, r.y, 50, 36}, "-");
   minus.color = kSmall;
-  onPress(minus, panel, down, "OptionsPanel." + handler + "Down");
+  onPress(minus, panel, down);
   auto& value = text(rt, "Value", *r.object, {455, r.y, 130, 36}, "", 24.0f, engine::Align::Center);
   auto& plus = button(rt, "Up", *r.object, {590, r.y, 50, 36}, "+");
   plus.color = kSmall;
-  onPress(plus, panel, up, "OptionsPanel." + handler + "Up");
+  onPress(plus, panel, up);
   return value;
 }
 
 engine::Button& switcher(engine::Runtime& rt, const Row& r, OptionsPanel& panel,
-                         void (OptionsPanel::*method)(), const std::string& handler) {
+                         PanelHandler handler) {
   auto& b = button(rt, "Switch", *r.object, {455, r.y, 130, 36}, "");
   b.fontSize = 22.0f;
-  onPress(b, panel, method, "OptionsPanel." + handler);
+  onPress(b, panel, handler);
   return b;
 }
 
 void buildSoundPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
-  using P = OptionsPanel;
-  panel.masterValue = &stepper(rt, row(rt, page, "Volume", 0, "Volume"), panel, &P::MasterDown,
-                               &P::MasterUp, "Master");
-  panel.effectsValue = &stepper(rt, row(rt, page, "Effects", 1, "Effects"), panel, &P::EffectsDown,
-                                &P::EffectsUp, "Effects");
+  panel.masterValue = &stepper(rt, row(rt, page, "Volume", 0, "Volume"), panel,
+                               GATECRASH_HANDLER(OptionsPanel, MasterDown),
+                               GATECRASH_HANDLER(OptionsPanel, MasterUp));
+  panel.effectsValue = &stepper(rt, row(rt, page, "Effects", 1, "Effects"), panel,
+                                GATECRASH_HANDLER(OptionsPanel, EffectsDown),
+                                GATECRASH_HANDLER(OptionsPanel, EffectsUp));
   panel.engineValue = &stepper(rt, row(rt, page, "Engine", 2, "Engine sound"), panel,
-                               &P::EngineDown, &P::EngineUp, "Engine");
+                               GATECRASH_HANDLER(OptionsPanel, EngineDown),
+                               GATECRASH_HANDLER(OptionsPanel, EngineUp));
   panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 3, "On-screen controls"),
-                                  panel, &P::ToggleControl, "ToggleControl");
+                                  panel, GATECRASH_HANDLER(OptionsPanel, ToggleControl));
   panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 4, "Stick dead zone"), panel,
-                                 &P::DeadZoneDown, &P::DeadZoneUp, "DeadZone");
-  panel.ghostButton =
-      &switcher(rt, row(rt, page, "Ghost", 5, "Ghost"), panel, &P::ToggleGhost, "ToggleGhost");
+                                 GATECRASH_HANDLER(OptionsPanel, DeadZoneDown),
+                                 GATECRASH_HANDLER(OptionsPanel, DeadZoneUp));
+  panel.ghostButton = &switcher(rt, row(rt, page, "Ghost", 5, "Ghost"), panel,
+                                GATECRASH_HANDLER(OptionsPanel, ToggleGhost));
 }
 
 void buildScreenPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
-  using P = OptionsPanel;
   panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 0, "Full screen"), panel,
-                                     &P::ToggleFullscreen, "ToggleFullscreen");
+                                     GATECRASH_HANDLER(OptionsPanel, ToggleFullscreen));
   panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 1, "Window size"), panel,
-                             &P::SmallerWindow, &P::LargerWindow, "Window");
+                             GATECRASH_HANDLER(OptionsPanel, SmallerWindow),
+                             GATECRASH_HANDLER(OptionsPanel, LargerWindow));
   const Row quality = row(rt, page, "Quality", 2, "Quality");
-  panel.qualityValue =
-      &stepper(rt, quality, panel, &P::QualityDown, &P::QualityUp, "Quality");
+  panel.qualityValue = &stepper(rt, quality, panel, GATECRASH_HANDLER(OptionsPanel, QualityDown),
+                                GATECRASH_HANDLER(OptionsPanel, QualityUp));
   // What Auto picked, beside it.
   panel.qualityNow = &text(rt, "Now", *quality.object, {650, quality.y, 140, 36}, "", 20.0f,
                            engine::Align::Left);
   panel.frameLimitValue = &stepper(rt, row(rt, page, "FrameLimit", 3, "Frame limit"), panel,
-                                   &P::FrameLimitDown, &P::FrameLimitUp, "FrameLimit");
+                                   GATECRASH_HANDLER(OptionsPanel, FrameLimitDown),
+                                   GATECRASH_HANDLER(OptionsPanel, FrameLimitUp));
   panel.vsyncButton = &switcher(rt, row(rt, page, "VSync", 4, "VSync"), panel,
-                                &P::ToggleVsync, "ToggleVsync");
+                                GATECRASH_HANDLER(OptionsPanel, ToggleVsync));
 }
 
 // The tabs of the three pages, along the foot of the panel; the open page's is lit.
 void buildTabs(engine::Runtime& rt, SceneObject& panelObject, OptionsPanel& panel) {
-  using P = OptionsPanel;
   SceneObject& tabs = rt.createObject("Tabs", &panelObject);
   const struct {
     const char* name;
-    const char* shown;
-    void (P::*show)();
-  } pages[] = {{"Sound", "Sound", &P::ShowSound},
-               {"Screen", "Screen", &P::ShowScreen},
-               {"Controls", "Controls", &P::ShowControls}};
+    PanelHandler show;
+  } pages[] = {{"Sound", GATECRASH_HANDLER(OptionsPanel, ShowSound)},
+               {"Screen", GATECRASH_HANDLER(OptionsPanel, ShowScreen)},
+               {"Controls", GATECRASH_HANDLER(OptionsPanel, ShowControls)}};
   float x = 30.0f;
   for (const auto& page : pages) {
-    auto& tab = button(rt, page.name, tabs, {x, 414, 116, 52}, page.shown);
+    auto& tab = button(rt, page.name, tabs, {x, 414, 116, 52}, page.name);
     tab.fontSize = 21.0f;
-    onPress(tab, panel, page.show, std::string("OptionsPanel.Show") + page.name);
+    onPress(tab, panel, page.show);
     panel.tabs.push_back(&tab);
     x += 122.0f;
   }
@@ -150,11 +153,7 @@ void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& pan
                        {270.0f + 160.0f * float(s), y, 150, 26}, "");
       b.fontSize = 18.0f;
       b.color = kSmall;
-      engine::Ref<OptionsPanel> ref(panel);
-      b.onClick = [ref, i, s] {
-        if (OptionsPanel* p = ref.get()) p->Rebind(i, s);
-      };
-      b.handler = "OptionsPanel.Rebind";
+      onPress(b, panel, GATECRASH_HANDLER(OptionsPanel, Rebind), i, s);
       panel.bindingButtons[i][size_t(s)] = &b;
     }
   }
@@ -195,10 +194,10 @@ OptionsPanel& buildOptionsPanel(engine::Runtime& rt, SceneObject& parent,
   panel.status = &text(rt, "Status", o, {0, 392, 800, 20}, "", 18.0f, engine::Align::Center);
   auto& defaults = button(rt, "Defaults", o, {408, 414, 170, 52}, "Defaults");
   defaults.color = kSmall;
-  onPress(defaults, panel, &OptionsPanel::ResetDefaults, "OptionsPanel.ResetDefaults");
+  onPress(defaults, panel, GATECRASH_HANDLER(OptionsPanel, ResetDefaults));
   auto& back = button(rt, "Back", o, {590, 414, 180, 52}, "Back");
   back.shortcuts = {engine::Key::Back};
-  onPress(back, panel, &OptionsPanel::Back, "OptionsPanel.Back");
+  onPress(back, panel, GATECRASH_HANDLER(OptionsPanel, Back));
   o.setActive(false);
   return panel;
 }

@@ -5,8 +5,8 @@
 #include "gameplay/modal_panel.hpp"
 #include "menus/multires.hpp"
 #include "replays/records_screen.hpp"
-#include "scenes/game_scenes.hpp"
-#include "scenes/ui_builders.hpp"
+#include "scenes/kit/dialog.hpp"
+#include "scenes/kit/ui.hpp"
 
 namespace game::scenes {
 
@@ -60,16 +60,6 @@ RecordsScreen::VehicleRow vehicleRow(engine::Runtime& rt, SceneObject& detail, s
   return r;
 }
 
-// Binds a press of `b` to `method(index)` of `screen`, named as `gatecrash tree` lists it.
-void onPressAt(engine::Button& b, RecordsScreen& screen, void (RecordsScreen::*method)(size_t),
-               const std::string& name, size_t index) {
-  engine::Ref<RecordsScreen> target(screen);
-  b.onClick = [target, method, index] {
-    if (RecordsScreen* s = target.get()) (s->*method)(index);
-  };
-  b.handler = "RecordsScreen." + name + "(" + std::to_string(index) + ")";
-}
-
 }  // namespace
 
 std::string recordsCoursePath(size_t index) {
@@ -85,7 +75,8 @@ std::string recordsFilePath(size_t row, const std::string& part) {
 }
 
 void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& courses,
-                  const std::vector<engine::VehicleProfile>& vehicles) {
+                  const std::vector<engine::VehicleProfile>& vehicles,
+                  const ReplayWorld::SetUp& worldSetUp) {
   SceneObject& canvas = rt.createObject("Canvas");
   auto& background = widget<engine::Panel>(rt, "Background", &canvas, {0, 0, 800, 480});
   background.color = {0.08f, 0.12f, 0.22f, 1.0f};
@@ -116,9 +107,10 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   auto& import = button(rt, "Import", bottom, {560, 8, 230, 54}, "Race a file...");
   import.fontSize = 22.0f;
 
-  const ui::Dialog question = ui::dialog(rt, "DeleteDialog", canvas, {190, 120, 420, 230}, "");
-  auto& yes = ui::dialogButton(rt, question, "Yes", {40, 150, 150, 56}, "Delete");
-  auto& no = ui::dialogButton(rt, question, "No", {230, 150, 150, 56}, "Keep it");
+  const ui::Dialog question =
+      ui::dialog(rt, "DeleteDialog", canvas, ui::veiledCard({190, 120, 420, 230}, ""));
+  auto& yes = question.button(rt, "Yes", {40, 150, 150, 56}, "Delete");
+  auto& no = question.button(rt, "No", {230, 150, 150, 56}, "Keep it");
   no.color = ui::kQuiet;
   no.shortcuts = {Key::Back};
 
@@ -159,12 +151,12 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   auto& screen = screenObject.add<RecordsScreen>();
   screen.courses = courses;
   for (const auto& v : vehicles) screen.vehicleNames.push_back(v.name);
-  screen.worldSetUp = setUpReplayWorld;
+  screen.worldSetUp = worldSetUp;
   screen.courseTitle = courseTitle;
   screen.medalTimes = medalTimes;
   screen.status = status;
-  screen.deleteDialog = *question.object;
-  screen.deleteText = question.object->find("Text")->get<engine::Label>();
+  screen.deleteDialog = question.object();
+  screen.deleteText = question.object().find("Text")->get<engine::Label>();
   screen.importPanel = importPanel.object();
   screen.importNote = importNote;
   screen.fileRows = fileRows;
@@ -172,28 +164,27 @@ void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& cours
   screen.makingFill = fill;
   screen.loading = loading;
 
-  using S = RecordsScreen;
   for (size_t i = 0; i < courses.size(); ++i) {
     auto& b = button(rt, "Course" + std::to_string(i + 1), list.object(),
                      {4, 4 + kCourseStep * float(i), 150, 38}, courses[i].name);
     b.fontSize = 19.0f;
-    onPressAt(b, screen, &S::ShowCourse, "ShowCourse", i);
+    ui::onPress(b, screen, GATECRASH_HANDLER(RecordsScreen, ShowCourse), i);
     screen.courseButtons.emplace_back(b);
   }
   for (size_t v = 0; v < vehicles.size(); ++v) {
     RecordsScreen::VehicleRow row = vehicleRow(rt, detail.object(), v);
-    onPressAt(*row.watch, screen, &S::Watch, "Watch", v);
-    onPressAt(*row.race, screen, &S::Race, "Race", v);
-    onPressAt(*row.remove, screen, &S::Delete, "Delete", v);
+    ui::onPress(*row.watch, screen, GATECRASH_HANDLER(RecordsScreen, Watch), v);
+    ui::onPress(*row.race, screen, GATECRASH_HANDLER(RecordsScreen, Race), v);
+    ui::onPress(*row.remove, screen, GATECRASH_HANDLER(RecordsScreen, Delete), v);
     screen.rows.push_back(row);
   }
   for (size_t i = 0; i < fileRows.size(); ++i)
-    onPressAt(*fileRows[i].race, screen, &S::RaceFile, "RaceFile", i);
-  ui::onPress(back, screen, &S::Back, "RecordsScreen.Back");
-  ui::onPress(import, screen, &S::Import, "RecordsScreen.Import");
-  ui::onPress(yes, screen, &S::DeleteYes, "RecordsScreen.DeleteYes");
-  ui::onPress(no, screen, &S::DeleteNo, "RecordsScreen.DeleteNo");
-  ui::onPress(close, screen, &S::CloseImport, "RecordsScreen.CloseImport");
+    ui::onPress(*fileRows[i].race, screen, GATECRASH_HANDLER(RecordsScreen, RaceFile), i);
+  ui::onPress(back, screen, GATECRASH_HANDLER(RecordsScreen, Back));
+  ui::onPress(import, screen, GATECRASH_HANDLER(RecordsScreen, Import));
+  ui::onPress(yes, screen, GATECRASH_HANDLER(RecordsScreen, DeleteYes));
+  ui::onPress(no, screen, GATECRASH_HANDLER(RecordsScreen, DeleteNo));
+  ui::onPress(close, screen, GATECRASH_HANDLER(RecordsScreen, CloseImport));
 }
 
 }  // namespace game::scenes

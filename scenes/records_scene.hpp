@@ -9,6 +9,7 @@
 #include "content/course_list.hpp"
 #include "engine/physics/vehicle_profile.hpp"
 #include "engine/runtime.hpp"
+#include "replays/replay_world.hpp"
 
 namespace game::scenes {
 
@@ -31,7 +32,9 @@ std::string recordsRowPath(size_t vehicle, const std::string& part);
 // The text or the Race button of the import panel's row `row` (from 0): "Text" or "Race".
 std::string recordsFilePath(size_t row, const std::string& part);
 
+// `worldSetUp` makes the world a run is watched or raced again in.
 void buildRecords(engine::Runtime& rt, const std::vector<content::Course>& courses,
-                  const std::vector<engine::VehicleProfile>& vehicles);
+                  const std::vector<engine::VehicleProfile>& vehicles,
+                  const ReplayWorld::SetUp& worldSetUp);
 
 }  // namespace game::scenes

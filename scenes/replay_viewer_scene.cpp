@@ -6,10 +6,10 @@
 #include "engine/widgets.hpp"
 #include "menus/multires.hpp"
 #include "replays/replay_viewer.hpp"
-#include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/shapes.hpp"
-#include "scenes/ui_builders.hpp"
+#include "scenes/kit/dialog.hpp"
+#include "scenes/kit/ui.hpp"
 
 namespace game::scenes {
 
@@ -73,7 +73,8 @@ engine::Panel& progressBar(engine::Runtime& rt, SceneObject& parent, const std::
 }  // namespace
 
 void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& courses,
-                       const std::vector<engine::VehicleProfile>& vehicles) {
+                       const std::vector<engine::VehicleProfile>& vehicles,
+                       const ReplayWorld::SetUp& worldSetUp) {
   SceneObject& canvas = rt.createObject("Canvas");
   // The whole picture: drags over it turn the orbiting camera.
   auto& picture = widget<engine::Image>(rt, "Picture", &canvas, {0, 0, 800, 480});
@@ -122,18 +123,16 @@ void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& 
   engine::Panel& busyFill = progressBar(rt, busyPanel.object(), "Bar", {24, 60, 252, 14});
   busyPanel.object().setActive(false);
 
-  const ui::Dialog problem = ui::dialog(rt, "Problem", canvas, {160, 130, 480, 220}, "");
-  auto& problemBack = ui::dialogButton(rt, problem, "Back", {165, 150, 150, 56}, "Back");
+  const ui::Dialog problem =
+      ui::dialog(rt, "Problem", canvas, ui::veiledCard({160, 130, 480, 220}, ""));
+  auto& problemBack = problem.button(rt, "Back", {165, 150, 150, 56}, "Back");
   problemBack.shortcuts = {Key::Back};
 
   SceneObject& viewerObject = rt.createObject("ReplayViewer");
   viewerObject.add<engine::AudioSource>();
   auto& viewer = viewerObject.add<ReplayViewer>();
   // The viewer's world moves its particles as the level's does in a window.
-  viewer.worldSetUp = [](engine::Runtime& world) {
-    world.addSystem(engine::SystemSlot::Effects, std::make_unique<engine::ParticleSystem>());
-    return setUpReplayWorld(world);
-  };
+  viewer.worldSetUp = worldSetUp;
   viewer.chaseOnly = {kChaseArrow};
   for (const auto& v : vehicles) {
     viewer.seats.push_back(driverSeat(v));
@@ -158,20 +157,19 @@ void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& 
   viewer.pictureDrag = pictureDrag;
   viewer.busy = busyPanel.object();
   viewer.busyFill = busyFill;
-  viewer.problem = *problem.object;
-  viewer.problemText = problem.object->find("Text")->get<engine::Label>();
+  viewer.problem = problem.object();
+  viewer.problemText = problem.object().find("Text")->get<engine::Label>();
 
-  using V = ReplayViewer;
-  ui::onPress(back, viewer, &V::Back, "ReplayViewer.Back");
-  ui::onPress(problemBack, viewer, &V::Back, "ReplayViewer.Back");
-  ui::onPress(restart, viewer, &V::Restart, "ReplayViewer.Restart");
-  ui::onPress(jumpBack, viewer, &V::JumpBack, "ReplayViewer.JumpBack");
-  ui::onPress(play, viewer, &V::PlayPause, "ReplayViewer.PlayPause");
-  ui::onPress(step, viewer, &V::StepFrame, "ReplayViewer.StepFrame");
-  ui::onPress(jumpForward, viewer, &V::JumpForward, "ReplayViewer.JumpForward");
-  ui::onPress(slower, viewer, &V::Slower, "ReplayViewer.Slower");
-  ui::onPress(faster, viewer, &V::Faster, "ReplayViewer.Faster");
-  ui::onPress(camera, viewer, &V::NextCamera, "ReplayViewer.NextCamera");
+  ui::onPress(back, viewer, GATECRASH_HANDLER(ReplayViewer, Back));
+  ui::onPress(problemBack, viewer, GATECRASH_HANDLER(ReplayViewer, Back));
+  ui::onPress(restart, viewer, GATECRASH_HANDLER(ReplayViewer, Restart));
+  ui::onPress(jumpBack, viewer, GATECRASH_HANDLER(ReplayViewer, JumpBack));
+  ui::onPress(play, viewer, GATECRASH_HANDLER(ReplayViewer, PlayPause));
+  ui::onPress(step, viewer, GATECRASH_HANDLER(ReplayViewer, StepFrame));
+  ui::onPress(jumpForward, viewer, GATECRASH_HANDLER(ReplayViewer, JumpForward));
+  ui::onPress(slower, viewer, GATECRASH_HANDLER(ReplayViewer, Slower));
+  ui::onPress(faster, viewer, GATECRASH_HANDLER(ReplayViewer, Faster));
+  ui::onPress(camera, viewer, GATECRASH_HANDLER(ReplayViewer, NextCamera));
 }
 
 }  // namespace game::scenes

@@ -9,6 +9,7 @@
 #include "engine/input.hpp"
 #include "engine/physics/vehicle_profile.hpp"
 #include "engine/runtime.hpp"
+#include "replays/replay_world.hpp"
 
 namespace game::scenes {
 
@@ -47,7 +48,9 @@ inline constexpr std::array<ViewerKey, 9> kViewerKeys = {{
     {"Back", engine::Key::Back, engine::Key::Count, "back to where the replay was opened from"},
 }};
 
+// `worldSetUp` makes the world the run plays in, its particles moving as a level's do.
 void buildReplayViewer(engine::Runtime& rt, const std::vector<content::Course>& courses,
-                       const std::vector<engine::VehicleProfile>& vehicles);
+                       const std::vector<engine::VehicleProfile>& vehicles,
+                       const ReplayWorld::SetUp& worldSetUp);
 
 }  // namespace game::scenes

@@ -4,9 +4,9 @@
 #include "engine/widgets.hpp"
 #include "menus/game_icon.hpp"
 #include "menus/splash_controller.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
+#include "scenes/kit/ui.hpp"
 #include "scenes/menu_world.hpp"
-#include "scenes/ui_builders.hpp"
 #include "services/service_objects.hpp"
 #include "vehicle/vehicle_follower.hpp"
 
@@ -64,7 +64,7 @@ void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>&
   auto& skip = widget<engine::Button>(rt, "Skip", &card, {0, 0, 800, 480});
   skip.color = {0.0f, 0.0f, 0.0f, 0.0f};
   skip.takesFocus = false;
-  ui::onPress(skip, splash, &SplashController::Skip, "SplashController.Skip");
+  ui::onPress(skip, splash, GATECRASH_HANDLER(SplashController, Skip));
 }
 
 }  // namespace game::scenes

@@ -5,7 +5,7 @@
 
 #include "engine/mesh_builders.hpp"
 #include "engine/widgets.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 
@@ -138,11 +138,9 @@ void buildPanel(engine::Runtime& rt) {
 
 }  // namespace
 
-void registerTestTrack(engine::Runtime& runtime) {
-  runtime.registerScene(scene_names::TestTrack, [](engine::Runtime& rt) {
-    buildCourse(rt);
-    buildPanel(rt);
-  });
+void buildTestTrack(engine::Runtime& rt) {
+  buildCourse(rt);
+  buildPanel(rt);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 
 namespace game {
 
-// Registers the scene "TestTrack".
-void registerTestTrack(engine::Runtime& runtime);
+// Builds the scene "TestTrack".
+void buildTestTrack(engine::Runtime& rt);
 
 }  // namespace game

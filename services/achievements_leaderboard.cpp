@@ -1,6 +1,7 @@
 #include "services/achievements_leaderboard.hpp"
 
 #include "engine/runtime.hpp"
+#include "names/trace_kinds.hpp"
 #include "platform/services.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -23,13 +24,13 @@ std::string serviceId(LeaderboardId) { return "Score"; }
 
 void AchievementsLeaderboard::onCreate() {
   if (Instance && Instance.get() != this) {
-    runtime().trace().emit("games.duplicate", {{"object", object().path()}});
+    runtime().trace().emit(trace_kinds::GamesDuplicate, {{"object", object().path()}});
     runtime().destroy(object());
   } else {
     Instance = this;
     runtime().dontDestroyOnLoad(object());
   }
-  runtime().trace().emit("games.login", nlohmann::json::object());
+  runtime().trace().emit(trace_kinds::GamesLogin, nlohmann::json::object());
   engine::Ref<AchievementsLeaderboard> self(this);
   platform::Platform::of(runtime()).games->logIn([self](bool success) {
     if (self) self->LoginResult(success);
@@ -51,7 +52,7 @@ const T* AchievementsLeaderboard::entry(const std::vector<T>& list, int32_t inde
 void AchievementsLeaderboard::SubmitAchievement(int32_t achievementID) {
   const AchievementId* id = entry(allAchievements, achievementID, "achievement");
   if (!id) return;
-  runtime().trace().emit("games.achievement", {{"id", serviceId(*id)}});
+  runtime().trace().emit(trace_kinds::GamesAchievement, {{"id", serviceId(*id)}});
   platform::Platform::of(runtime()).games->submitAchievement(serviceId(*id));
 }
 
@@ -61,19 +62,20 @@ void AchievementsLeaderboard::SubmitLeaderboard(int32_t leaderboardID) {
   const int64_t score = progress::get(prefs, progress::Score);
   const LeaderboardId* id = entry(allLeaderboards, leaderboardID, "leaderboard");
   if (!id) return;
-  runtime().trace().emit("games.score", {{"leaderboard", serviceId(*id)}, {"score", score}});
+  runtime().trace().emit(trace_kinds::GamesScore,
+                         {{"leaderboard", serviceId(*id)}, {"score", score}});
   platform::Platform::of(runtime()).games->submitScore(score, serviceId(*id));
 }
 
 void AchievementsLeaderboard::ShowAchievement() {
-  runtime().trace().emit("games.showAchievements", nlohmann::json::object());
+  runtime().trace().emit(trace_kinds::GamesShowAchievements, nlohmann::json::object());
   platform::Platform::of(runtime()).games->showAchievements();
 }
 
 void AchievementsLeaderboard::ShowLeaderboard(int32_t leaderboardID) {
   const LeaderboardId* id = entry(allLeaderboards, leaderboardID, "leaderboard");
   if (!id) return;
-  runtime().trace().emit("games.showLeaderboard", {{"leaderboard", serviceId(*id)}});
+  runtime().trace().emit(trace_kinds::GamesShowLeaderboard, {{"leaderboard", serviceId(*id)}});
   platform::Platform::of(runtime()).games->showLeaderboard(serviceId(*id));
 }
 

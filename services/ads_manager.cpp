@@ -1,6 +1,7 @@
 #include "services/ads_manager.hpp"
 
 #include "engine/runtime.hpp"
+#include "names/trace_kinds.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -14,7 +15,7 @@ platform::Platform& AdsManager::services() { return platform::Platform::of(runti
 void AdsManager::onCreate() {
   if (Instance && Instance.get() != this) {
     duplicate_ = true;
-    runtime().trace().emit("ads.duplicate", {{"object", object().path()}});
+    runtime().trace().emit(trace_kinds::AdsDuplicate, {{"object", object().path()}});
     runtime().destroy(object());
   } else {
     Instance = this;
@@ -23,9 +24,9 @@ void AdsManager::onCreate() {
   auto& p = services();
   p.ads->initialise();
   p.notifications->initialise(true);
-  runtime().trace().emit("notifications.initialise", {{"cancelPending", true}});
+  runtime().trace().emit(trace_kinds::NotificationsInitialise, {{"cancelPending", true}});
   p.rating->showIfDue();
-  runtime().trace().emit("rating.showIfDue", nlohmann::json::object());
+  runtime().trace().emit(trace_kinds::RatingShowIfDue, nlohmann::json::object());
 }
 
 void AdsManager::onStart() {
@@ -33,8 +34,9 @@ void AdsManager::onStart() {
   const int64_t delay = int64_t{hours} * 3600 + int64_t{minutes} * 60 + seconds;
   services().notifications->schedule(gameName, notificationBody, delay, "icon_0", "icon_1",
                                      "Opened from Plinth Notification");
-  runtime().trace().emit("notifications.schedule",
-                         {{"title", gameName}, {"text", notificationBody}, {"delaySeconds", delay}});
+  runtime().trace().emit(
+      trace_kinds::NotificationsSchedule,
+      {{"title", gameName}, {"text", notificationBody}, {"delaySeconds", delay}});
 }
 
 platform::AdNetwork* AdsManager::networkAt(platform::AdList list, int position) {
@@ -51,7 +53,8 @@ platform::AdNetwork* AdsManager::networkAt(platform::AdList list, int position) 
 bool AdsManager::tryInterstitial(int position) {
   platform::AdNetwork* n = networkAt(platform::AdList::Interstitial, position);
   if (!n || !n->interstitialAvailable()) return false;
-  runtime().trace().emit("ads.interstitial", {{"network", n->name()}, {"position", position}});
+  runtime().trace().emit(trace_kinds::AdsInterstitial,
+                         {{"network", n->name()}, {"position", position}});
   engine::Ref<AdsManager> self(this);
   n->showInterstitial([self](const std::string& advertiser) {
     if (self) self->InterstitialClosed(advertiser);
@@ -60,13 +63,13 @@ bool AdsManager::tryInterstitial(int position) {
 }
 
 void AdsManager::waterfall(const char* operation, int first, int second) {
-  runtime().trace().emit("ads.call", {{"op", operation}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", operation}});
   if (tryInterstitial(first)) return;
   tryInterstitial(second);
 }
 
 void AdsManager::single(const char* operation, int position) {
-  runtime().trace().emit("ads.call", {{"op", operation}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", operation}});
   tryInterstitial(position);
 }
 
@@ -83,15 +86,15 @@ void AdsManager::FacebookInterstitial() { single("FacebookInterstitial", 3); }
 void AdsManager::ApplovinInterstitial() { single("ApplovinInterstitial", 4); }
 
 void AdsManager::ShowInterstitial() {
-  runtime().trace().emit("ads.call", {{"op", "ShowInterstitial"}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", "ShowInterstitial"}});
   services().ads->showInterstitialAnyNetwork();
 }
 
 void AdsManager::banner(const char* operation, int position) {
-  runtime().trace().emit("ads.call", {{"op", operation}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", operation}});
   platform::AdNetwork* n = networkAt(platform::AdList::Banner, position);
   if (!n || !n->bannerAvailable()) return;
-  runtime().trace().emit("ads.banner", {{"network", n->name()}, {"position", position}});
+  runtime().trace().emit(trace_kinds::AdsBanner, {{"network", n->name()}, {"position", position}});
   n->showBanner();
 }
 
@@ -100,12 +103,12 @@ void AdsManager::ShowBannerApplovin() { banner("ShowBannerApplovin", 1); }
 void AdsManager::ShowBannerIronSource() { banner("ShowBannerIronSource", 2); }
 
 void AdsManager::HideBanner() {
-  runtime().trace().emit("ads.call", {{"op", "HideBanner"}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", "HideBanner"}});
   services().ads->hideBanners();
 }
 
 void AdsManager::InterstitialClosed(const std::string& advertiser) {
-  runtime().trace().emit("ads.closed", {{"network", advertiser}});
+  runtime().trace().emit(trace_kinds::AdsClosed, {{"network", advertiser}});
   auto& ads = *services().ads;
   if (!ads.debugMode()) return;
   const std::string text = "Interstitial closed from: " + advertiser + " -> Resume Game ";
@@ -114,11 +117,12 @@ void AdsManager::InterstitialClosed(const std::string& advertiser) {
 }
 
 void AdsManager::ShowRewardedVideo() {
-  runtime().trace().emit("ads.call", {{"op", "ShowRewardedVideo"}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", "ShowRewardedVideo"}});
   for (int position = 0; position <= 4; ++position) {
     platform::AdNetwork* n = networkAt(platform::AdList::Rewarded, position);
     if (!n || !n->rewardedAvailable()) continue;
-    runtime().trace().emit("ads.rewarded", {{"network", n->name()}, {"position", position}});
+    runtime().trace().emit(trace_kinds::AdsRewarded,
+                           {{"network", n->name()}, {"position", position}});
     engine::Ref<AdsManager> self(this);
     n->showRewarded([self](bool completed) {
       if (self) self->CompleteMethod(completed);
@@ -128,13 +132,13 @@ void AdsManager::ShowRewardedVideo() {
 }
 
 void AdsManager::CompleteMethod(bool completed) {
-  runtime().trace().emit("ads.rewarded.done", {{"completed", completed}});
+  runtime().trace().emit(trace_kinds::AdsRewardedDone, {{"completed", completed}});
   if (!completed) return;
   progress::add(runtime().prefs(), progress::TotalEarning, kRewardCoins);
 }
 
 void AdsManager::IncreaseCustomEvents() {
-  runtime().trace().emit("ads.call", {{"op", "IncreaseCustomEvents"}});
+  runtime().trace().emit(trace_kinds::AdsCall, {{"op", "IncreaseCustomEvents"}});
   services().rating->countCustomEvent();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/runtime.hpp"
-#include "progress/progress_keys.hpp"
 #include "vehicle/follow_step.hpp"
 
 namespace game {
@@ -33,11 +32,9 @@ void SmoothFollowCSharp::onCreate() {
   instance = this;
 }
 
-void SmoothFollowCSharp::onStart() {
-  const int32_t vehicle = progress::get(runtime().prefs(), progress::Vehicle);
-  // A stored number outside the list keeps whatever target the scene gave the camera.
-  if (vehicle < 1 || static_cast<size_t>(vehicle) > vehicles.size()) return;
-  const auto index = static_cast<size_t>(vehicle) - 1;
+void SmoothFollowCSharp::follow(size_t index) {
+  // An index outside the list keeps whatever target the scene gave the camera.
+  if (index >= vehicles.size()) return;
   target = vehicles[index];
   if (index < framings.size()) {
     distance = framings[index].distance;

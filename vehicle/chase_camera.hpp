@@ -21,8 +21,9 @@ struct ChaseFraming {
 // and aimed so the horizon keeps its place. A car gets 7.5 m back and 3 m up, as it always did.
 ChaseFraming chaseFramingFor(float length, float roof, float ground);
 
-// SmoothFollowCSharp: the chase camera that follows the vehicle picked in the garage. It never
-// passes into solid things: it is pulled in toward the point it looks at instead.
+// SmoothFollowCSharp: the chase camera that follows the vehicle picked in the garage, which
+// the scene's controller hands it as the scene starts. It never passes into solid things: it is
+// pulled in toward the point it looks at instead.
 class SmoothFollowCSharp : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> target;
@@ -37,8 +38,10 @@ class SmoothFollowCSharp : public engine::Behaviour {
   inline static engine::Ref<SmoothFollowCSharp> instance;
 
   void onCreate() override;
-  void onStart() override;
   void onUpdate() override;
+
+  // Follows entry `index` of `vehicles`, with its framing.
+  void follow(size_t index);
 
   // Puts the camera on the vehicle and lifts it; the next follow step drops it in behind.
   void ResetCar1();

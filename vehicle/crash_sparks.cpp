@@ -1,7 +1,7 @@
 #include "vehicle/crash_sparks.hpp"
 
 #include "engine/particles.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

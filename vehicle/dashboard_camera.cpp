@@ -1,15 +1,15 @@
 #include "vehicle/dashboard_camera.hpp"
 
+#include <algorithm>
+
 #include "engine/runtime.hpp"
-#include "progress/progress_keys.hpp"
 
 namespace game {
 
 // After the frame's moves, so the view never lags a frame behind the body it sits in.
 void DashboardCamera::onLateUpdate() {
-  const int32_t stored = progress::get(runtime().prefs(), progress::Vehicle);
   const size_t count = std::min(vehicles.size(), seats.size());
-  const size_t i = stored >= 1 && static_cast<size_t>(stored) <= count ? stored - 1 : 0;
+  const size_t i = vehicle < count ? vehicle : 0;
   if (i >= count || !vehicles[i]) return;
   const engine::SceneObject& car = *vehicles[i];
   object().setPosition(car.position() + car.rotation() * seats[i]);

@@ -1,7 +1,7 @@
 #include "vehicle/direction_arrow.hpp"
 
 #include "engine/runtime.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

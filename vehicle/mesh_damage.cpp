@@ -6,7 +6,7 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "vehicle/dent.hpp"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/runtime.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 
 namespace game {
 

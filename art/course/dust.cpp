@@ -16,7 +16,7 @@ using engine::Vec3;
 }  // namespace
 
 LevelDust levelDust(const LevelCourse& course, engine::SceneObject& group) {
-  const LevelSetting& s = content::levelSetting(course.setting.kind);
+  const LevelSetting& s = course.setting.place;
   const Vec3 pale = glm::mix(Vec3(s.groundBase), Vec3(1.0f), 0.25f);
   return {group, roadPoints(course), roads::outerHalfWidth(roadStyle(course)),
           engine::Color(pale, 0.32f)};

@@ -290,7 +290,7 @@ void scatterHorizon(const LevelSetting& setting, const Path& path, Dice& dice, S
 }  // namespace
 
 Scenery scatterScenery(const LevelCourse& course) {
-  const LevelSetting& setting = content::levelSetting(course.setting.kind);
+  const LevelSetting& setting = course.setting.place;
   const Path path = roadPath(course);
   Scenery out;
   if (path.size() < 2) return out;

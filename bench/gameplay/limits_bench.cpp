@@ -13,6 +13,7 @@
 
 #include "../common/ratio_main.hpp"
 #include "headless_game.hpp"
+#include "names/game_names.hpp"
 
 namespace {
 
@@ -94,7 +95,7 @@ void playTenSeconds(benchmark::State& state, int level) {
     gameplaytest::HeadlessGame game;
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), level, 1, 1);
-    game.rt.startScene("GamePlay");
+    game.rt.startScene(game::scene_names::GamePlay);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < kFrames; ++frame) game.rt.frame(gameplaytest::HeadlessGame::kStep);

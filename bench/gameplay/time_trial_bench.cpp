@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "../common/ratio_main.hpp"
+#include "app/assembly.hpp"
 #include "content/content_error.hpp"
 #include "engine/render/window.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "headless_game.hpp"
+#include "names/game_names.hpp"
 
 namespace {
 
@@ -17,7 +19,7 @@ struct Level {
   explicit Level(bool recording) {
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), 10, 1, 1);
-    game.rt.startScene("GamePlay");
+    game.rt.startScene(game::scene_names::GamePlay);
     if (auto* r = game::RunRecorder::instance.get()) r->setEnabled(recording);
     game.rt.runFor(10.0, gameplaytest::HeadlessGame::kStep);
   }
@@ -58,8 +60,9 @@ void drawnFrames(benchmark::State& state, bool ghost) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
   game::applyLaunchChoice(game.rt.prefs(), 1, 1, 1);
-  game.rt.startScene("GamePlay");
+  game.rt.startScene(game::scene_names::GamePlay);
   // Into the drive, each frame finished so no queue of drawn frames is left for the loop.
   for (int i = 0; i < 360; ++i) {
     game.rt.frame(gameplaytest::HeadlessGame::kStep);
@@ -98,8 +101,8 @@ void BM_FileSizesOf120s(benchmark::State& state) {
     gameplaytest::HeadlessGame game;
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), 10, 1, 1);
-    game.rt.startScene("GamePlay");
-    while (game.rt.sceneName() == "GamePlay" && game.rt.clock().time() < 400.0) {
+    game.rt.startScene(game::scene_names::GamePlay);
+    while (game.rt.sceneName() == game::scene_names::GamePlay && game.rt.clock().time() < 400.0) {
       game.rt.frame(gameplaytest::HeadlessGame::kStep);
       const auto* r = game::RunRecorder::instance.get();
       if (r && r->run().steps > 0 && run.steps == 0) {

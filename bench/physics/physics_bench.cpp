@@ -13,14 +13,15 @@
 #include <memory>
 #include <string>
 
+#include "app/assembly.hpp"
 #include "content/vehicle_profiles.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
-#include "gameplay/launch_choice.hpp"
+#include "names/game_names.hpp"
 #include "platform/fakes.hpp"
-#include "scenes/game_scenes.hpp"
+#include "progress/launch_choice.hpp"
 #include "services/service_objects.hpp"
 
 namespace {
@@ -201,15 +202,16 @@ void BM_LevelPhysics(benchmark::State& state) {
     Runtime rt;
     auto& physics = rt.addSystem(SystemSlot::Physics, std::make_unique<TimedPhysics>());
     platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
     rt.addSystem(SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
     rt.addSystem(SystemSlot::Ui, std::make_unique<FocusNavigation>());
     rt.trace().setRecording(false);
     game::applyLaunchChoice(rt.prefs(), level, 1, 1);
-    rt.startScene("GamePlay");
+    rt.startScene(game::scene_names::GamePlay);
     state.ResumeTiming();
-    while (rt.sceneName() == "GamePlay" && rt.clock().time() < 400.0) rt.frame(kStep);
+    while (rt.sceneName() == game::scene_names::GamePlay && rt.clock().time() < 400.0)
+      rt.frame(kStep);
     spent += physics.spent;
     simulated += physics.simulated;
   }

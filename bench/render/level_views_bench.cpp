@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../common/ratio_main.hpp"
+#include "app/assembly.hpp"
 #include "art/course_looks.hpp"
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
@@ -24,6 +25,7 @@
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "headless_game.hpp"
+#include "names/game_names.hpp"
 #include "scenes/course_builder.hpp"
 
 namespace {
@@ -45,12 +47,13 @@ struct LevelView {
     std::string error;
     window = engine::openWindow(game.rt, options, error);
     if (!window) return;
+    app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), level, 1, 1);
-    game.rt.startScene("GamePlay");
+    game.rt.startScene(game::scene_names::GamePlay);
     setDrawing(false);
   }
-  bool playing() const { return game.rt.sceneName() == "GamePlay"; }
+  bool playing() const { return game.rt.sceneName() == game::scene_names::GamePlay; }
   void setDrawing(bool on) {
     window->renderer().setDrawing(on);
     window->ui().setDrawing(on);
@@ -218,8 +221,9 @@ void BM_ClearOnly(benchmark::State& state) {
 }
 
 const game::content::LevelCourse& course(int level) {
-  static const auto levels =
-      game::content::loadLevels(game::content::contentDirectory() + "/levels", 10);
+  const std::string dir = game::content::contentDirectory();
+  static const auto levels = game::content::loadLevels(
+      dir + "/levels", 10, game::content::loadPlaces(dir + "/places.json"));
   return levels[static_cast<size_t>(level - 1)];
 }
 

@@ -10,11 +10,13 @@
 #include <cstdlib>
 
 #include "../common/ratio_main.hpp"
+#include "app/assembly.hpp"
 #include "content/content_error.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "headless_game.hpp"
+#include "names/game_names.hpp"
 #include "scenes/test_track.hpp"
 
 namespace {
@@ -42,10 +44,11 @@ struct Track {
     std::string error;
     window = engine::openWindow(rt, options, error);
     if (!window) return;
+    app::addSystems(rt, app::Systems{.window = window->takeSystems()});
     window->renderer().setDrawing(scene);
     window->ui().setDrawing(ui);
-    game::registerTestTrack(rt);
-    rt.startScene("TestTrack");
+    rt.registerScene(game::scene_names::TestTrack, game::buildTestTrack);
+    rt.startScene(game::scene_names::TestTrack);
     rt.setToggle("Canvas/Panel/Orbit", false);  // the same view every frame
     for (int i = 0; i < 3; ++i) frame();        // uploads and font atlas out of the way
   }
@@ -95,9 +98,10 @@ struct LevelView {
     std::string error;
     window = engine::openWindow(game.rt, options, error);
     if (!window) return;
+    app::addSystems(game.rt, app::Systems{.window = window->takeSystems()});
     game.rt.trace().setRecording(false);
     game::applyLaunchChoice(game.rt.prefs(), kLevel, 1, 1);
-    game.rt.startScene("GamePlay");
+    game.rt.startScene(game::scene_names::GamePlay);
     // Driving there is not what is measured: the picture is only drawn at the end.
     window->renderer().setDrawing(false);
     window->ui().setDrawing(false);

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "../common/ratio_main.hpp"
-#include "engine/particles.hpp"
+#include "app/assembly.hpp"
 #include "headless_game.hpp"
 #include "replays/replay_world.hpp"
 
@@ -14,11 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The world as the viewer builds it: its particles move as a window's do.
-bool viewerWorld(engine::Runtime& world) {
-  world.addSystem(engine::SystemSlot::Effects, std::make_unique<engine::ParticleSystem>());
-  return game::setUpReplayWorld(world);
-}
 
 const std::shared_ptr<const game::Replay>& longestRun() {
   static const std::shared_ptr<const game::Replay> longest = [] {
@@ -34,7 +29,7 @@ const std::shared_ptr<const game::Replay>& longestRun() {
 
 std::unique_ptr<game::ReplayWorld> startWorld(benchmark::State& state) {
   std::string error;
-  auto world = game::ReplayWorld::start(longestRun(), viewerWorld, error);
+  auto world = game::ReplayWorld::start(longestRun(), app::setUpViewerWorld, error);
   if (!world) state.SkipWithError(error.c_str());
   return world;
 }

@@ -52,6 +52,25 @@ auto BulletPhysics::World::sideOf(const btCollisionObject* co, int child) -> Sid
   return s;
 }
 
+uint32_t BulletPhysics::World::recordId(const btCollisionObject* co) {
+  if (co->getUserIndex() == kBody) return static_cast<const BodyRec*>(co->getUserPointer())->id;
+  return static_cast<const ColliderRec*>(co->getUserPointer())->id;
+}
+
+bool BulletPhysics::World::stillBefore(const btCollisionObject* co) {
+  if (co->getUserIndex() == kBody) return !static_cast<const BodyRec*>(co->getUserPointer())->activeBefore;
+  const auto* c = static_cast<const ColliderRec*>(co->getUserPointer());
+  // A carried trigger sleeps and wakes with its body before the substep (followHost).
+  return c->host ? !c->host->activeBefore : !co->isActive();
+}
+
+// Bullet tests no pair of two sleeping objects: such a pair's manifold is as the last substep
+// found it, and so is whether it touches. A pair that touched then is taken as touching again
+// by its key alone, without its contacts, which only a new touch reports.
+bool BulletPhysics::World::frozen(const btCollisionObject* a, const btCollisionObject* b) {
+  return stillBefore(a) && stillBefore(b);
+}
+
 void BulletPhysics::World::gatherTouches(std::vector<Touch>& triggers,
                                          std::vector<Touch>& contacts) {
   const int count = dispatcher.getNumManifolds();
@@ -70,6 +89,14 @@ void BulletPhysics::World::gatherTouches(std::vector<Touch>& triggers,
           ka == kTrigger &&
           (kb != kTrigger || static_cast<ColliderRec*>(a->getUserPointer())->id <
                                  static_cast<ColliderRec*>(b->getUserPointer())->id);
+      if (frozen(a, b)) {
+        const uint64_t key = triggerIsA ? pairKey(recordId(a), recordId(b))
+                                        : pairKey(recordId(b), recordId(a));
+        if (std::binary_search(triggerKeys.begin(), triggerKeys.end(), key)) {
+          triggers.push_back(Touch{key, {}, {}, {}});
+          continue;
+        }
+      }
       int child = -2;
       for (int i = 0; i < points; ++i) {
         const btManifoldPoint& pt = pm->getContactPoint(i);
@@ -86,6 +113,14 @@ void BulletPhysics::World::gatherTouches(std::vector<Touch>& triggers,
       t.key = pairKey(t.low.id, t.high.id);
       triggers.push_back(std::move(t));
       continue;
+    }
+    if (frozen(a, b)) {
+      const uint32_t ia = recordId(a), ib = recordId(b);
+      const uint64_t key = pairKey(std::min(ia, ib), std::max(ia, ib));
+      if (std::binary_search(contactKeys.begin(), contactKeys.end(), key)) {
+        contacts.push_back(Touch{key, {}, {}, {}});
+        continue;
+      }
     }
     Touch t;
     bool flip = false;
@@ -141,6 +176,7 @@ void BulletPhysics::World::sweepTriggers(std::vector<Touch>& triggers) {
 
 // Sorts touches by pair and merges the contacts of one pair.
 void BulletPhysics::World::mergeTouches(std::vector<Touch>& touches) {
+  if (touches.size() < 2) return;  // stable_sort would take a buffer even for one
   std::stable_sort(touches.begin(), touches.end(),
                    [](const Touch& a, const Touch& b) { return a.key < b.key; });
   size_t out = 0;

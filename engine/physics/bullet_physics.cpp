@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/bullet_world.hpp"
+#include "engine/trace_kinds.hpp"
 
 namespace engine {
 
@@ -48,6 +49,7 @@ void BulletPhysics::World::addBody(Rigidbody& rb) {
   rec->ref = Ref<Rigidbody>(rb);
   rec->rb = &rb;
   rec->object = &rb.object();
+  watch(*rec->object);
   rec->compound = std::make_unique<btCompoundShape>(true, 0);
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rec->compound.get());
   rec->body = std::make_unique<btRigidBody>(info);
@@ -90,6 +92,7 @@ void BulletPhysics::World::addCollider(Collider& c) {
   rec->ref = Ref<Collider>(c);
   rec->collider = &c;
   rec->object = &c.object();
+  watch(*rec->object);
   if (dynamic_cast<BoxCollider*>(&c)) rec->kind = ShapeKind::Box;
   if (dynamic_cast<SphereCollider*>(&c)) rec->kind = ShapeKind::Sphere;
   if (dynamic_cast<CapsuleCollider*>(&c)) rec->kind = ShapeKind::Capsule;
@@ -132,8 +135,23 @@ void BulletPhysics::World::pruneExpired() {
   }
 }
 
+void BulletPhysics::World::watch(SceneObject& o) {
+  o.watchPlacement();
+  runtime = &o.runtime();
+}
+
+bool BulletPhysics::World::upToDate() const {
+  if (topologyDirty || !runtime || runtime->watchedMoves() != mirroredMoves) return false;
+  if (tuningChanged()) return false;
+  return std::none_of(colliders.begin(), colliders.end(),
+                      [this](const auto& c) { return fieldsChanged(*c); });
+}
+
 // Brings the world up to date with the components: built shapes, homes, modes, placements.
+// A query between steps finds it so at less cost when nothing it holds was added, removed or
+// moved since and no collider or vehicle was changed: the shapes it hits are all that count.
 void BulletPhysics::World::prepare(bool stepping) {
+  if (!stepping && upToDate()) return;
   pruneExpired();
   if (topologyDirty) bindVehicles();
   retuneVehicles();
@@ -145,6 +163,7 @@ void BulletPhysics::World::prepare(bool stepping) {
     pushPlacement(*b, stepping);
   }
   buildVehicles();
+  if (runtime) mirroredMoves = runtime->watchedMoves();
 }
 
 void BulletPhysics::World::substep(float h) {
@@ -153,20 +172,21 @@ void BulletPhysics::World::substep(float h) {
     b->before = b->body->getWorldTransform();
     b->velocityBefore = b->body->getLinearVelocity();
     b->spinBefore = b->body->getAngularVelocity();
+    b->activeBefore = b->body->isActive();
     for (ColliderRec* c : b->triggers) followHost(*c);
   }
   world.stepSimulation(h, 0, h);
   ++substeps;
   afterSubstep(h);
 
-  std::vector<Touch> triggers;
-  std::vector<Touch> contacts;
-  gatherTouches(triggers, contacts);
-  sweepTriggers(triggers);
-  mergeTouches(triggers);
-  mergeTouches(contacts);
-  queueEntries(triggers, triggerKeys, true);
-  queueEntries(contacts, contactKeys, false);
+  triggerTouches.clear();
+  contactTouches.clear();
+  gatherTouches(triggerTouches, contactTouches);
+  sweepTriggers(triggerTouches);
+  mergeTouches(triggerTouches);
+  mergeTouches(contactTouches);
+  queueEntries(triggerTouches, triggerKeys, true);
+  queueEntries(contactTouches, contactKeys, false);
 }
 
 void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
@@ -178,6 +198,8 @@ void BulletPhysics::World::step(double dt, std::vector<SceneObject*>& righted) {
   rightVehicles(righted);
   writeBackBodies();
   writeBackVehicles();
+  // The moves written back are the world's own: the next query need not take them in again.
+  if (runtime) mirroredMoves = runtime->watchedMoves();
   settleStaticTriggers();
   deliver();
 }
@@ -198,7 +220,8 @@ void BulletPhysics::onFixedStep(Runtime& runtime, double dt) {
   if (dt <= 0.0) return;
   std::vector<SceneObject*> righted;
   world_->step(dt, righted);
-  for (SceneObject* o : righted) runtime.trace().emit("vehicle.righted", {{"path", o->path()}});
+  for (SceneObject* o : righted)
+    runtime.trace().emit(trace_kinds::VehicleRighted, {{"path", o->path()}});
 }
 
 std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& direction,

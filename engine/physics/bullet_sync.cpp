@@ -91,7 +91,7 @@ void BulletPhysics::World::unplace(ColliderRec& c) {
 void BulletPhysics::World::place(ColliderRec& c, BodyRec* host) {
   c.host = host;
   c.placed = true;
-  c.stamp = placementStamp(*c.object);
+  c.stamp = c.object->worldVersion();
   c.localStamp = host ? placementStamp(*c.object, host->object) : 0;
   if (!c.shape) return;
   const bool isTrigger = c.collider->isTrigger;
@@ -160,13 +160,23 @@ void BulletPhysics::World::rebuildShape(ColliderRec& c, const ShapeKey& key) {
   c.keyed = true;
 }
 
+// True when a collider's component no longer reads as the shape it was built from, its
+// placement aside.
+bool BulletPhysics::World::fieldsChanged(const ColliderRec& c) const {
+  if (!c.placed || !c.keyed) return true;
+  const auto* mesh = c.kind == ShapeKind::Mesh ? static_cast<const MeshCollider*>(c.collider) : nullptr;
+  if (mesh && !c.filterMesh && !mesh->mesh) return true;  // its filter's mesh may have come
+  const bool convex = mesh && mesh->convex;
+  return !(keyOf(c, c.key.scale, c.host != nullptr || convex) == c.key);
+}
+
 // Brings one collider up to date with its component and its object's placement.
 void BulletPhysics::World::refreshCollider(ColliderRec& c) {
   if (c.kind == ShapeKind::Mesh && !c.filterMesh &&
       !static_cast<const MeshCollider*>(c.collider)->mesh) {
     snapshotFilterMesh(c);
   }
-  const uint64_t stamp = placementStamp(*c.object);
+  const uint64_t stamp = c.object->worldVersion();
   const bool moved = stamp != c.stamp;
   BodyRec* host = c.host;
   if (moved || topologyDirty || !c.placed) host = hostOf(*c.object);
@@ -322,7 +332,7 @@ void BulletPhysics::World::applySettings(BodyRec& b) {
 
 // Moves the body to its object's placement when game code moved the object.
 void BulletPhysics::World::pushPlacement(BodyRec& b, bool stepping) {
-  const uint64_t stamp = placementStamp(*b.object);
+  const uint64_t stamp = b.object->worldVersion();
   if (stamp == b.stamp) {
     // Bullet never puts a kinematic body to sleep; one left alone for a second needs no
     // bounds updates and no pair tests until it moves again.
@@ -375,7 +385,7 @@ void BulletPhysics::World::writeBackBodies() {
           body.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b.com));
       b.object->setPosition(toVec(t.getOrigin()));
       b.object->setRotation(toQuat(t.getRotation()));
-      b.stamp = placementStamp(*b.object);
+      b.stamp = b.object->worldVersion();
     }
     b.rb->syncFromSimulation(toVec(body.getLinearVelocity()), toVec(body.getAngularVelocity()));
   }

@@ -179,6 +179,12 @@ void BulletPhysics::World::bindVehicles() {
 }
 
 // A profile whose tuning changed needs its vehicle built again.
+bool BulletPhysics::World::tuningChanged() const {
+  return std::any_of(vehicles.begin(), vehicles.end(), [](const auto& v) {
+    return v->body && !sameTuning(v->built, v->vc->profile);
+  });
+}
+
 void BulletPhysics::World::retuneVehicles() {
   for (auto& v : vehicles) {
     if (!v->body || sameTuning(v->built, v->vc->profile)) continue;
@@ -186,7 +192,7 @@ void BulletPhysics::World::retuneVehicles() {
     v->body->rb->mass = v->built.mass;
     v->body->com = v->built.centerOfMass;
     v->body->shapeDirty = true;
-    v->body->stamp = 0;
+    v->body->stamp = kUnplaced;
     dropVehicle(*v);
   }
 }

@@ -36,11 +36,14 @@ constexpr int kStatics = kGroupStatic | kGroupStaticMesh | kGroupStaticCompound;
 constexpr int kSolid = kStatics | kGroupKinematic | kGroupDynamic;
 constexpr int kTriggers = kGroupTrigger | kGroupCarriedTrigger;
 
+// A record's placement stamp before its first placement: no world version reads as this.
+constexpr uint64_t kUnplaced = ~0ull;
+
 // What a collision object's user pointer points at.
 enum Kind : int { kNone = 0, kBody = 1, kStatic = 2, kTrigger = 3 };
 
-// Changes whenever the placement of `o` or of a parent up to `stop` changes.
-inline uint64_t placementStamp(const SceneObject& o, const SceneObject* stop = nullptr) {
+// Changes whenever the placement of `o` or of a parent below `stop` changes.
+inline uint64_t placementStamp(const SceneObject& o, const SceneObject* stop) {
   uint64_t h = 1469598103934665603ull;
   for (const SceneObject* p = &o; p && p != stop; p = p->parent()) {
     h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 1099511628211ull;
@@ -91,7 +94,7 @@ struct BulletPhysics::World {
     std::unique_ptr<btRigidBody> solid;              // static geometry
     std::unique_ptr<btCollisionObject> trigger;      // a trigger volume
     btTransform local = btTransform::getIdentity();  // in the host body's frame
-    uint64_t stamp = 0;
+    uint64_t stamp = bullet::kUnplaced;  // the object's world version when last placed
     uint64_t localStamp = 0;
     int wakeSteps = 0;  // a static trigger stays awake this many steps after it appeared or moved
   };
@@ -117,11 +120,12 @@ struct BulletPhysics::World {
     float drag = -1.0f;
     float angularDrag = -1.0f;
     float minExtent = 0.0f;
-    uint64_t stamp = 0;
+    uint64_t stamp = bullet::kUnplaced;  // the object's world version when last placed
     int stillSteps = 0;  // fixed steps since a kinematic body was last moved
     btTransform before = btTransform::getIdentity();
     btVector3 velocityBefore{0, 0, 0};
     btVector3 spinBefore{0, 0, 0};
+    bool activeBefore = true;  // awake when the substep began
     VehicleRec* vehicle = nullptr;
   };
 
@@ -184,9 +188,14 @@ struct BulletPhysics::World {
   std::map<const Component*, void*> records;            // lookups only, never iterated
   std::vector<std::unique_ptr<bullet::Shape>> retired;  // shapes a compound may still point at
   bool topologyDirty = true;
+  const Runtime* runtime = nullptr;  // of the objects recorded here
+  uint64_t mirroredMoves = 0;        // the runtime's watched moves the world has taken in
   std::vector<uint64_t> triggerKeys;  // sorted, touching after the last substep
   std::vector<uint64_t> contactKeys;
   std::vector<Event> events;
+  // Kept from step to step so a step allocates nothing for them.
+  std::vector<Touch> triggerTouches;
+  std::vector<Touch> contactTouches;
   size_t substeps = 0;
 
   World();
@@ -210,6 +219,12 @@ struct BulletPhysics::World {
   static void snapshotFilterMesh(ColliderRec& c);
   void removeCollider(ColliderRec& c);
   void pruneExpired();
+  // Marks `o` so that its moves are counted, and notes the runtime that counts them.
+  void watch(SceneObject& o);
+  // True when nothing was added, removed, moved or reshaped since the world last took its
+  // objects in.
+  bool upToDate() const;
+  bool fieldsChanged(const ColliderRec& c) const;
   void prepare(bool stepping);
   void substep(float h);
   // Steps the world by `dt`; `righted` gets the vehicles set back on their wheels.
@@ -238,6 +253,10 @@ struct BulletPhysics::World {
 
   // Contact and trigger events (bullet_events.cpp).
   Side sideOf(const btCollisionObject* co, int child);
+  static uint32_t recordId(const btCollisionObject* co);
+  // True when Bullet left the object out of this substep's collision tests for sleeping.
+  static bool stillBefore(const btCollisionObject* co);
+  static bool frozen(const btCollisionObject* a, const btCollisionObject* b);
   static uint64_t pairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
   void gatherTouches(std::vector<Touch>& triggers, std::vector<Touch>& contacts);
   void sweepTriggers(std::vector<Touch>& triggers);
@@ -252,6 +271,7 @@ struct BulletPhysics::World {
   void removeVehicle(VehicleRec& v);
   void dropVehicle(VehicleRec& v);
   void bindVehicles();
+  bool tuningChanged() const;
   void retuneVehicles();
   void buildVehicles();
   void buildVehicle(VehicleRec& v);

@@ -249,6 +249,10 @@ Vec3 FrameImage::color(int x, int y) const {
 
 Window::~Window() = default;
 
+WindowSystems Window::takeSystems() {
+  return std::move(systems_);
+}
+
 bool Window::closeRequested() const {
   return display_->closeRequested;
 }
@@ -404,20 +408,15 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   window->display_ = display;
   window->ui_ = ui.get();
   window->renderer_ = renderer.get();
-  // Input first; drawing in this order: particles moved, the scene, then the UI over it.
-  auto& events = rt.addSystem(SystemSlot::Device, std::make_unique<WindowEvents>(display, *ui, keys));
-  if (!rt.system<ParticleSystem>()) {
-    rt.addSystem(SystemSlot::Effects, std::make_unique<ParticleSystem>());
-  }
-  rt.addSystem<SceneRenderer>(SystemSlot::Render, std::move(renderer));
-  rt.addSystem<UiSystem>(SystemSlot::Ui, std::move(ui));
-
+  auto events = std::make_unique<WindowEvents>(display, *ui, keys);
   if (options.sound) {
     auto audio = SdlAudioBackend::openInBackground(rt.audio().clips());
     audio->setPaused(rt.audio().paused());
-    events.watchSound(audio.get());
+    events->watchSound(audio.get());
     rt.audio().setBackend(std::move(audio));
   }
+  window->systems_ = {std::move(events), std::make_unique<ParticleSystem>(), std::move(renderer),
+                      std::move(ui)};
   display->drawableSize(rt.screen().width, rt.screen().height);
   rt.screen().fullscreen = display->fullscreen;
   rt.screen().vsync = display->vsyncAsked;

@@ -1,6 +1,8 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context. Opening it plugs the
-// scene renderer, the UI, the device input and SDL sound into the runtime. The window keeps
+// The game's window: an SDL2 window with an OpenGL 3.3 core context. Opening it makes the
+// systems that read its events and draw into it (the device input, particles, the scene
+// renderer and the UI) for the caller to add to the runtime, and puts SDL sound into the
+// runtime's audio. Once they are added the window keeps
 // runtime.screen() up to date (size in pixels, full screen), turns the screen saver off while
 // screen().neverSleep is set, reports close requests, toggles full screen on F11 and can save
 // the last frame drawn as a PNG.
@@ -14,14 +16,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/particles.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/texture.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
-class UiSystem;
 struct Display;
+
+// What a window brings to the runtime, one system for each slot it runs in.
+struct WindowSystems {
+  std::unique_ptr<System> events;             // SystemSlot::Device
+  std::unique_ptr<ParticleSystem> particles;  // SystemSlot::Effects
+  std::unique_ptr<SceneRenderer> renderer;    // SystemSlot::Render
+  std::unique_ptr<UiSystem> ui;               // SystemSlot::Ui, before any other UI system
+};
 
 struct WindowOptions {
   std::string title;
@@ -85,7 +96,10 @@ class Window {
   // The OpenGL renderer string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string glRenderer() const;
 
-  // The systems this window added to the runtime; valid while that runtime lives.
+  // The window's systems, once: the caller adds each to the runtime in its slot. The window
+  // draws nothing until they are added.
+  WindowSystems takeSystems();
+  // The window's systems; valid while the runtime they were added to lives.
   SceneRenderer& renderer() const { return *renderer_; }
   UiSystem& ui() const { return *ui_; }
 
@@ -96,10 +110,11 @@ class Window {
   std::shared_ptr<Display> display_;
   SceneRenderer* renderer_ = nullptr;
   UiSystem* ui_ = nullptr;
+  WindowSystems systems_;
 };
 
-// Opens the window and adds its systems to `runtime`. Returns null and a one-line reason in
-// `error` when no display (or no OpenGL 3.3 context) can be had; the runtime is then untouched.
+// Opens the window and makes its systems. Returns null and a one-line reason in `error` when no
+// display (or no OpenGL 3.3 context) can be had; the runtime is then untouched.
 std::unique_ptr<Window> openWindow(Runtime& runtime, const WindowOptions& options,
                                    std::string& error);
 

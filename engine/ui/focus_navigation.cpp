@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/physics/physics.hpp"
+#include "engine/trace_kinds.hpp"
 
 namespace engine {
 
@@ -89,7 +90,7 @@ void FocusNavigation::setFocus(Runtime& rt, Widget* widget) {
   focus_ = widget;
   if (!widget) return;
   scrollIntoView(*widget);
-  rt.trace().emit("ui.focus", {{"path", widget->object().path()}});
+  rt.trace().emit(trace_kinds::UiFocus, {{"path", widget->object().path()}});
 }
 
 void FocusNavigation::settleFocus(Runtime& rt) {
@@ -151,7 +152,7 @@ void FocusNavigation::press(Runtime& rt) {
   if (auto* b = dynamic_cast<Button*>(w)) {
     rt.click(*b);
   } else if (auto* t = dynamic_cast<Toggle*>(w); t && rt.reachable(t->object())) {
-    rt.trace().emit("ui.toggle", {{"path", t->object().path()}, {"on", !t->isOn}});
+    rt.trace().emit(trace_kinds::UiToggle, {{"path", t->object().path()}, {"on", !t->isOn}});
     t->setIsOn(!t->isOn);
   }
 }
@@ -201,11 +202,18 @@ std::optional<FocusNavigation::Direction> FocusNavigation::directionThisFrame(
 }
 
 void FocusNavigation::onInput(Runtime& rt) {
-  layout(rt);
+  // The layout walks the whole scene: it is made only when a key or the focus needs it, so a
+  // frame of driving with no key down costs nothing here.
+  bool laidOut = false;
   std::vector<Key> consumed;
   for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Brake, Key::Handbrake,
                   Key::Left, Key::Right, Key::Up, Key::Down, Key::Submit}) {
-    if (!rt.input().keyDown(key) || !pressShortcut(rt, key)) continue;
+    if (!rt.input().keyDown(key)) continue;
+    if (!laidOut) {
+      layout(rt);
+      laidOut = true;
+    }
+    if (!pressShortcut(rt, key)) continue;
     consumed.push_back(key);
     // The press stops at the button it pressed; a behaviour reading the key sees none.
     rt.input().claim(key);
@@ -216,8 +224,10 @@ void FocusNavigation::onInput(Runtime& rt) {
   if (physics && physics->drivingInputTaken()) {
     setFocus(rt, nullptr);
     held_.reset();
+    items_.clear();  // no stale widgets for the next frame to read
     return;
   }
+  if (!laidOut) layout(rt);
   collectFocusable(rt);
   settleFocus(rt);
   if (auto direction = directionThisFrame(rt, consumed)) move(rt, *direction);

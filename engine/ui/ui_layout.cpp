@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/runtime.hpp"
+#include "engine/trace_kinds.hpp"
 
 namespace engine {
 
@@ -317,7 +318,7 @@ void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiI
   if (b && b->isLive() && b->interactable && over(b)) {
     rt.click(*b);
   } else if (tg && tg->isLive() && over(tg) && rt.reachable(tg->object())) {
-    rt.trace().emit("ui.toggle", {{"path", tg->object().path()}, {"on", !tg->isOn}});
+    rt.trace().emit(trace_kinds::UiToggle, {{"path", tg->object().path()}, {"on", !tg->isOn}});
     tg->setIsOn(!tg->isOn);
   }
   if (EventTrigger* tr = trigger_.get(); tr && dragging_) {

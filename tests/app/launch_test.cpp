@@ -102,7 +102,7 @@ TEST_F(Launch, TreeListsTheObjectsScriptsPressWithTheirHandlers) {
   for (const char* line :
        {"on   Canvas/MainMenu/Play", "button -> MainMenu.Play", "off  Canvas/Garage\n",
         "button -> VehicleSelection.BackButtonFun  keys: back",
-        "Canvas/LevelSelection/Page2/Row/Level7", "button -> Levelselection.LoadLevel(\"7\")"}) {
+        "Canvas/LevelSelection/Page2/Row/Level7", "button -> Levelselection.LoadLevel(7)"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out.substr(0, 2000);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "save"))

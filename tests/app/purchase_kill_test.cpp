@@ -8,10 +8,11 @@
 #include <fstream>
 
 #include "../platform/temp_dir.hpp"
+#include "content/content_error.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "kill_points.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/main_menu_scene.hpp"
+#include "scenes/game_content.hpp"
 
 namespace {
 
@@ -68,7 +69,9 @@ class PurchaseKill : public ::testing::Test {
             progress::get(*saved.store, progress::VehicleUnlocked[1])};
   }
 
-  static constexpr int kCoins = game::scenes::kVehiclePrices[1] + 150;
+  // The second vehicle's price and 150 over.
+  const int kCoins =
+      game::loadGameContent(game::content::contentDirectory())->tuning.prices.at(1) + 150;
   platform::testing::TempDir temp;
   const fs::path dir = temp.path();
 };

@@ -22,8 +22,9 @@ using game::content::SceneryKind;
 namespace roads = game::art::roads;
 
 const std::vector<LevelCourse>& levels() {
-  static const auto all =
-      game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
+  static const auto all = game::content::loadLevels(
+      std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10,
+      game::content::loadPlaces(std::string(GATECRASH_TEST_CONTENT_DIR) + "/places.json"));
   return all;
 }
 

@@ -6,13 +6,55 @@
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "content/links.hpp"
+#include "content/tuning.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "engine/text_file.hpp"
 
 namespace gameplaytest {
 namespace {
 
 using game::content::ContentError;
 using testing::HasSubstr;
+
+const std::string kContent = GATECRASH_TEST_CONTENT_DIR;
+
+std::string shipped(const std::string& name) {
+  return engine::readTextFile(kContent + "/" + name, 1 << 20).text;
+}
+
+const game::content::Places& places() {
+  static const auto all = game::content::loadPlaces(kContent + "/places.json");
+  return all;
+}
+
+// `text` with its first `from` made `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// What a malformed data file must say: its name and the entry, with what was expected.
+struct BadFile {
+  const char* name;
+  std::string text;
+  const char* expected;
+};
+
+// Each case, read by `parse(text, fileName)`, is refused with its message.
+template <size_t N, class Parse>
+void expectEachRefused(const BadFile (&cases)[N], Parse parse) {
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      parse(c.text, std::string(c.name) + ".json");
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(std::string(c.name) + ".json: " + c.expected));
+    }
+  }
+}
 
 const std::string kMinimal = R"({
   "timeLimit": 60,
@@ -35,8 +77,7 @@ std::string repeated(const std::string& entry, int times) {
 }
 
 TEST(LevelData, TheTenLevelsLoadAndRiseInDifficulty) {
-  const auto levels =
-      game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
+  const auto levels = game::content::loadLevels(kContent + "/levels", 10, places());
   ASSERT_EQ(levels.size(), 10u);
   for (size_t i = 1; i < levels.size(); ++i) {
     EXPECT_GE(levels[i].gates.size(), levels[i - 1].gates.size()) << levels[i].file;
@@ -51,7 +92,7 @@ TEST(LevelData, TheTenLevelsLoadAndRiseInDifficulty) {
 }
 
 TEST(LevelData, AMinimalLevelParses) {
-  const auto level = game::content::parseLevel(kMinimal, "level01.json");
+  const auto level = game::content::parseLevel(kMinimal, "level01.json", places());
   EXPECT_FLOAT_EQ(level.timeLimit, 60.0f);
   ASSERT_EQ(level.gates.size(), 1u);
   EXPECT_FLOAT_EQ(level.gates[0].width, 10.0f);
@@ -121,7 +162,7 @@ TEST(LevelData, MalformedFilesNameTheFileTheEntryAndWhatWasExpected) {
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     try {
-      game::content::parseLevel(text, "level07.json");
+      game::content::parseLevel(text, "level07.json", places());
       ADD_FAILURE() << "no error";
     } catch (const ContentError& e) {
       EXPECT_THAT(e.what(), HasSubstr(message));
@@ -141,13 +182,14 @@ TEST(LevelData, EachPropTagLoadsAsItsKindAndKeepsItsTag) {
     SCOPED_TRACE(tag);
     const auto level = game::content::parseLevel(
         with(std::string(R"("props": [{"tag": ")") + tag + R"(", "position": [1, 0, 2]}])"),
-        "level07.json");
+        "level07.json", places());
     ASSERT_EQ(level.props.size(), 1u);
     EXPECT_EQ(level.props[0].kind, kind);
     EXPECT_STREQ(game::content::propSpec(kind).tag, tag);
   }
   try {
-    game::content::parseLevel(with(R"("props": [{"tag": "ball", "position": [0,0,0]}])"), "l.json");
+    game::content::parseLevel(with(R"("props": [{"tag": "ball", "position": [0,0,0]}])"), "l.json",
+                              places());
     ADD_FAILURE() << "no error";
   } catch (const ContentError& e) {
     EXPECT_THAT(e.what(), HasSubstr(R"(expected one of "football", "card", "cards", "bottle", )"
@@ -159,13 +201,107 @@ TEST(LevelData, AMissingFileIsNamed) {
   EXPECT_THROW(
       {
         try {
-          game::content::loadLevel("/nonexistent/level03.json");
+          game::content::loadLevel("/nonexistent/level03.json", places());
         } catch (const ContentError& e) {
           EXPECT_THAT(e.what(), HasSubstr("/nonexistent/level03.json"));
           throw;
         }
       },
       ContentError);
+}
+
+TEST(Places, EachLevelCarriesTheLookOfThePlaceItIsSetIn) {
+  using game::content::SettingKind;
+  const auto& night = places().of(SettingKind::Night);
+  EXPECT_EQ(night.name, "night");
+  EXPECT_EQ(night.roadSide, game::content::RoadSide::Lamps);
+  EXPECT_GT(night.litWindows, 0.0f);
+  EXPECT_EQ(places().of(SettingKind::Snow).horizonSnow.a, 1.0f);
+  EXPECT_EQ(places().of(SettingKind::Meadow).horizonSnow.a, 0.0f) << "only snow has snowy peaks";
+  EXPECT_EQ(places().of(SettingKind::Forest).roadSideColor.a, 0.0f);
+  const auto level = game::content::parseLevel(with(R"("setting": {"name": "night", "seed": 4})"),
+                                               "level09.json", places());
+  EXPECT_EQ(level.setting.place.name, "night");
+  EXPECT_EQ(level.setting.place.skyTop, night.skyTop);
+}
+
+TEST(Places, MalformedPlacesNameTheFileAndTheEntry) {
+  const std::string good = shipped("places.json");
+  const BadFile cases[] = {
+      {"unknown_place", replaced(good, R"("name": "dusk")", R"("name": "moon")"),
+       "places[7].name: expected one of \"meadow\", \"harbour\""},
+      {"twice", replaced(good, R"("name": "dusk")", R"("name": "town")"),
+       "places[7].name: expected a place no other entry names, got \"town\""},
+      {"misspelt", replaced(good, R"("fogEnd")", R"("fogend")"),
+       "places[0].sky.fogend: expected no such entry (a misspelt name?)"},
+      {"missing", replaced(good, R"(, "fogEnd": 900)", ""),
+       "places[0].sky.fogEnd: expected an entry here (it is missing)"},
+      {"fog_backwards",
+       replaced(good, R"("fogStart": 180, "fogEnd": 900)", R"("fogStart": 900, "fogEnd": 180)"),
+       "places[0].sky.fogEnd: expected a distance beyond fogStart"},
+      {"bright", replaced(good, R"("top": [0.3,)", R"("top": [3,)"),
+       "places[0].sky.top[0]: expected a number from 0 to 1, got 3"},
+      {"grey", replaced(good, R"("top": [0.3, 0.56, 0.92])", R"("top": [0.3])"),
+       "places[0].sky.top: expected an array of 3 numbers"},
+      {"no_ground", replaced(good, R"("kind": "grass")", R"("kind": "lawn")"),
+       "places[0].ground.kind: expected a kind of ground, one of \"grass\""},
+      {"short_mix", replaced(good, R"(, {"kind": "house", "weight": 0.4}])", "]"),
+       "places[0].scenery.mix: expected an array of 5 kinds and their weights"},
+      {"bare_side",
+       replaced(good, R"({"kind": "fence", "color": [0.92, 0.9, 0.85]})", R"({"kind": "fence"})"),
+       "places[0].roadSide.color: expected an entry here"},
+      {"coloured_none",
+       replaced(good, R"({"kind": "none"})", R"({"kind": "none", "color": [0, 0, 0]})"),
+       "places[2].roadSide.color: expected no colour for a road side of \"none\""},
+      {"sea_text", replaced(good, R"("sea": false)", R"("sea": "no")"),
+       "places[0].sea: expected true or false"},
+      {"nine", replaced(good, R"("name": "volcano")", R"("name": "dusk")"),
+       "places[9].name: expected a place no other entry names"},
+  };
+  expectEachRefused(cases, game::content::parsePlaces);
+  // A file that leaves a place out altogether says which.
+  std::string eight = good;
+  const size_t volcano = eight.rfind(",\n    {\n      \"name\": \"volcano\"");
+  ASSERT_NE(volcano, std::string::npos);
+  eight = eight.substr(0, volcano) + "\n  ]\n}\n";
+  try {
+    game::content::parsePlaces(eight, "places.json");
+    ADD_FAILURE() << "no error";
+  } catch (const ContentError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("places.json: places: expected an entry for every place; "
+                                    "\"volcano\" has none"));
+  }
+}
+
+TEST(Tuning, PricesGoByVehicleNameInGarageOrder) {
+  const auto vehicles = game::content::loadVehicleProfiles(kContent + "/vehicles.json");
+  const auto tuning = game::content::loadTuning(kContent + "/tuning.json", vehicles);
+  EXPECT_EQ(tuning.prices, (std::vector<int32_t>{0, 300, 600, 1000, 1500, 2200}));
+  EXPECT_FLOAT_EQ(tuning.arenaTimeLimit, 180.0f);
+}
+
+TEST(Tuning, MalformedTuningNamesTheFileAndTheEntry) {
+  const auto vehicles = game::content::loadVehicleProfiles(kContent + "/vehicles.json");
+  const std::string good = shipped("tuning.json");
+  const BadFile cases[] = {
+      {"no_price", replaced(good, R"("Hopper": 600,)", ""),
+       "garage.prices.Hopper: expected an entry here (it is missing)"},
+      {"stranger", replaced(good, R"("Hopper")", R"("Hoppr")"),
+       "garage.prices.Hoppr: expected the name of a vehicle of vehicles.json"},
+      {"first_paid", replaced(good, R"("Roadster": 0)", R"("Roadster": 5)"),
+       "garage.prices.Roadster: expected 0: the first vehicle is always unlocked"},
+      {"cents", replaced(good, R"("Hauler": 300)", R"("Hauler": 300.5)"),
+       "garage.prices.Hauler: expected a whole number of coins"},
+      {"debt", replaced(good, R"("Hauler": 300)", R"("Hauler": -300)"),
+       "garage.prices.Hauler: expected a number from 0 to 1000000000, got -300"},
+      {"misspelt", replaced(good, R"("timeLimit")", R"("timelimit")"),
+       "arena.timelimit: expected no such entry (a misspelt name?)"},
+      {"no_clock", replaced(good, R"("timeLimit": 180)", R"("timeLimit": 0)"),
+       "arena.timeLimit: expected a number from 1 to 3600, got 0"},
+  };
+  expectEachRefused(cases, [&](const std::string& text, const std::string& file) {
+    return game::content::parseTuning(text, file, vehicles);
+  });
 }
 
 TEST(Links, TheStorePageMustBeAnHttpsAddress) {

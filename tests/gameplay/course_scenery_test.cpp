@@ -23,8 +23,9 @@ using game::content::LevelCourse;
 namespace roads = game::art::roads;
 
 const std::vector<LevelCourse>& levels() {
-  static const auto all =
-      game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
+  static const auto all = game::content::loadLevels(
+      std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10,
+      game::content::loadPlaces(std::string(GATECRASH_TEST_CONTENT_DIR) + "/places.json"));
   return all;
 }
 
@@ -122,8 +123,7 @@ TEST(CourseScenery, EachCellIsDrawnWholeNearAndPlainFarWithOneBounds) {
     }
 
     // A skyline's towers are all windows, drawn with the level's other windowed walls.
-    const bool skyline = game::content::levelSetting(levels()[i].setting.kind).horizon ==
-                         game::content::HorizonKind::Skyline;
+    const bool skyline = levels()[i].setting.place.horizon == game::content::HorizonKind::Skyline;
     if (!skyline) {
       EXPECT_GT(pieces, 6u);
     }

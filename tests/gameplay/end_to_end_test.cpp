@@ -6,7 +6,7 @@
 #include "gameplay/run_recorder.hpp"
 #include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
-#include "progress/game_names.hpp"
+#include "names/game_names.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"

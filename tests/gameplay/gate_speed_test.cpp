@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/assembly.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/level_controller.hpp"
 #include "platform/fakes.hpp"
-#include "scenes/game_scenes.hpp"
+#include "progress/launch_choice.hpp"
 #include "services/service_objects.hpp"
 
 namespace gameplaytest {
@@ -60,7 +60,7 @@ TEST_F(GatesAtSpeed, EveryVehicleAtEightyMetresASecondEntersEveryGateOfAStraight
     engine::Runtime rt;
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
     ASSERT_EQ(game::applyLaunchChoice(rt.prefs(), 1, vehicle, 1), "");
     rt.startScene("GamePlay");

@@ -10,20 +10,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/assembly.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "engine/script.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "gameplay/autopilot.hpp"
-#include "gameplay/launch_choice.hpp"
 #include "gameplay/record_book.hpp"
 #include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
+#include "names/game_names.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/fakes.hpp"
-#include "progress/game_names.hpp"
+#include "progress/launch_choice.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
 
 namespace gameplaytest {
@@ -40,16 +40,11 @@ class HeadlessGame {
   static constexpr double kStep = 1.0 / 60.0;
 
   explicit HeadlessGame(game::AutopilotSettings settings = {}, bool autopilot = true) {
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-    fakes = platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
-    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
+    app::Systems systems = gameSystems(platform::makeFakePlatform(&fakes));
+    if (autopilot) systems.autopilot = std::make_unique<game::Autopilot>(std::move(settings));
+    app::addSystems(rt, std::move(systems));
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
-    if (autopilot) {
-      rt.addSystem(engine::SystemSlot::Gameplay,
-                   std::make_unique<game::Autopilot>(std::move(settings)));
-    }
-    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Keeps runs in records.db of `dir`, as the game does in its save directory.
@@ -64,14 +59,12 @@ class HeadlessGame {
   static std::unique_ptr<HeadlessGame> launch(const std::string& script) {
     auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame(Launch{}));
     auto& rt = game->rt;
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-    game->fakes = platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
-    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
-    rt.addSystem(engine::SystemSlot::Script,
-                 std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
-    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
-    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
+    app::Systems systems = gameSystems(platform::makeFakePlatform(&game->fakes));
+    systems.script =
+        std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt"));
+    systems.autopilot = std::make_unique<game::Autopilot>();
+    app::addSystems(rt, std::move(systems));
+    app::registerScenes(rt);
     rt.startScene(game::scene_names::Splash);
     return game;
   }
@@ -84,18 +77,14 @@ class HeadlessGame {
     platform::DesktopSettings settings{};
   };
   explicit HeadlessGame(const Desktop& desktop) {
-    rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     platform::DesktopOptions options{desktop.saveDir, true, desktop.settings, {}};
     options.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
-    rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, options));
-    game::registerGameScenes(rt);
-    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
+    app::Systems systems = gameSystems(platform::makeDesktopPlatform(rt, options));
+    if (desktop.autopilot)
+      systems.autopilot = std::make_unique<game::Autopilot>(*desktop.autopilot);
+    app::addSystems(rt, std::move(systems));
+    app::registerScenes(rt);
     game::createServiceObjects(rt);
-    if (desktop.autopilot) {
-      rt.addSystem(engine::SystemSlot::Gameplay,
-                   std::make_unique<game::Autopilot>(*desktop.autopilot));
-    }
-    rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
   }
 
   // Starts "GamePlay" with the given choice and runs until the level hands over to the
@@ -138,6 +127,16 @@ class HeadlessGame {
  private:
   struct Launch {};
   explicit HeadlessGame(Launch) {}
+
+  // What every run of the game has headless: the physics, the keys' focus and a platform.
+  static app::Systems gameSystems(std::unique_ptr<platform::Platform> platform) {
+    app::Systems systems;
+    systems.physics = std::make_unique<engine::BulletPhysics>();
+    systems.handOver = std::make_unique<game::ReplayHandOver>();
+    systems.focus = std::make_unique<engine::FocusNavigation>();
+    systems.platform = std::move(platform);
+    return systems;
+  }
 };
 
 // The autopilot's run, recorded as it finishes, in frames of the lengths given in turn; no

@@ -1,4 +1,4 @@
-#include "gameplay/launch_choice.hpp"
+#include "progress/launch_choice.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,9 @@ TEST(LaunchChoice, WritesTheGivenChoice) {
   EXPECT_EQ(progress::get(prefs, progress::Level), 7);
   EXPECT_EQ(progress::get(prefs, progress::Vehicle), 3);
   EXPECT_EQ(progress::get(prefs, progress::ModeSelect), 2);
-  EXPECT_EQ(game::storedChoiceProblem(prefs), "");
+  const game::LaunchChoice read = game::readLaunchChoice(prefs);
+  EXPECT_TRUE(read.playable()) << read.problem;
+  EXPECT_EQ(std::tuple(read.mode, read.vehicle, read.level), std::tuple(2, 3, 7));
 }
 
 TEST(LaunchChoice, AValueOutOfRangeIsRefusedAndNothingIsWritten) {
@@ -53,7 +55,7 @@ TEST(LaunchChoice, TheStoredProblemNamesTheKeyTheValueAndTheRange) {
   progress::set(prefs, progress::Level, 3);
   progress::set(prefs, progress::Vehicle, 99);
   progress::set(prefs, progress::ModeSelect, 1);
-  EXPECT_EQ(game::storedChoiceProblem(prefs), "the stored \"Vehicle\" is 99, expected 1 to 6");
+  EXPECT_EQ(game::readLaunchChoice(prefs).problem, "the stored \"Vehicle\" is 99, expected 1 to 6");
 }
 
 }  // namespace

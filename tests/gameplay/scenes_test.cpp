@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "app/assembly.hpp"
 #include "art/course_looks.hpp"
 #include "content/level_settings.hpp"
 #include "engine/mesh.hpp"
@@ -13,7 +14,6 @@
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/game_over_scene.hpp"
-#include "scenes/game_scenes.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "services/service_objects.hpp"
 
@@ -30,7 +30,7 @@ class GameScenes : public ::testing::Test {
   platform::FakePlatform fakes = platform::installFakePlatform(rt);
 
   void SetUp() override {
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     // The app makes the service singletons before the first scene.
     game::createServiceObjects(rt);
     rt.registerScene("Main Menu", [](engine::Runtime& r) { r.createObject("Menu"); });
@@ -113,8 +113,9 @@ TEST_F(GameScenes, EachLevelIsDrawnUnderItsSettingsSkyUntilTheSceneEnds) {
   for (const auto& [level, kind] :
        {std::pair{1, SettingKind::Meadow}, std::pair{9, SettingKind::Night}}) {
     play(level);
-    const engine::RenderSettings expected =
-        game::art::renderSettingsOf(game::content::levelSetting(kind));
+    const engine::RenderSettings expected = game::art::renderSettingsOf(
+        game::content::loadPlaces(std::string(GATECRASH_TEST_CONTENT_DIR) + "/places.json")
+            .of(kind));
     EXPECT_EQ(rt.renderSettings().skyTop, expected.skyTop);
     EXPECT_EQ(rt.renderSettings().fogEnd, expected.fogEnd);
     rt.loadScene("Main Menu");

@@ -467,7 +467,9 @@ TEST(Replay, TheAutopilotsRunPlaysBackBitForBitWhateverItsFrames) {
     EXPECT_EQ(stored.value->frames, recorded.frames);
 
     HeadlessGame replayGame({}, false);
-    const auto played = game::playReplay(replayGame.rt, *stored.value);
+    auto& driver = replayGame.rt.addSystem(engine::SystemSlot::Gameplay,
+                                           std::make_unique<game::ReplayDriver>(*stored.value));
+    const auto played = game::playReplay(replayGame.rt, driver);
     ASSERT_TRUE(played);
     EXPECT_EQ(played->steps, recorded.steps);
     EXPECT_EQ(played->splits, recorded.splits);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/assembly.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "platform/fakes.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/game_scenes.hpp"
 #include "services/service_objects.hpp"
 #include "vehicle/traffic_driver.hpp"
 
@@ -18,7 +18,7 @@ TEST(Traffic, AFasterTruckCatchesUpAndWaitsBehindTheTruckAhead) {
   engine::Runtime rt;
   rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
   platform::installFakePlatform(rt);
-  game::registerGameScenes(rt);
+  app::registerScenes(rt);
   game::createServiceObjects(rt);
   progress::set(rt.prefs(), progress::Level, 7);
   progress::set(rt.prefs(), progress::Vehicle, 1);

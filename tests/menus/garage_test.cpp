@@ -1,11 +1,17 @@
+#include "content/content_error.hpp"
 #include "engine/script.hpp"
 #include "menu_fixture.hpp"
+#include "scenes/game_content.hpp"
 #include "vehicle/orbit_camera.hpp"
 
 namespace menustest {
 namespace {
 
-using paths::kVehiclePrices;
+// The garage's prices, as the game reads them.
+const std::vector<int32_t>& prices() {
+  static const auto content = game::loadGameContent(game::content::contentDirectory());
+  return content->tuning.prices;
+}
 
 TEST_F(MenuScene, GarageArrowsHideAtTheEndsAndSteppingWraps) {
   toGarage();
@@ -42,14 +48,14 @@ TEST_F(MenuScene, VehicleOneIsNeverLockedAndTheOthersShowTheirLock) {
     SCOPED_TRACE(i);
     EXPECT_EQ(shown(paths::kLockMark), lockedAt[i]);
     EXPECT_EQ(shown(paths::kGarageBuyButton), lockedAt[i]);
-    EXPECT_EQ(text(paths::kPriceLabel), std::to_string(kVehiclePrices[size_t(i)]));
+    EXPECT_EQ(text(paths::kPriceLabel), std::to_string(prices()[size_t(i)]));
     if (i < 5) press(paths::kGarageRightButton);
   }
 }
 
 // The price shown is the price charged, and holding exactly that much is enough.
 TEST_F(MenuScene, NextOnALockedVehicleOffersTheUnlockWhenTheBalanceCoversThePrice) {
-  const int32_t price = kVehiclePrices[3];
+  const int32_t price = prices()[3];
   struct Case {
     int32_t balance;
     bool offered;

@@ -67,11 +67,11 @@ TEST_F(MenuScene, LocksFollowTheUnlockedLevelWithinTheButtonsThereAre) {
 
 TEST_F(MenuScene, ALevelButtonPassingNoLevelNumberStartsNothing) {
   toLevels();
-  for (const char* text : {"", "x1", "1.5", "-1", "0", "11"}) {
-    levels().LoadLevel(text);
+  for (int32_t number : {-1, 0, 11}) {
+    levels().LoadLevel(number);
     frame();
-    EXPECT_FALSE(shown(paths::kMenuLoading)) << text;
-    EXPECT_FALSE(shown(paths::kLockDialog)) << text;
+    EXPECT_FALSE(shown(paths::kMenuLoading)) << number;
+    EXPECT_FALSE(shown(paths::kLockDialog)) << number;
   }
   EXPECT_EQ(stored(progress::Level), 0);
 }

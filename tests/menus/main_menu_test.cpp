@@ -6,6 +6,7 @@
 #include "content/links.hpp"
 #include "menu_fixture.hpp"
 #include "menus/splash_controller.hpp"
+#include "scenes/game_content.hpp"
 #include "scenes/splash_scene.hpp"
 #include "scenes/options_ui.hpp"
 #include "services/ads_manager.hpp"
@@ -16,7 +17,7 @@ namespace {
 TEST(Splash, MakesTheServicesAndGivesWayToTheMainMenuAfterThreeAndAHalfSeconds) {
   engine::Runtime rt;
   platform::installFakePlatform(rt);
-  game::registerGameScenes(rt);
+  app::registerScenes(rt);
   rt.startScene(game::scene_names::Splash);
   ASSERT_TRUE(game::AdsManager::Instance);
   engine::SceneObject* services = &game::AdsManager::Instance->object();
@@ -43,7 +44,7 @@ TEST(Splash, AKeyAButtonOrAClickGoesOnToTheMainMenuAtOnce) {
     SCOPED_TRACE(static_cast<int>(way));
     engine::Runtime rt;
     platform::installFakePlatform(rt);
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     rt.startScene(game::scene_names::Splash);
     rt.runFor(0.5, kFrame);
     switch (way) {
@@ -69,15 +70,15 @@ TEST(Splash, AKeyAButtonOrAClickGoesOnToTheMainMenuAtOnce) {
 // The menu's backdrop is the place of the level played last, under its own sky, with the
 // garage's turntable on its road; before any level, the first one's.
 TEST_F(MenuScene, TheBackdropIsThePlaceOfTheLevelPlayedLast) {
-  const auto levels = game::content::loadLevels(
-      game::content::contentDirectory() + "/levels", progress::kLevelCount);
+  const auto content = game::loadGameContent(game::content::contentDirectory());
+  const auto& levels = content->levels;
   for (const int level : {0, 9, 4}) {
     SCOPED_TRACE(level);
     if (level > 0) progress::set(rt.prefs(), progress::Level, level);
     open();
     const auto& place = levels[static_cast<size_t>(std::max(level, 1) - 1)];
     const engine::RenderSettings expected =
-        game::art::renderSettingsOf(game::content::levelSetting(place.setting.kind));
+        game::art::renderSettingsOf(place.setting.place);
     EXPECT_EQ(rt.renderSettings().skyTop, expected.skyTop);
     EXPECT_EQ(rt.renderSettings().fogEnd, expected.fogEnd);
     const game::art::roads::Path road = game::art::course::roadPath(place);

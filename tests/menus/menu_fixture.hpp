@@ -7,16 +7,16 @@
 
 #include <string>
 
+#include "app/assembly.hpp"
 #include "engine/runtime.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "engine/widgets.hpp"
 #include "menus/levelselection.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/vehicle_selection.hpp"
+#include "names/game_names.hpp"
 #include "platform/fakes.hpp"
-#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/game_scenes.hpp"
 #include "scenes/main_menu_scene.hpp"
 #include "services/service_objects.hpp"
 
@@ -32,7 +32,7 @@ class MenuScene : public ::testing::Test {
   platform::FakePlatform fakes = platform::installFakePlatform(rt);
 
   void SetUp() override {
-    game::registerGameScenes(rt);
+    app::registerScenes(rt);
     rt.registerScene("GamePlay", [](engine::Runtime& r) { r.createObject("Level"); });
     game::createServiceObjects(rt);
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());

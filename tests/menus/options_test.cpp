@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "../platform/temp_dir.hpp"
+#include "app/assembly.hpp"
 #include "engine/ui/focus_navigation.hpp"
 #include "menus/options_panel.hpp"
+#include "names/game_names.hpp"
 #include "platform/fakes.hpp"
-#include "progress/game_names.hpp"
 #include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
-#include "scenes/game_scenes.hpp"
 #include "scenes/main_menu_scene.hpp"
 #include "scenes/options_ui.hpp"
 #include "services/service_objects.hpp"
@@ -44,7 +44,7 @@ class OptionsPanelTest : public ::testing::Test {
   void SetUp() override {
     rt.audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
     sound = static_cast<engine::RecordingAudioBackend*>(&rt.audio().backend());
-    game::registerGameScenes(rt, options);
+    app::registerScenes(rt, options);
     game::createServiceObjects(rt);
     rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
     rt.startScene(game::scene_names::MainMenu);

@@ -420,6 +420,25 @@ TEST_F(PhysicsWorld, RemovedColliderStopsCollidingAndComesBack) {
   EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
 }
 
+TEST_F(PhysicsWorld, AQueryBetweenStepsSeesWhatMovedSinceTheLastStep) {
+  // Queries skip bringing the world up to date while nothing in it moved: a move of the
+  // collider's parent, or of a body, between two steps must still be seen at once.
+  SceneObject& holder = runtime.createObject("Holder");
+  SceneObject& wall = addBox("Wall", {0, 0, 5}, {4, 4, 1});
+  wall.setParent(&holder);
+  SceneObject& crate = addBox("Crate", {20, 0, 5}, {1, 1, 1});
+  crate.add<Rigidbody>().setKinematic(true);
+  run(1.0 / 60.0);
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());  // nothing moved
+  holder.setPosition({10, 0, 0});
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+  crate.setPosition({0, 0, 3});
+  const auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 10);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, &crate);
+}
+
 TEST_F(PhysicsWorld, FrozenRotationKeepsABodyUpright) {
   addGround();
   addBox("Ramp", {0, 0, 0}, {10, 1, 10}).setEulerAngles({30, 0, 0});

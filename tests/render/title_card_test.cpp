@@ -3,14 +3,14 @@
 
 #include <cstdlib>
 
+#include "app/assembly.hpp"
 #include "content/content_error.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/widgets.hpp"
 #include "menus/game_icon.hpp"
+#include "names/game_names.hpp"
 #include "platform/fakes.hpp"
-#include "progress/game_names.hpp"
-#include "scenes/game_scenes.hpp"
 
 namespace {
 
@@ -27,8 +27,9 @@ TEST(TitleCard, ShowsTheGameIconAsItIsDrawn) {
   std::string error;
   const auto window = engine::openWindow(rt, options, error);
   if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+  app::addSystems(rt, app::Systems{.window = window->takeSystems()});
   platform::installFakePlatform(rt);
-  game::registerGameScenes(rt);
+  app::registerScenes(rt);
   rt.startScene(game::scene_names::Splash);
   rt.frame(1.0 / 60.0);
 

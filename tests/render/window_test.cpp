@@ -11,12 +11,14 @@
 #include <fstream>
 
 #include "../platform/temp_dir.hpp"
+#include "app/assembly.hpp"
 #include "content/content_error.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/mesh_writer.hpp"
 #include "engine/particles.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "names/game_names.hpp"
 #include "scenes/test_track.hpp"
 
 namespace {
@@ -38,7 +40,8 @@ class WindowTest : public testing::Test {
     std::string error;
     window = engine::openWindow(rt, options, error);
     if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-    game::registerTestTrack(rt);
+    app::addSystems(rt, app::Systems{.window = window->takeSystems()});
+    rt.registerScene(game::scene_names::TestTrack, game::buildTestTrack);
     rt.startScene("TestTrack");
   }
 
@@ -138,7 +141,8 @@ TEST(WindowAntialiasing, EveryModeDrawsTheWholePicture) {
     std::string error;
     auto window = engine::openWindow(rt, options, error);
     if (!window) GTEST_SKIP() << error;
-    game::registerTestTrack(rt);
+    app::addSystems(rt, app::Systems{.window = window->takeSystems()});
+    rt.registerScene(game::scene_names::TestTrack, game::buildTestTrack);
     rt.startScene("TestTrack");
     rt.frame(1.0 / 60.0);
     EXPECT_EQ(window->renderer().antialiasing(), mode);
@@ -198,7 +202,8 @@ TEST_F(WindowTest, UiScalesWithTheWindow) {
   std::string error;
   auto bigWindow = engine::openWindow(large, options, error);
   ASSERT_NE(bigWindow, nullptr) << error;
-  game::registerTestTrack(large);
+  app::addSystems(large, app::Systems{.window = bigWindow->takeSystems()});
+  large.registerScene(game::scene_names::TestTrack, game::buildTestTrack);
   large.startScene("TestTrack");
   large.frame(1.0 / 60.0);
   const engine::FrameImage image = bigWindow->readFrame();
@@ -313,8 +318,8 @@ TEST_F(WindowTest, ChangedMeshIsUploadedAgainAndTheDeepestCameraDraws) {
 // its own cameras, until it is let go.
 TEST_F(WindowTest, AWorldRunApartIsDrawnInPlaceOfTheScene) {
   engine::Runtime world;
-  game::registerTestTrack(world);
-  world.startScene("TestTrack");
+  world.registerScene(game::scene_names::TestTrack, game::buildTestTrack);
+  world.startScene(game::scene_names::TestTrack);
   engine::SceneObject& eye = world.createObject("Eye");
   eye.setPosition({0, 30, -30});
   eye.lookAt({0, 0, 0});

@@ -100,7 +100,10 @@ TEST_F(Records, EachVehiclesBestWithItsMedalAndGatesAndEmptyRowsSayHowToGetATime
   std::snprintf(time, sizeof time, "%.2f s", best->seconds());
   EXPECT_EQ(text(paths::recordsRowPath(0, "Time")), time);
   const auto medals =
-      game::content::loadLevel(game::content::contentDirectory() + "/levels/level01.json").medals;
+      game::content::loadLevel(game::content::contentDirectory() + "/levels/level01.json",
+                               game::content::loadPlaces(game::content::contentDirectory() +
+                                                         "/places.json"))
+          .medals;
   EXPECT_EQ(text(paths::recordsRowPath(0, "Medal")),
             game::medalName(game::medalFor(best->seconds(), medals)));
   EXPECT_EQ(text(paths::recordsRowPath(0, "Splits")).rfind("Gates  ", 0), 0u);

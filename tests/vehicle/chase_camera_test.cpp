@@ -4,7 +4,6 @@
 
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
-#include "progress/progress_keys.hpp"
 #include "vehicle/arrow_follower.hpp"
 #include "vehicle/direction_arrow.hpp"
 #include "vehicle/vehicle_follower.hpp"
@@ -39,9 +38,8 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
 
 class ChaseCameraTest : public ::testing::Test {
  protected:
-  // Two vehicles and a camera; the garage stored `vehicleNumber`.
+  // Two vehicles and a camera, handed vehicle `vehicleNumber` as a scene's controller does.
   void start(int vehicleNumber) {
-    progress::set(rt_.prefs(), progress::Vehicle, vehicleNumber);
     rt_.registerScene("GamePlay", [&](engine::Runtime& rt) {
       first_ = &rt.createObject("Car1");
       second_ = &rt.createObject("Car2");
@@ -52,6 +50,7 @@ class ChaseCameraTest : public ::testing::Test {
       follow_->vehicles = {first_, second_};
     });
     rt_.startScene("GamePlay");
+    follow_->follow(static_cast<size_t>(vehicleNumber - 1));
   }
 
   engine::Runtime rt_;
@@ -61,17 +60,16 @@ class ChaseCameraTest : public ::testing::Test {
   SmoothFollowCSharp* follow_ = nullptr;
 };
 
-TEST_F(ChaseCameraTest, PublishesItselfAndPicksTheStoredVehicle) {
+TEST_F(ChaseCameraTest, PublishesItselfAndFollowsTheVehicleItIsHanded) {
   start(2);
   EXPECT_EQ(SmoothFollowCSharp::instance.get(), follow_);
   rt_.frame(kFrame);
   EXPECT_EQ(follow_->target.get(), second_);
 }
 
-TEST_F(ChaseCameraTest, VehicleNumberOutOfRangeLeavesTheCameraStill) {
-  for (int number : {0, 3, -1}) {
+TEST_F(ChaseCameraTest, AVehicleOutOfTheListLeavesTheCameraStill) {
+  for (size_t number : {2u, 3u}) {
     engine::Runtime rt;
-    progress::set(rt.prefs(), progress::Vehicle, number);
     engine::SceneObject* camera = nullptr;
     SmoothFollowCSharp* follow = nullptr;
     rt.registerScene("GamePlay", [&](engine::Runtime& r) {
@@ -82,6 +80,7 @@ TEST_F(ChaseCameraTest, VehicleNumberOutOfRangeLeavesTheCameraStill) {
       follow->vehicles = {car, car};
     });
     rt.startScene("GamePlay");
+    follow->follow(number);
     rt.runFor(0.5);
     EXPECT_FALSE(follow->target) << "vehicle " << number;
     EXPECT_EQ(camera->position(), Vec3(1, 2, 3)) << "vehicle " << number;
@@ -155,7 +154,6 @@ TEST_F(ChaseCameraTest, ResetCar1LiftsAboveTheCarThenFallsBackBehind) {
 TEST(ChaseCameraClearanceTest, PulledInAtOnceByAWallAndEasedBackOut) {
   engine::Runtime rt;
   rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-  progress::set(rt.prefs(), progress::Vehicle, 1);
   engine::SceneObject* car = nullptr;
   engine::SceneObject* wall = nullptr;
   engine::SceneObject* camera = nullptr;
@@ -167,7 +165,9 @@ TEST(ChaseCameraClearanceTest, PulledInAtOnceByAWallAndEasedBackOut) {
     wall->add<engine::BoxCollider>().size = {10, 6, 1};
     camera = &r.createObject("Camera");
     camera->setPosition(behind({0, 1, 0}, 0, 6, 2.5f));
-    camera->add<SmoothFollowCSharp>().vehicles = {car};
+    auto& follow = camera->add<SmoothFollowCSharp>();
+    follow.vehicles = {car};
+    follow.follow(0);
   });
   rt.startScene("GamePlay");
   // The wall's face is at z = -3.5; the probe's sphere stops with its centre half a metre short.

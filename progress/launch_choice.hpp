@@ -1,7 +1,8 @@
 #pragma once
-// The choice a level starts from ("Level", "Vehicle", "modeSelect"): checked before anything
-// indexes by it, and written from the command line.
+// The choice a level starts from ("Level", "Vehicle", "modeSelect"): read and checked once
+// as a scene starts, before anything indexes by it, and written from the command line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,9 +10,18 @@
 
 namespace game {
 
-// Empty when the stored mode, vehicle and level name a playable choice, else what is wrong,
-// naming the key, its value and the range expected.
-std::string storedChoiceProblem(const engine::PreferenceStore& prefs);
+struct LaunchChoice {
+  int32_t mode = 0;
+  int32_t vehicle = 0;
+  int32_t level = 0;
+  // Empty when all three name a playable choice, else what is wrong, naming the key, its value
+  // and the range expected.
+  std::string problem;
+  bool playable() const { return problem.empty(); }
+};
+
+// The stored choice as it stands.
+LaunchChoice readLaunchChoice(const engine::PreferenceStore& prefs);
 
 // Writes the given values before "GamePlay" starts. A value left out keeps the stored one,
 // or becomes 1 when the stored one is out of range. Returns an error text (nothing written)

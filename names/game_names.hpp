@@ -1,7 +1,7 @@
 #pragma once
-// The names the course builder, the scenes and the behaviours must agree on: tags, scene names
-// and the balloon gates' object names. Each is spelt once, here, so a misspelling fails to
-// compile; the texts are the game's own and compare exactly, case and all.
+// The names the course builder, the scenes and the behaviours must agree on: tags, scene names,
+// the balloon gates' object names and the sounds' clip names. Each is spelt once, here, so a
+// misspelling fails to compile; the texts are the game's own and compare exactly, case and all.
 
 #include <array>
 
@@ -51,11 +51,30 @@ inline constexpr const char* GameOver = "Game Over";
 inline constexpr const char* MainMenu = "Main Menu";
 inline constexpr const char* FreeMode = "FreeMode";
 inline constexpr const char* TestTrack = "TestTrack";
+// Nothing at all: a run that needs no scene of the game's, such as a look at start-up alone.
+inline constexpr const char* Empty = "Empty";
 // The best runs of every course, and the replay viewer.
 inline constexpr const char* Records = "Records";
 inline constexpr const char* Replay = "Replay";
 
 }  // namespace game::scene_names
+
+namespace game::clips {
+
+// The sounds the scenes give their audio sources; the app makes each one under this name.
+inline constexpr const char* Click = "click";
+inline constexpr const char* Chime = "chime";
+inline constexpr const char* Thud = "thud";
+inline constexpr const char* Crash = "crash";
+inline constexpr const char* Fanfare = "fanfare";
+inline constexpr const char* Coin = "coin";
+inline constexpr const char* Splash = "splash";
+inline constexpr const char* Sizzle = "sizzle";
+inline constexpr const char* Engine = "engine";
+inline constexpr std::array<const char*, 9> kAll = {Click, Chime,  Thud,   Crash, Fanfare,
+                                                    Coin,  Splash, Sizzle, Engine};
+
+}  // namespace game::clips
 
 namespace game {
 

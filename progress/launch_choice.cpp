@@ -1,4 +1,4 @@
-#include "gameplay/launch_choice.hpp"
+#include "progress/launch_choice.hpp"
 
 #include "progress/progress_keys.hpp"
 
@@ -27,15 +27,20 @@ std::string expected(const Range& r) {
 }
 }  // namespace
 
-std::string storedChoiceProblem(const engine::PreferenceStore& prefs) {
+LaunchChoice readLaunchChoice(const engine::PreferenceStore& prefs) {
+  LaunchChoice c{progress::get(prefs, progress::ModeSelect),
+                 progress::get(prefs, progress::Vehicle),
+                 progress::get(prefs, progress::Level),
+                 {}};
   for (const Range& r : kRanges) {
     const int32_t value = progress::get(prefs, r.key);
     if (!inRange(r, value)) {
-      return "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) + ", " +
-             expected(r);
+      c.problem = "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) +
+                  ", " + expected(r);
+      break;
     }
   }
-  return {};
+  return c;
 }
 
 std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int> level,
