@@ -25,8 +25,9 @@ namespace names = game::scene_names;
 void registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> options) {
   if (!options) options = std::make_shared<game::OptionsFile>();
   const auto content = game::loadGameContent(game::content::contentDirectory());
-  rt.registerScene(names::Splash,
-                   [content](engine::Runtime& r) { scenes::buildSplash(r, content->vehicles); });
+  rt.registerScene(names::Splash, [content](engine::Runtime& r) {
+    scenes::buildSplash(r, content->vehicles, content->levels);
+  });
   rt.registerScene(names::MainMenu, [content, options](engine::Runtime& r) {
     scenes::buildMainMenu(r, *content, options);
   });

@@ -14,6 +14,7 @@
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
+#include "engine/frame_pacer.hpp"
 #include "engine/text_file.hpp"
 #include "gameplay/level_ending.hpp"
 #include "gameplay/replay_hand_over.hpp"
@@ -42,6 +43,11 @@ constexpr int kWindowIconPixels = 64;
 volatile std::sig_atomic_t gStop = 0;
 // Taken before main runs, so start-up times count from launch.
 const auto gLaunch = std::chrono::steady_clock::now();
+
+// The scenes a level is played in, whose first seconds Auto's quality watches.
+bool isLevelScene(const std::string& scene) {
+  return scene == game::scene_names::GamePlay || scene == game::scene_names::FreeMode;
+}
 
 // The splash, unless the command line names a scene, or a level to start (the autopilot's
 // demo starts one too).
@@ -86,8 +92,7 @@ std::unique_ptr<engine::Window> openWindow(engine::Runtime& rt, const Options& o
   if (o.antialiasing == "off") options.antialiasing = engine::Antialiasing::Off;
   if (o.antialiasing == "smooth") options.antialiasing = engine::Antialiasing::Smoothing;
   if (o.antialiasing == "multisample") options.antialiasing = engine::Antialiasing::Multisample;
-  // Frames are paced by the loop below; waiting for the display as well would halve the rate.
-  options.vsync = false;
+  options.vsync = stored.vsync;
   std::string error;
   auto window = engine::openWindow(rt, options, error);
   if (!window) std::cerr << "gatecrash: " << error << "; running headless\n";
@@ -273,6 +278,7 @@ int loadGame(const Options& o, Session& s, Systems& systems) {
     std::cerr << "gatecrash: " << problem << '\n';
   }
   game::applyOptions(rt, s.options->options());
+  rt.quality().choose(o.quality.value_or(s.options->options().quality));
   try {
     registerScenes(rt, s.options);
   } catch (const std::exception& e) {
@@ -377,6 +383,11 @@ std::optional<game::Replay> loop(Session& s) {
   std::optional<game::Replay> played;
   const double replayEnd = s.replay ? game::replayLimit(*s.replay) : 0.0;
   uint64_t drawnLoads = 0;
+  uint64_t watchedLoads = rt.sceneLoads();
+  engine::FramePacer pacer;
+  const auto secondsOf = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
   const auto timeUp = [&] { return o.seconds && rt.clock().realtime() >= *o.seconds - 1e-9; };
   while (!rt.quitRequested() && !gStop) {
     if (timeUp()) break;
@@ -393,10 +404,20 @@ std::optional<game::Replay> loop(Session& s) {
         std::this_thread::sleep_until(last);
       }
     } else if (!o.frameDt) {
-      std::this_thread::sleep_until(last + std::chrono::duration<double>(dt));
+      pacer.setInterval(engine::frameInterval(rt.screen()));
+      const double start = pacer.nextStart(secondsOf(std::chrono::steady_clock::now()));
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(start))));
       const auto now = std::chrono::steady_clock::now();
       step = std::chrono::duration<double>(now - last).count();
       last = now;
+      // Auto watches a level's first frames as they come, the waits for the limit with them.
+      if (rt.sceneLoads() != watchedLoads) {
+        watchedLoads = rt.sceneLoads();
+        if (isLevelScene(rt.sceneName())) rt.quality().levelStarted();
+      }
+      rt.quality().frameTook(step, engine::frameBudget(rt.screen()));
     }
     // The frame draws the scene it starts with; a switch happens at its end.
     const uint64_t drawing = rt.sceneLoads();

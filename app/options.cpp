@@ -98,6 +98,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                  "Smooth edges: auto (four samples on a GPU, none on a software renderer), off, "
                  "smooth (a pass over the picture) or multisample")
       ->check(CLI::IsMember({"auto", "off", "smooth", "multisample"}));
+  std::string quality;
+  auto* qualityOpt =
+      cli.add_option("--quality", quality,
+                     "Draw at this quality for this run: auto (by the renderer, and lower if "
+                     "frames come late), low, medium or high; the options keep their own")
+          ->check(CLI::IsMember({"auto", "low", "medium", "high"}));
   std::string windowSize;
   cli.add_option("--window-size", windowSize,
                  "Open the window WxH pixels (default: the size the options remember)")
@@ -175,6 +181,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     o.windowSizeGiven = true;
   }
+  if (*qualityOpt) o.quality = engine::qualityChoiceNamed(quality);
   if (*secondsOpt) o.seconds = seconds;
   if (*dtOpt) o.frameDt = frameDt;
   if (*levelOpt) o.level = level;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/quality.hpp"
+
 namespace app {
 
 struct Options {
@@ -23,6 +25,8 @@ struct Options {
   bool windowSizeGiven = false;  // else the size the options remember
   // "auto", "off", "smooth" or "multisample".
   std::string antialiasing = "auto";
+  // For this run, over the options' quality (which it leaves as it is).
+  std::optional<engine::QualityChoice> quality;
   bool verbose = false;
   bool autopilot = false;
   std::optional<int> level;

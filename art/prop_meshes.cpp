@@ -1,5 +1,6 @@
 #include "art/prop_meshes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -333,6 +334,27 @@ std::shared_ptr<Mesh> signalPost(float height) {
     }
   }
   return done(mesh);
+}
+
+std::shared_ptr<engine::Mesh> checkpointLine(float width, float depth) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  engine::meshes::MeshWriter w(*mesh);
+  const Color amber{0.95f, 0.62f, 0.12f, 1.0f}, white{0.92f, 0.92f, 0.88f, 1.0f};
+  // Squares as deep as half the line, so the pattern reads at a glance from the driver's seat.
+  const float side = depth * 0.5f;
+  const int across = std::max(2, static_cast<int>(std::round(width / side)));
+  const float step = width / static_cast<float>(across);
+  for (int row = 0; row < 2; ++row) {
+    const float z0 = -depth * 0.5f + side * static_cast<float>(row), z1 = z0 + side;
+    for (int i = 0; i < across; ++i) {
+      const float x0 = -width * 0.5f + step * static_cast<float>(i), x1 = x0 + step;
+      w.flatQuad({x0, 0.0f, z0}, {x1, 0.0f, z0}, {x1, 0.0f, z1}, {x0, 0.0f, z1},
+                 (i + row) % 2 == 0 ? amber : white, kUp);
+    }
+  }
+  mesh->recalculateBounds();
+  mesh->markChanged();
+  return mesh;
 }
 
 }  // namespace game::art::props

@@ -37,6 +37,9 @@ std::shared_ptr<engine::Mesh> target(float radius, float thickness, float centre
 std::shared_ptr<engine::Mesh> pipe(float radius, float length, const engine::Color& color);
 // A box centred on the origin whose every face shows the whole texture (textures::crate).
 std::shared_ptr<engine::Mesh> texturedBox(const engine::Vec3& size);
+// A checkpoint line painted across the road, `width` along X and `depth` along Z, in two rows
+// of squares, amber and white in turn, a hair above y = 0.
+std::shared_ptr<engine::Mesh> checkpointLine(float width, float depth);
 // A playing card standing on its edge, centred on the origin, facing along Z.
 std::shared_ptr<engine::Mesh> card(const engine::Vec3& size, const engine::Color& face,
                                    const engine::Color& mark);

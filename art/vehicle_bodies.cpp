@@ -291,13 +291,14 @@ void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
       angle[size_t(j)] = a0 + (a1 - a0) * (float(k) + f) / kFine;
     }
   }
-  // Corners shared by the cells round them: a vertex is shaded once, not four times.
-  std::vector<int32_t> corner(size_t((kAlong + 1) * (kAround + 1)), -1);
-  const auto vertex = [&](int i, int j) {
-    int32_t& index = corner[size_t(i * (kAround + 1) + j)];
-    if (index >= 0) return static_cast<uint32_t>(index);
-    const float t = p.glassFrom + (p.glassTo - p.glassFrom) * float(i) / float(kAlong);
-    const float a = angle[size_t(j)];
+  const auto stationAt = [&](float i) {
+    return p.glassFrom + (p.glassTo - p.glassFrom) * i / float(kAlong);
+  };
+  const auto angleAt = [&](float j) {
+    const int k = std::clamp(static_cast<int>(j), 0, kAround - 1);
+    return angle[size_t(k)] + (angle[size_t(k + 1)] - angle[size_t(k)]) * (j - float(k));
+  };
+  const auto addVertex = [&](float t, float a) {
     // The skin's normal by small steps either way; where the section's curve has no slope to
     // speak of at that angle (a sharp superellipse corner), by larger ones.
     Vec3 n{0.0f};
@@ -308,28 +309,56 @@ void addGlass(Mesh& mesh, const Loft& loft, const Color& glass) {
       if (n != Vec3(0.0f)) break;
     }
     if (n == Vec3(0.0f)) n = kUp;
-    index = static_cast<int32_t>(mesh.vertices.size());
     mesh.vertices.push_back(loft.point(t, a) + n * kLift);
     mesh.normals.push_back(n);
     mesh.colors.push_back(glass);
+    return static_cast<uint32_t>(mesh.vertices.size() - 1);
+  };
+  // Corners shared by the cells round them: a vertex is shaded once, not four times.
+  std::vector<int32_t> corner(size_t((kAlong + 1) * (kAround + 1)), -1);
+  const auto vertex = [&](int i, int j) {
+    int32_t& index = corner[size_t(i * (kAround + 1) + j)];
+    if (index < 0) index = static_cast<int32_t>(addVertex(stationAt(float(i)), angle[size_t(j)]));
     return static_cast<uint32_t>(index);
   };
+  const auto inside = [&](float i, float j) { return loft.glass(stationAt(i), angleAt(j)); };
+  // A cell the window's edge crosses is cut along the edge, found between its corners, so the
+  // edge runs smooth rather than in steps of whole cells.
+  const auto edgePoint = [&](Vec2 in, Vec2 out) {
+    for (int k = 0; k < 12; ++k) {
+      const Vec2 mid = (in + out) * 0.5f;
+      (inside(mid.x, mid.y) ? in : out) = mid;
+    }
+    return addVertex(stationAt(in.x), angleAt(in.y));
+  };
   for (int i = 0; i < kAlong; ++i) {
-    const float t0 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i) / float(kAlong);
-    const float t1 = p.glassFrom + (p.glassTo - p.glassFrom) * float(i + 1) / float(kAlong);
     for (int j = 0; j < kAround; ++j) {
-      if (!loft.glass((t0 + t1) * 0.5f, (angle[size_t(j)] + angle[size_t(j + 1)]) * 0.5f)) continue;
-      const uint32_t q[4] = {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1),
-                             vertex(i, j + 1)};
+      const std::array<Vec2, 4> at = {Vec2(float(i), float(j)), Vec2(float(i + 1), float(j)),
+                                      Vec2(float(i + 1), float(j + 1)),
+                                      Vec2(float(i), float(j + 1))};
+      const std::array<std::pair<int, int>, 4> grid = {
+          {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}};
+      std::array<bool, 4> in{};
+      int count = 0;
+      for (size_t c = 0; c < 4; ++c) count += (in[c] = inside(at[c].x, at[c].y)) ? 1 : 0;
+      if (count == 0) continue;
+      // Round the cell: its corners behind glass and, where a side crosses the edge, the point
+      // where it does.
+      std::vector<uint32_t> poly;
+      for (size_t c = 0; c < 4; ++c) {
+        const size_t d = (c + 1) % 4;
+        if (in[c]) poly.push_back(vertex(grid[c].first, grid[c].second));
+        if (in[c] != in[d]) poly.push_back(in[c] ? edgePoint(at[c], at[d]) : edgePoint(at[d], at[c]));
+      }
       // Wound to face the way the skin's normal points.
-      const Vec3 n = mesh.normals[q[0]] + mesh.normals[q[2]];
-      const bool flip = glm::dot(glm::cross(mesh.vertices[q[1]] - mesh.vertices[q[0]],
-                                            mesh.vertices[q[2]] - mesh.vertices[q[0]]),
-                                 n) < 0.0f;
-      if (flip) {
-        mesh.indices.insert(mesh.indices.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
-      } else {
-        mesh.indices.insert(mesh.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+      const Vec3 n = mesh.normals[poly[0]] + mesh.normals[poly[poly.size() / 2]];
+      for (size_t k = 1; k + 1 < poly.size(); ++k) {
+        uint32_t a = poly[0], b = poly[k], c = poly[k + 1];
+        const Vec3 face = glm::cross(mesh.vertices[b] - mesh.vertices[a],
+                                     mesh.vertices[c] - mesh.vertices[a]);
+        if (glm::dot(face, face) < 1e-14f) continue;
+        if (glm::dot(face, n) < 0.0f) std::swap(b, c);
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
       }
     }
   }

@@ -45,6 +45,12 @@ const Mesh* MeshFilter::current() const {
   return built_.get();
 }
 
+const Mesh* MeshFilter::plain() const {
+  if (plainMesh) return plainMesh.get();
+  if (!builtPlain_ && buildPlain) builtPlain_ = buildPlain();
+  return builtPlain_.get();
+}
+
 Mesh& MeshFilter::mesh() {
   if (!instance_) {
     const Mesh* from = current();
@@ -61,6 +67,8 @@ std::unique_ptr<Component> MeshFilter::clone() const {
                      : sharedMesh ? sharedMesh
                                   : built_;
   copy->build = build;
+  copy->plainMesh = plainMesh ? plainMesh : builtPlain_;
+  copy->buildPlain = buildPlain;
   return copy;
 }
 

@@ -29,6 +29,16 @@ class Mesh {
   std::vector<Vec4> colors;
   std::vector<Vec2> uvs;          // one per vertex where a texture is drawn, else empty
   std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the front face
+  // A mesh that merges many things may write first, vertices and triangles alike, those to
+  // keep when fewer are drawn (QualitySettings::sceneryDensity). Each mark says that the first
+  // `indices` indices, which use only the first `vertices` vertices, hold a share `share` of
+  // the things; drawn at a density, the mesh is drawn up to the first mark of at least that
+  // share, and whole when there is none. Rising by share; empty: always drawn whole.
+  struct DensityMark {
+    float share;
+    uint32_t indices, vertices;
+  };
+  std::vector<DensityMark> densityMarks;
 
   const Bounds& bounds() const { return bounds_; }
   void recalculateBounds();
@@ -57,6 +67,13 @@ class MeshFilter : public Component {
   Mesh& mesh();
   // The mesh to draw: the instance when there is one, else the shared (or built) mesh.
   const Mesh* current() const;
+
+  // A plainer mesh of the same thing, drawn in its place from its renderer's plainFrom on, or
+  // made the first time it is drawn. Its distance is measured by the bounds of the mesh it
+  // stands in for, so the two cross over at the same place whatever their own bounds.
+  std::shared_ptr<const Mesh> plainMesh;
+  std::function<std::shared_ptr<const Mesh>()> buildPlain;
+  const Mesh* plain() const;
   bool hasInstance() const { return instance_ != nullptr; }
 
   std::unique_ptr<Component> clone() const override;
@@ -64,6 +81,7 @@ class MeshFilter : public Component {
  private:
   std::shared_ptr<Mesh> instance_;
   mutable std::shared_ptr<const Mesh> built_;
+  mutable std::shared_ptr<const Mesh> builtPlain_;
 };
 
 class MeshRenderer : public Component {
@@ -84,9 +102,14 @@ class MeshRenderer : public Component {
   // off, though the ground reaches under the vehicle.
   int drawOrder = 0;
   // Drawn only while the nearest point of its bounds lies at least drawFrom and less than
-  // drawTo (0: no limit) metres from the camera. A detailed mesh and a plainer one of the
-  // same things, given the same bounds, split the distance between them: one is always drawn.
+  // drawTo (0: no limit) metres from the camera, both times the quality's detail distance. A
+  // detailed mesh and a plainer one of the same things, given the same bounds, split the
+  // distance between them: near the split each is drawn over a share of the pixels, in a
+  // pattern the other fills, so one gives way to the other without a pop.
   float drawFrom = 0.0f, drawTo = 0.0f;
+  // From this many metres on (times the quality's detail distance) its filter's plainer mesh
+  // is drawn in its place, crossing over as above; 0: its own mesh at any distance.
+  float plainFrom = 0.0f;
   // Strength of the sun's highlight, for paint and glass.
   float shine = 0.0f;
   // Multiplies the colours at the mesh's texture coordinates; none draws the colours alone.

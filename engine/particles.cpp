@@ -81,6 +81,7 @@ bool shownColor(const SceneObject& o, Color& out) {
 }
 
 void ParticleSystem::onDraw(Runtime& rt) {
+  share_ = std::clamp(rt.quality().settings().particles, 0.0f, 1.0f);
   pool_.step(rt.clock().deltaTime(), gravity);
 }
 
@@ -135,10 +136,19 @@ void ParticleEmitter::onUpdate() {
   if (hideWhenDone && !playing()) object().setActive(false);
 }
 
+int ParticleSystem::share(int count) {
+  if (share_ >= 1.0f) return count;
+  owed_ += float(count) * share_;
+  const int n = static_cast<int>(owed_);
+  owed_ -= float(n);
+  return n;
+}
+
 void ParticleEmitter::emit(int count) {
   if (count <= 0) return;
   auto* system = runtime().system<ParticleSystem>();
   if (!system) return;
+  count = system->share(count);
   const SceneObject& o = object();
   const Vec3 origin = o.position();
   const Quat rotation = o.rotation();

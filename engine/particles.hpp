@@ -81,12 +81,16 @@ class ParticleSystem : public System {
   void onSceneLoaded(Runtime&) override {
     pool_.clear();
     state_ = kSeed;
+    owed_ = 0.0f;
   }
 
   ParticlePool& pool() { return pool_; }
   const ParticlePool& pool() const { return pool_; }
   // Random numbers in 0..1 of the effects' own sequence, so effects never shift the game's.
   float random();
+  // How many of `count` particles an effect sets off at the quality's share of them; the
+  // fractions carry over, so a thin stream still shows.
+  int share(int count);
 
   Vec3 gravity{0.0f, -9.81f, 0.0f};
 
@@ -94,6 +98,8 @@ class ParticleSystem : public System {
   static constexpr uint32_t kSeed = 0x9e3779b9u;
   ParticlePool pool_;
   uint32_t state_ = kSeed;
+  float share_ = 1.0f;
+  float owed_ = 0.0f;
 };
 
 // Sets particles off from its object: a burst each time it is shown, and a stream while

@@ -33,6 +33,7 @@
 #include "engine/object.hpp"
 #include "engine/object_tree.hpp"
 #include "engine/preference_store.hpp"
+#include "engine/quality.hpp"
 #include "engine/system.hpp"
 #include "engine/timers.hpp"
 #include "engine/trace.hpp"
@@ -51,6 +52,14 @@ struct Screen {
   int requestedHeight = 0;
   bool neverSleep = false;  // the sleep time-out set to "never"
   std::string orientation = "landscape";
+  // Frames wait for the display's refresh when the driver lets them; the window follows this
+  // and says in vsyncOn whether they do.
+  bool vsync = true;
+  bool vsyncOn = false;
+  // Frames a second at most: 0 for no limit, kDisplayRate for the display's own rate.
+  static constexpr int kDisplayRate = -1;
+  int frameLimit = kDisplayRate;
+  int refreshRate = 0;  // the display's, a second; 0 when it does not say
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;
@@ -75,6 +84,9 @@ class Runtime {
   Audio& audio() { return audio_; }
   Screen& screen() { return screen_; }
   RenderSettings& renderSettings() { return renderSettings_; }
+  // The quality the renderer draws at, which the player chooses and Auto picks.
+  Quality& quality() { return quality_; }
+  const Quality& quality() const { return quality_; }
   const RenderSettings& renderSettings() const { return renderSettings_; }
   PreferenceStore& prefs() { return *store_; }
   void setStore(std::unique_ptr<PreferenceStore> store);
@@ -178,6 +190,7 @@ class Runtime {
   Audio audio_;
   Screen screen_;
   RenderSettings renderSettings_;
+  Quality quality_{log_};
   std::unique_ptr<PreferenceStore> store_;
   TimerQueue timers_;
 

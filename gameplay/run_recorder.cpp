@@ -136,8 +136,12 @@ void RunRecorder::onLateUpdate() {
 }
 
 std::string RunRecorder::gapText(double gap) {
+  // Signed by the hundredths shown, so a gap too small to show reads as a tie, not "-0.00".
+  const double hundredths = std::round(gap * 100.0);
+  if (hundredths == 0.0) return "0.00";
   char text[32];
-  std::snprintf(text, sizeof text, "%c%.2f", gap <= 0.0 ? '-' : '+', std::abs(gap));
+  std::snprintf(text, sizeof text, "%c%.2f", hundredths < 0.0 ? '-' : '+',
+                std::abs(hundredths) / 100.0);
   return text;
 }
 
@@ -149,7 +153,8 @@ void RunRecorder::gatePassed(int32_t count) {
   const double gap = splitGap(at, pace_->splits[static_cast<size_t>(count) - 1], run_.fixedStep);
   if (!splitText) return;
   splitText->text = gapText(gap);
-  splitText->color = gap <= 0.0 ? kAhead : kBehind;
+  // Red only when it reads as behind: a tie is shown as level with the best.
+  splitText->color = splitText->text.front() == '+' ? kBehind : kAhead;
   if (splitPanel) splitPanel->setActive(true);
   splitUntil_ = runtime().clock().time() + splitShowFor;
 }

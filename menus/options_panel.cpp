@@ -1,6 +1,7 @@
 #include "menus/options_panel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/runtime.hpp"
@@ -11,6 +12,10 @@ namespace game {
 
 namespace {
 
+// The open page's tab, and the others.
+const engine::Color kOpenTab{1.0f, 0.6f, 0.1f, 1.0f};
+const engine::Color kClosedTab{0.25f, 0.55f, 0.95f, 0.95f};
+
 std::string percent(float v) {
   return std::to_string(int(std::lround(v * 100.0f))) + "%";
 }
@@ -18,6 +23,13 @@ std::string percent(float v) {
 // Volumes move in tenths; rounding keeps ten steps down from 1 landing on 0 exactly.
 float stepped(float v, float delta, float top) {
   return std::clamp(std::round((v + delta) * 100.0f) / 100.0f, 0.0f, top);
+}
+
+// Steps through a list of `count` choices, stopping at its ends.
+template <class E>
+E stepChoice(E now, int direction, size_t count) {
+  const int next = std::clamp(static_cast<int>(now) + direction, 0, static_cast<int>(count) - 1);
+  return static_cast<E>(next);
 }
 
 }  // namespace
@@ -46,9 +58,13 @@ void OptionsPanel::Back() {
 }
 
 void OptionsPanel::change(const GameOptions& next) {
+  // The command line may have asked for another quality for the run; it holds until the
+  // player picks one here.
+  const bool qualityChanged = next.quality != file->options().quality;
   std::string error;
   if (!file->store(next, error)) runtime().log().warn(error);
   applyOptions(runtime(), next);
+  if (qualityChanged) runtime().quality().choose(next.quality);
   refresh();
 }
 
@@ -90,6 +106,27 @@ void OptionsPanel::ToggleFullscreen() {
   menus::playOnce(*this, click);
 }
 
+void OptionsPanel::stepQuality(int direction) {
+  GameOptions next = file->options();
+  next.quality = stepChoice(next.quality, direction, engine::kQualityChoiceNames.size());
+  change(next);
+  menus::playOnce(*this, click);
+}
+
+void OptionsPanel::stepFrameLimit(int direction) {
+  GameOptions next = file->options();
+  next.frameLimit = stepChoice(next.frameLimit, direction, kFrameLimitNames.size());
+  change(next);
+  menus::playOnce(*this, click);
+}
+
+void OptionsPanel::ToggleVsync() {
+  GameOptions next = file->options();
+  next.vsync = !next.vsync;
+  change(next);
+  menus::playOnce(*this, click);
+}
+
 void OptionsPanel::ToggleControl() {
   auto& prefs = runtime().prefs();
   progress::set(prefs, progress::Control, progress::get(prefs, progress::Control) == 1 ? 0 : 1);
@@ -104,15 +141,14 @@ void OptionsPanel::ToggleGhost() {
   menus::playOnce(*this, click);
 }
 
-void OptionsPanel::ShowControls() {
-  menus::show(soundPage, false);
-  menus::show(controlsPage, true);
-  refresh();
-}
-
-void OptionsPanel::ShowSound() {
-  menus::show(controlsPage, false);
-  menus::show(soundPage, true);
+void OptionsPanel::showPage(const engine::Ref<engine::SceneObject>& page) {
+  const std::array<const engine::Ref<engine::SceneObject>*, 3> pages = {&soundPage, &screenPage,
+                                                                       &controlsPage};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const bool open = pages[i]->get() == page.get();
+    menus::show(*pages[i], open);
+    if (i < tabs.size() && tabs[i]) tabs[i]->color = open ? kOpenTab : kClosedTab;
+  }
   refresh();
 }
 
@@ -167,6 +203,16 @@ void OptionsPanel::refresh() {
   if (sizeValue)
     sizeValue->text = std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight);
   if (fullscreenButton) fullscreenButton->text = o.fullscreen ? "On" : "Off";
+  if (vsyncButton) vsyncButton->text = o.vsync ? "On" : "Off";
+  if (qualityValue)
+    qualityValue->text = std::string(engine::kQualityChoiceShown[size_t(o.quality)]);
+  if (qualityNow) {
+    const engine::Quality& q = runtime().quality();
+    qualityNow->text = q.choice() == engine::QualityChoice::Auto
+                           ? "(" + std::string(engine::qualityLevelShown(q.level())) + ")"
+                           : "";
+  }
+  if (frameLimitValue) frameLimitValue->text = std::string(kFrameLimitShown[size_t(o.frameLimit)]);
   if (ghostButton) ghostButton->text = o.ghost ? "On" : "Off";
   if (controlButton)
     controlButton->text =

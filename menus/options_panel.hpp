@@ -22,16 +22,23 @@ class OptionsPanel : public engine::Behaviour {
   std::shared_ptr<OptionsFile> file;
   std::vector<engine::Ref<engine::SceneObject>> covered;
   engine::Ref<engine::SceneObject> soundPage;
+  engine::Ref<engine::SceneObject> screenPage;
   engine::Ref<engine::SceneObject> controlsPage;
   engine::Label* masterValue = nullptr;
   engine::Label* effectsValue = nullptr;
   engine::Label* engineValue = nullptr;
   engine::Label* sizeValue = nullptr;
   engine::Label* deadZoneValue = nullptr;
+  engine::Label* qualityValue = nullptr;
+  engine::Label* qualityNow = nullptr;  // what Auto picked
+  engine::Label* frameLimitValue = nullptr;
   engine::Label* status = nullptr;
   engine::Button* fullscreenButton = nullptr;
   engine::Button* controlButton = nullptr;
   engine::Button* ghostButton = nullptr;
+  engine::Button* vsyncButton = nullptr;
+  // The pages' tabs: Sound, Screen, Controls.
+  std::vector<engine::Button*> tabs;
   std::array<std::array<engine::Button*, engine::Bindings::kSlots>, engine::kBindableKeys.size()>
       bindingButtons{};
   engine::AudioClip click{clips::Click};
@@ -56,8 +63,14 @@ class OptionsPanel : public engine::Behaviour {
   void ToggleGhost();
   void DeadZoneDown() { stepDeadZone(-kDeadZoneStep); }
   void DeadZoneUp() { stepDeadZone(kDeadZoneStep); }
-  void ShowControls();
-  void ShowSound();
+  void QualityDown() { stepQuality(-1); }
+  void QualityUp() { stepQuality(1); }
+  void FrameLimitDown() { stepFrameLimit(-1); }
+  void FrameLimitUp() { stepFrameLimit(1); }
+  void ToggleVsync();
+  void ShowControls() { showPage(controlsPage); }
+  void ShowSound() { showPage(soundPage); }
+  void ShowScreen() { showPage(screenPage); }
   void ResetDefaults();
   // Waits for the next key (or gamepad button, for the last slot) for key `index` of
   // kBindableKeys.
@@ -71,6 +84,9 @@ class OptionsPanel : public engine::Behaviour {
   void stepVolume(float GameOptions::*field, float delta);
   void stepWindowSize(int direction);
   void stepDeadZone(float delta);
+  void stepQuality(int direction);
+  void stepFrameLimit(int direction);
+  void showPage(const engine::Ref<engine::SceneObject>& page);
   void refresh();
 
   bool waiting_ = false;

@@ -72,6 +72,23 @@ void read(const json& j, const char* field, T& out, std::vector<std::string>& pr
   }
 }
 
+// A field that holds one of `names`, as a string; `out` is the index of the one it holds.
+template <class E, size_t N>
+void readName(const json& j, const char* field, E& out,
+              const std::array<std::string_view, N>& names, std::vector<std::string>& problems) {
+  if (!j.contains(field)) return;
+  const json& v = j[field];
+  if (v.is_string()) {
+    for (size_t i = 0; i < N; ++i) {
+      if (names[i] == v.get<std::string>()) {
+        out = static_cast<E>(i);
+        return;
+      }
+    }
+  }
+  problems.push_back(field);
+}
+
 // The double whose shortest text is the float's own shortest text: 0.8f is written "0.8",
 // not the "0.800000011920929" a plain widening gives, and reads back as the same float.
 double shortest(float v) {
@@ -107,6 +124,9 @@ std::string optionsToJson(const GameOptions& o) {
                   {"windowHeight", o.windowHeight},
                   {"ghost", o.ghost},
                   {"stickDeadZone", shortest(o.stickDeadZone)},
+                  {"quality", engine::kQualityChoiceNames[static_cast<size_t>(o.quality)]},
+                  {"frameLimit", kFrameLimitNames[static_cast<size_t>(o.frameLimit)]},
+                  {"vsync", o.vsync},
                   {"keys", keys}};
   return j.dump(2) + "\n";
 }
@@ -132,6 +152,9 @@ GameOptions optionsFromJson(const std::string& text, std::vector<std::string>& p
   read(j, "windowHeight", o.windowHeight, problems, 200, 16384);
   read(j, "ghost", o.ghost, problems, false, true);
   read(j, "stickDeadZone", o.stickDeadZone, problems, 0.0f, 0.9f);
+  readName(j, "quality", o.quality, engine::kQualityChoiceNames, problems);
+  readName(j, "frameLimit", o.frameLimit, kFrameLimitNames, problems);
+  read(j, "vsync", o.vsync, problems, false, true);
   if (!j.contains("keys")) return o;
   if (!j["keys"].is_object()) {
     problems.push_back("keys");
@@ -211,6 +234,24 @@ void applyOptions(engine::Runtime& rt, const GameOptions& o) {
   screen.fullscreen = o.fullscreen;
   screen.requestedWidth = o.windowWidth;
   screen.requestedHeight = o.windowHeight;
+  screen.vsync = o.vsync;
+  screen.frameLimit = frameLimitRate(o.frameLimit);
+}
+
+int frameLimitRate(FrameLimit limit) {
+  switch (limit) {
+    case FrameLimit::Fps30:
+      return 30;
+    case FrameLimit::Fps60:
+      return 60;
+    case FrameLimit::Fps120:
+      return 120;
+    case FrameLimit::Display:
+      return engine::Screen::kDisplayRate;
+    case FrameLimit::None:
+      return 0;
+  }
+  return engine::Screen::kDisplayRate;
 }
 
 }  // namespace game

@@ -4,13 +4,23 @@
 // cannot be read in part is reported in one line and what could not be read stays at its
 // default; the file is left as it is until the player changes an option.
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/bindings.hpp"
 #include "engine/runtime.hpp"
 
 namespace game {
+
+// The frame limits Options offers, in the order it steps through them.
+enum class FrameLimit { Fps30, Fps60, Fps120, Display, None };
+// As the options file writes them, and as Options shows them.
+inline constexpr std::array<std::string_view, 5> kFrameLimitNames = {"30", "60", "120", "display",
+                                                                     "none"};
+inline constexpr std::array<std::string_view, 5> kFrameLimitShown = {"30", "60", "120", "Display",
+                                                                     "None"};
 
 struct GameOptions {
   float masterVolume = 1.0f;
@@ -22,6 +32,9 @@ struct GameOptions {
   bool ghost = true;
   float stickDeadZone = 0.15f;
   engine::Bindings bindings = engine::Bindings::defaults();
+  engine::QualityChoice quality = engine::QualityChoice::Auto;
+  FrameLimit frameLimit = FrameLimit::Display;
+  bool vsync = true;
 
   bool operator==(const GameOptions&) const = default;
 };
@@ -55,9 +68,12 @@ class OptionsFile {
   GameOptions options_;
 };
 
-// The options that take effect at once: volumes, the dead zone, the bindings, full screen and
-// the window size.
+// The options that take effect at once: volumes, the dead zone, the bindings, full screen, the
+// window size, waiting for the display and the frame limit. The quality is the caller's to
+// apply (rt.quality().choose), as the command line may have asked for another for the run.
 void applyOptions(engine::Runtime& rt, const GameOptions& options);
+// Frames a second at most for `limit`, as the screen takes it (engine::Screen::frameLimit).
+int frameLimitRate(FrameLimit limit);
 
 // The JSON form of the options, and back; `problems` names each field that could not be read.
 std::string optionsToJson(const GameOptions& options);

@@ -421,7 +421,7 @@ LevelInfo buildCourse(engine::Runtime& rt, const content::LevelCourse& course, i
     t.add<NextPosition>();
     SceneObject& stripe = rt.createObject("Stripe", &t);
     stripe.setLocalPosition({0.0f, 0.03f, 0.0f});
-    addMesh(stripe, boxMesh({8.0f, 0.04f, 1.0f}), rgb(0.2f, 0.85f, 0.9f));
+    addMesh(stripe, art::props::checkpointLine(8.0f, 1.0f), rgb(1.0f, 1.0f, 1.0f));
   }
   for (size_t i = 0; i < course.traffic.size(); ++i) buildTraffic(rt, group, course.traffic[i], i);
   buildFreeModeBoxes(rt, group, course, look);

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "art/arena_meshes.hpp"
+#include "art/course_looks.hpp"
+#include "art/procedural_textures.hpp"
+#include "engine/environment.hpp"
 #include "engine/mesh.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/star_hunt.hpp"
@@ -26,6 +30,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kArenaSize = 360.0f;
 constexpr float kGroundCell = 45.0f;
 constexpr float kWallHeight = 2.0f;
+constexpr float kFloorDrawn = 440.0f, kFloorTile = 6.0f;
+constexpr float kStandLength = 150.0f, kMastHeight = 26.0f;
+constexpr int kStandRows = 6;
 constexpr float kRingRadius = 120.0f;
 constexpr int kRingSegments = 32;
 constexpr float kRingWidth = 12.0f;
@@ -35,7 +42,6 @@ const Vec3 kStartMark{0.0f, 1.0f, -60.0f};
 const engine::Color kRoad = rgb(0.32f, 0.33f, 0.36f);
 const engine::Color kRamp = rgb(0.85f, 0.55f, 0.15f);
 const engine::Color kPipe = rgb(0.35f, 0.55f, 0.8f);
-const engine::Color kWall = rgb(0.75f, 0.2f, 0.2f);
 const engine::Color kStarGold = rgb(1.0f, 0.85f, 0.1f);
 
 SceneObject& placed(engine::Runtime& rt, const std::string& name, SceneObject& parent,
@@ -114,28 +120,46 @@ void jump(engine::Runtime& rt, SceneObject& arena, const std::string& name, cons
        {kicker.x, kicker.y, landing});
 }
 
-void block(engine::Runtime& rt, SceneObject& parent, const std::string& name, const Vec3& at,
-           float yaw, const Vec3& size, const engine::Color& color) {
-  SceneObject& o = placed(rt, name, parent, at, yaw);
-  o.add<engine::BoxCollider>().size = size;
-  addMesh(o, boxMesh(size), color);
-}
-
 void buildWorld(engine::Runtime& rt, SceneObject& arena) {
+  arena.add<engine::Environment>().settings = art::arena::evening();
   SceneObject& ground = rt.createObject("Ground", &arena);
   ground.setTag(tags::Concrete);
-  addMesh(ground, groundMesh(kArenaSize), rgb(1.0f, 1.0f, 1.0f));
+  // A packed-earth floor, drawn out under the stands beyond the walls.
+  addDrawnMesh(
+      ground, [] { return art::zoneSurface({kFloorDrawn, 0.0f, kFloorDrawn}, kFloorTile); },
+      rgb(1.0f, 1.0f, 1.0f),
+      art::textures::ground({.kind = art::textures::Ground::Gravel,
+                             .base = {0.55f, 0.45f, 0.33f, 1.0f},
+                             .accent = {0.42f, 0.34f, 0.25f, 1.0f},
+                             .seed = 11}));
+  ground.get<engine::MeshRenderer>()->castShadows = false;
   // A triangle grid to drive on: wheel rays against one box this wide miss it.
   ground.add<engine::MeshCollider>().mesh =
       flatGrid(kArenaSize, static_cast<int>(kArenaSize / kGroundCell));
 
   const float edge = kArenaSize * 0.5f - 10.0f;
+  const auto wall = art::arena::boardedWall(2.0f * edge, kWallHeight, 1.0f);
   for (int side = 0; side < 4; ++side) {
     const float yaw = 90.0f * static_cast<float>(side);
     const engine::Quat turn = engine::fromEuler(0.0f, yaw, 0.0f);
-    block(rt, arena, "Wall" + std::to_string(side + 1), turn * Vec3(0.0f, kWallHeight * 0.5f, edge),
-          yaw, {2.0f * edge, kWallHeight, 1.0f}, kWall);
+    SceneObject& o = placed(rt, "Wall" + std::to_string(side + 1), arena,
+                            turn * Vec3(0.0f, 0.0f, edge), yaw);
+    auto& box = o.add<engine::BoxCollider>();
+    box.size = {2.0f * edge, kWallHeight, 1.0f};
+    box.center = {0.0f, kWallHeight * 0.5f, 0.0f};
+    addMesh(o, wall, rgb(1.0f, 1.0f, 1.0f));
   }
+  // The crowd and the masts are drawn only, beyond the walls where no vehicle reaches.
+  SceneObject& stands = rt.createObject("Stands", &arena);
+  addDrawnMesh(
+      stands, [edge] { return art::arena::stands(edge + 1.5f, kStandLength, kStandRows, 5); },
+      rgb(1.0f, 1.0f, 1.0f));
+  stands.get<engine::MeshRenderer>()->castShadows = false;
+  SceneObject& masts = rt.createObject("Floodlights", &arena);
+  addDrawnMesh(
+      masts, [edge] { return art::arena::floodlights(edge + 4.0f, kMastHeight); },
+      rgb(1.0f, 1.0f, 1.0f));
+  masts.get<engine::MeshRenderer>()->castShadows = false;
 
   // The ring road: a loop round the arena, flush with the ground, with a hump on its far side.
   SceneObject& ring = rt.createObject("RingRoad", &arena);

@@ -64,8 +64,10 @@ void buildGameOver(engine::Runtime& rt) {
   SceneObject& trial = trialPanel.object();
   auto trialLine = [&](const std::string& name, float y,
                        const std::string& text) -> engine::Label& {
-    auto& label = widget<engine::Label>(rt, name, &trial, {10, y, 160, 32});
+    // Small enough that "Time 126.90 s" keeps its unit on the line.
+    auto& label = widget<engine::Label>(rt, name, &trial, {4, y, 172, 32});
     label.text = text;
+    label.fontSize = 20.0f;
     return label;
   };
   engine::Label& runTime = trialLine("RunTime", 6, "");

@@ -24,8 +24,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-const Vec3 kTurntableAt{0.0f, 0.0f, 44.0f};
-
 SceneObject& group(engine::Runtime& rt, const std::string& name, SceneObject& parent, bool on) {
   SceneObject& o = rt.createObject(name, &parent);
   o.setActive(on);
@@ -52,7 +50,7 @@ struct Cameras {
 Cameras buildCameras(engine::Runtime& rt, const MenuWorld& world, SceneObject& pivot) {
   Cameras c;
   SceneObject& rig = rt.createObject("MenuCameraRig");
-  rig.setPosition({0.0f, 15.0f, -50.0f});
+  rig.setPosition(world.focus->position() + Vec3(0.0f, 15.0f, -50.0f));
   auto& circle = rig.add<rotatecamera>();
   circle.target = world.focus;
   circle.speedMod = 0.15f;
@@ -85,10 +83,11 @@ struct Garage3D {
   std::vector<engine::Ref<SceneObject>> cars;
 };
 
-Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles) {
+Garage3D buildTurntable(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                        const Vec3& at) {
   Garage3D g;
   g.group = &rt.createObject("Garage3D");
-  g.group->setPosition(kTurntableAt);
+  g.group->setPosition(at);
   SceneObject& table = rt.createObject("Turntable", g.group);
   addMesh(table, cylinderMesh(3.4f, 0.3f), rgb(0.55f, 0.57f, 0.62f));
   SceneObject& rim = rt.createObject("Rim", &table);
@@ -134,8 +133,8 @@ std::string levelButtonPath(int n) {
 void buildMainMenu(engine::Runtime& rt, const GameContent& content,
                    std::shared_ptr<OptionsFile> options) {
   const std::vector<engine::VehicleProfile>& vehicles = content.vehicles;
-  const MenuWorld world = buildMenuWorld(rt, vehicles.front());
-  const Garage3D garage = buildTurntable(rt, vehicles);
+  const MenuWorld world = buildMenuWorld(rt, vehicles.front(), content.levels);
+  const Garage3D garage = buildTurntable(rt, vehicles, world.garage);
   const Cameras cameras = buildCameras(rt, world, *garage.pivot);
 
   SceneObject& canvas = rt.createObject("Canvas");

@@ -89,20 +89,51 @@ void buildSoundPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel)
   panel.engineValue = &stepper(rt, row(rt, page, "Engine", 2, "Engine sound"), panel,
                                GATECRASH_HANDLER(OptionsPanel, EngineDown),
                                GATECRASH_HANDLER(OptionsPanel, EngineUp));
-  panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 3, "Full screen"), panel,
-                                     GATECRASH_HANDLER(OptionsPanel, ToggleFullscreen));
-  panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 4, "Window size"), panel,
-                             GATECRASH_HANDLER(OptionsPanel, SmallerWindow),
-                             GATECRASH_HANDLER(OptionsPanel, LargerWindow));
-  panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 5, "On-screen controls"),
+  panel.controlButton = &switcher(rt, row(rt, page, "OnScreenControls", 3, "On-screen controls"),
                                   panel, GATECRASH_HANDLER(OptionsPanel, ToggleControl));
-  panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 6, "Stick dead zone"), panel,
+  panel.deadZoneValue = &stepper(rt, row(rt, page, "DeadZone", 4, "Stick dead zone"), panel,
                                  GATECRASH_HANDLER(OptionsPanel, DeadZoneDown),
                                  GATECRASH_HANDLER(OptionsPanel, DeadZoneUp));
-  panel.ghostButton = &switcher(rt, row(rt, page, "Ghost", 7, "Ghost"), panel,
+  panel.ghostButton = &switcher(rt, row(rt, page, "Ghost", 5, "Ghost"), panel,
                                 GATECRASH_HANDLER(OptionsPanel, ToggleGhost));
-  auto& controls = button(rt, "ShowControls", page, {40, 414, 220, 52}, "Controls");
-  onPress(controls, panel, GATECRASH_HANDLER(OptionsPanel, ShowControls));
+}
+
+void buildScreenPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
+  panel.fullscreenButton = &switcher(rt, row(rt, page, "FullScreen", 0, "Full screen"), panel,
+                                     GATECRASH_HANDLER(OptionsPanel, ToggleFullscreen));
+  panel.sizeValue = &stepper(rt, row(rt, page, "WindowSize", 1, "Window size"), panel,
+                             GATECRASH_HANDLER(OptionsPanel, SmallerWindow),
+                             GATECRASH_HANDLER(OptionsPanel, LargerWindow));
+  const Row quality = row(rt, page, "Quality", 2, "Quality");
+  panel.qualityValue = &stepper(rt, quality, panel, GATECRASH_HANDLER(OptionsPanel, QualityDown),
+                                GATECRASH_HANDLER(OptionsPanel, QualityUp));
+  // What Auto picked, beside it.
+  panel.qualityNow = &text(rt, "Now", *quality.object, {650, quality.y, 140, 36}, "", 20.0f,
+                           engine::Align::Left);
+  panel.frameLimitValue = &stepper(rt, row(rt, page, "FrameLimit", 3, "Frame limit"), panel,
+                                   GATECRASH_HANDLER(OptionsPanel, FrameLimitDown),
+                                   GATECRASH_HANDLER(OptionsPanel, FrameLimitUp));
+  panel.vsyncButton = &switcher(rt, row(rt, page, "VSync", 4, "VSync"), panel,
+                                GATECRASH_HANDLER(OptionsPanel, ToggleVsync));
+}
+
+// The tabs of the three pages, along the foot of the panel; the open page's is lit.
+void buildTabs(engine::Runtime& rt, SceneObject& panelObject, OptionsPanel& panel) {
+  SceneObject& tabs = rt.createObject("Tabs", &panelObject);
+  const struct {
+    const char* name;
+    PanelHandler show;
+  } pages[] = {{"Sound", GATECRASH_HANDLER(OptionsPanel, ShowSound)},
+               {"Screen", GATECRASH_HANDLER(OptionsPanel, ShowScreen)},
+               {"Controls", GATECRASH_HANDLER(OptionsPanel, ShowControls)}};
+  float x = 30.0f;
+  for (const auto& page : pages) {
+    auto& tab = button(rt, page.name, tabs, {x, 414, 116, 52}, page.name);
+    tab.fontSize = 21.0f;
+    onPress(tab, panel, page.show);
+    panel.tabs.push_back(&tab);
+    x += 122.0f;
+  }
 }
 
 void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& panel) {
@@ -126,9 +157,6 @@ void buildControlsPage(engine::Runtime& rt, SceneObject& page, OptionsPanel& pan
       panel.bindingButtons[i][size_t(s)] = &b;
     }
   }
-  auto& sound = button(rt, "ShowSound", page, {40, 414, 220, 52}, "Sound & screen");
-  sound.fontSize = 22.0f;
-  onPress(sound, panel, GATECRASH_HANDLER(OptionsPanel, ShowSound));
 }
 
 }  // namespace
@@ -152,17 +180,22 @@ OptionsPanel& buildOptionsPanel(engine::Runtime& rt, SceneObject& parent,
   auto& panel = o.add<OptionsPanel>();
   panel.file = std::move(file);
   SceneObject& sound = rt.createObject("Sound", &o);
+  SceneObject& screen = rt.createObject("Screen", &o);
   SceneObject& controls = rt.createObject("Controls", &o);
+  screen.setActive(false);
   controls.setActive(false);
   panel.soundPage = sound;
+  panel.screenPage = screen;
   panel.controlsPage = controls;
   buildSoundPage(rt, sound, panel);
+  buildScreenPage(rt, screen, panel);
   buildControlsPage(rt, controls, panel);
+  buildTabs(rt, o, panel);
   panel.status = &text(rt, "Status", o, {0, 392, 800, 20}, "", 18.0f, engine::Align::Center);
-  auto& defaults = button(rt, "Defaults", o, {290, 414, 220, 52}, "Defaults");
+  auto& defaults = button(rt, "Defaults", o, {408, 414, 170, 52}, "Defaults");
   defaults.color = kSmall;
   onPress(defaults, panel, GATECRASH_HANDLER(OptionsPanel, ResetDefaults));
-  auto& back = button(rt, "Back", o, {540, 414, 220, 52}, "Back");
+  auto& back = button(rt, "Back", o, {590, 414, 180, 52}, "Back");
   back.shortcuts = {engine::Key::Back};
   onPress(back, panel, GATECRASH_HANDLER(OptionsPanel, Back));
   o.setActive(false);

@@ -40,10 +40,6 @@ std::shared_ptr<engine::Mesh> cylinderMesh(float radius, float height) {
   return engine::meshes::cylinder(radius, height, 12);
 }
 
-std::shared_ptr<engine::Mesh> gateMesh(float width, float height) {
-  return engine::meshes::gateArch(width, height, 0.6f);
-}
-
 std::shared_ptr<engine::Mesh> flatGrid(float size, int cells) {
   auto mesh = std::make_shared<engine::Mesh>();
   const float step = size / static_cast<float>(cells);
@@ -65,18 +61,15 @@ std::shared_ptr<engine::Mesh> flatGrid(float size, int cells) {
   return mesh;
 }
 
-std::shared_ptr<engine::Mesh> groundMesh(float size) {
-  engine::meshes::GroundOptions options;
-  options.size = size;
-  options.cells = 24;
-  return engine::meshes::ground(options);
-}
-
 namespace {
 
 using art::BodyKind;
 
 // The roster's six vehicles in the order of content/vehicles.json.
+// From here on (times the quality's detail distance) a vehicle is drawn from plainer meshes: a
+// few dozen pixels long, its curves and spokes no longer show, but every vertex still costs.
+constexpr float kVehiclePlainFrom = 35.0f;
+
 struct Look {
   BodyKind body;
   float tyreWidth;
@@ -134,6 +127,11 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
   paint.shine = 0.35f;
   // A shadow shows the outline alone: a plain skin casts it, a tenth the size and undented.
   paint.shadowMesh = art::vehicleBodyShadow(body);
+  art::VehicleBodyOptions plainBody = body;
+  plainBody.segments = 14;
+  plainBody.slices = 10;
+  model.body->get<engine::MeshFilter>()->plainMesh = art::vehicleBody(plainBody);
+  paint.plainFrom = kVehiclePlainFrom;
 
   art::WheelOptions wheel;
   wheel.radius = p.wheelRadius;
@@ -148,6 +146,8 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
     w.setLocalPosition(chassis + engine::restingWheel(p, i));
     addMesh(w, mesh, rgb(1.0f, 1.0f, 1.0f));
     w.get<engine::MeshRenderer>()->shadowMesh = outline;
+    w.get<engine::MeshFilter>()->plainMesh = outline;
+    w.get<engine::MeshRenderer>()->plainFrom = kVehiclePlainFrom;
     model.wheels[size_t(i)] = &w;
   }
   return model;

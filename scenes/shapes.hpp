@@ -26,8 +26,6 @@ std::shared_ptr<engine::Mesh> boxMesh(const engine::Vec3& size);
 std::shared_ptr<engine::Mesh> rampMesh(float width, float length, float height);
 std::shared_ptr<engine::Mesh> sphereMesh(float radius);
 std::shared_ptr<engine::Mesh> cylinderMesh(float radius, float height);
-std::shared_ptr<engine::Mesh> gateMesh(float width, float height);
-std::shared_ptr<engine::Mesh> groundMesh(float size);
 // A flat square of `size` metres in `cells` by `cells` squares, centred on the origin.
 std::shared_ptr<engine::Mesh> flatGrid(float size, int cells);
 

@@ -43,10 +43,11 @@ SceneObject& buildTitleCard(engine::Runtime& rt) {
 
 }  // namespace
 
-void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles) {
+void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                 const std::vector<content::LevelCourse>& levels) {
   // The singletons live from the first scene on; every later scene finds their Instance set.
   createServiceObjects(rt);
-  const MenuWorld world = buildMenuWorld(rt, vehicles.front());
+  const MenuWorld world = buildMenuWorld(rt, vehicles.front(), levels);
 
   SceneObject& camera = rt.createObject("SplashCamera");
   camera.setTag(tags::MainCamera);

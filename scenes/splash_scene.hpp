@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "content/level_course.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 
@@ -12,6 +13,7 @@ namespace game::scenes {
 // The title card's whole area: a click there goes on to the main menu.
 inline constexpr const char* kSplashSkip = "Canvas/Skip";
 
-void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles);
+void buildSplash(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles,
+                 const std::vector<content::LevelCourse>& levels);
 
 }  // namespace game::scenes

@@ -1,16 +1,20 @@
-// Frame time at 1280x720 of the busiest view of every level, as a player sees it with the HUD,
-// against a frame that only clears the window, with the triangles drawn and in the scene; and
-// what a level's look costs the first time it is drawn: its textures generated, its road,
-// ground and scenery built. The autopilot drives the level once with a frame drawn every two
-// seconds; the moment that drew the most triangles is the busiest view (or the moment given in
-// LEVEL_VIEWS_AT, see givenMoments). A fresh game then drives to that moment and stops the
-// clock, so every measured frame draws the same picture.
+// Frame time at 1280x720 of the busiest view of every level at each quality (Auto as it picks
+// on this machine, Low, Medium, High), as a player sees it with the HUD: the median, 95th and
+// 99th percentile frames, and the median against a frame that only clears the window in the
+// same run (x_clear), with the triangles drawn and in the scene; and what a level's look costs
+// the first time it is drawn: its textures generated, its road, ground and scenery built. The
+// autopilot drives the level once with a frame drawn every two seconds; the moment that drew
+// the most triangles at High is the busiest view (or the moment given in LEVEL_VIEWS_AT, see
+// givenMoments). A fresh game then drives to that moment and stops the clock, so every
+// measured frame draws the same picture.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "../common/ratio_main.hpp"
 #include "app/assembly.hpp"
@@ -34,7 +38,8 @@ struct LevelView {
   gameplaytest::HeadlessGame game;
   std::unique_ptr<engine::Window> window;
 
-  explicit LevelView(int level) {
+  explicit LevelView(int level, engine::QualityChoice quality = engine::QualityChoice::High) {
+    game.rt.quality().choose(quality);
     engine::WindowOptions options;
     options.shaders = game::content::shaderDirectory();
     options.vsync = false;
@@ -57,10 +62,13 @@ struct LevelView {
     const int frames = static_cast<int>(seconds / kStep + 0.5);
     for (int i = 0; i < frames && playing(); ++i) game.rt.frame(kStep);
   }
-  void frame() {
+  // Seconds the frame took, drawn and shown.
+  double frame() {
+    const auto start = std::chrono::steady_clock::now();
     game.rt.frame(kStep);
     window->finish();
     window->present();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   int drawOne() {
     setDrawing(true);
@@ -135,21 +143,53 @@ double busiestMoment(int level) {
   return best;
 }
 
+// The frame times of a run, timed by hand, and their percentiles as counters in milliseconds.
+struct FrameTimes {
+  std::vector<double> seconds;
+
+  void measure(benchmark::State& state, LevelView& view) {
+    for (auto _ : state) {
+      seconds.push_back(view.frame());
+      state.SetIterationTime(seconds.back());
+    }
+  }
+  double percentile(double share) {
+    if (seconds.empty()) return 0.0;
+    std::sort(seconds.begin(), seconds.end());
+    const auto at = static_cast<size_t>(share * double(seconds.size() - 1) + 0.5);
+    return 1e3 * seconds[std::min(at, seconds.size() - 1)];
+  }
+  void report(benchmark::State& state) {
+    state.counters["p50_ms"] = percentile(0.5);
+    state.counters["p95_ms"] = percentile(0.95);
+    state.counters["p99_ms"] = percentile(0.99);
+  }
+};
+
+// The clear-only frame's median in this run, which every view is set against.
+double gClearMs = 0.0;
+
 void BM_LevelBusiestView(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  const auto quality = static_cast<engine::QualityChoice>(state.range(1));
   const double moment = busiestMoment(level);
-  LevelView view(level);
+  LevelView view(level, quality);
   if (!view.window) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  state.SetLabel(std::string(engine::kQualityChoiceShown[size_t(quality)]) + " (" +
+                 std::string(engine::qualityLevelShown(view.game.rt.quality().level())) + ")");
   view.run(moment);
   view.game.rt.setTimeScale(0.0f);
   view.setDrawing(true);
   for (int i = 0; i < 3; ++i) view.frame();
   const int uploadsBefore = view.window->renderer().stats().uploads;
   const double workBefore = processSeconds();
-  for (auto _ : state) view.frame();
+  FrameTimes times;
+  times.measure(state, view);
+  times.report(state);
+  if (gClearMs > 0.0) state.counters["x_clear"] = times.percentile(0.5) / gClearMs;
   // The work of a frame over all threads, which other load on the machine changes less than
   // the time a frame takes.
   state.counters["work_ms"] =
@@ -174,7 +214,10 @@ void BM_ClearOnly(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 3; ++i) view.frame();
-  for (auto _ : state) view.frame();
+  FrameTimes times;
+  times.measure(state, view);
+  times.report(state);
+  gClearMs = times.percentile(0.5);
 }
 
 const game::content::LevelCourse& course(int level) {
@@ -206,10 +249,15 @@ void BM_LevelLookMeshes(benchmark::State& state) {
   state.counters["level_triangles"] = static_cast<double>(made);
 }
 
-BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelTextures)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLookMeshes)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelBusiestView)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+// Each level at Auto, Low, Medium and High (the quality choices in their order).
+BENCHMARK(BM_LevelBusiestView)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 10, 1), benchmark::CreateDenseRange(0, 3, 1)})
+    ->ArgNames({"level", "quality"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -217,9 +265,6 @@ int main(int argc, char** argv) {
   // Without a display, draw offscreen: the same pixels through EGL.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::vector<std::pair<std::string, std::string>> ratios;
-  for (int level = 1; level <= 10; ++level) {
-    ratios.emplace_back("BM_LevelBusiestView/" + std::to_string(level), "BM_ClearOnly");
-  }
-  return benchratio::run(argc, argv, ratios);
+  // The ratios to the clear-only frame are the views' x_clear counters.
+  return benchratio::run(argc, argv, {});
 }

@@ -1,6 +1,6 @@
 #version 330 core
-// The mesh shader, built in variants by the renderer's defines: TEXTURED, SHADOWED and PRELIT
-// (see MeshVariant). A software rasteriser runs both sides of a branch, so a draw that needs
+// The mesh shader, built in variants by the renderer's defines: TEXTURED, SHADOWED, PRELIT
+// and DITHERED (see MeshVariant). A software rasteriser runs both sides of a branch, so a draw that needs
 // no texture or no shadow only saves their lookups, and the values passed to each pixel for
 // them, when the code is left out; one whose light was worked out beforehand (PRELIT) skips
 // the light. SKY_LIGHT_BELOW, SKY_LIGHT_ABOVE and SHADOW_DARKNESS are the light's numbers,

@@ -59,7 +59,23 @@ const Camera* pickCamera(const Runtime& rt) {
   return best;
 }
 
-void DrawList::begin(const Mat4& viewProj, const RenderSettings& rs) {
+RangeShare rangeShare(float from, float to, float distance) {
+  RangeShare out;
+  const auto half = [](float d) { return d * kCrossoverShare + kCrossoverMetres; };
+  if (to > 0.0f) {
+    const float h = half(to);
+    out.share = std::clamp((to + h - distance) / (2.0f * h), 0.0f, 1.0f);
+  }
+  if (from > 0.0f && distance < from + half(from)) {
+    const float h = half(from);
+    out.share = std::min(out.share, std::clamp((distance - (from - h)) / (2.0f * h), 0.0f, 1.0f));
+    out.plainer = true;
+  }
+  return out;
+}
+
+void DrawList::begin(const Mat4& viewProj, const RenderSettings& rs, float detailDistance) {
+  detailDistance_ = detailDistance;
   draws_.clear();
   casters_.clear();
   planes_ = frustumPlanes(viewProj);
@@ -100,13 +116,33 @@ void DrawList::collect(const SceneObject& o, const Vec3& eye, RenderStats& stats
     const bool noBounds = mesh->bounds().size() == Vec3(0.0f);
     const float nearest =
         noBounds ? 0.0f : nearestDistance(model, center, mesh->bounds().size() * 0.5f, eye);
-    const bool inRange = noBounds || (nearest >= renderer->drawFrom &&
-                                      (renderer->drawTo <= 0.0f || nearest < renderer->drawTo));
-    if (noBounds || (inRange && sphereVisible(planes_, center, radius) && beforeFogEnd(nearest))) {
+    const float from = renderer->drawFrom * detailDistance_;
+    const float to = renderer->drawTo * detailDistance_;
+    const float plainFrom = renderer->plainFrom * detailDistance_;
+    const Mesh* plain = plainFrom > 0.0f && !noBounds ? filter->plain() : nullptr;
+    const bool inView =
+        noBounds || (sphereVisible(planes_, center, radius) && beforeFogEnd(nearest));
+    bool drawn = false;
+    // Its own mesh up to where the plainer one takes over, and that one from there on.
+    const auto add = [&](const Mesh* shown, RangeShare share) {
+      if (!inView || share.share <= 0.0f || shown->indices.empty()) return;
       draws_.push_back(draw);
+      draws_.back().mesh = shown;
+      draws_.back().dither = share.share;
+      draws_.back().plainer = share.plainer;
+      drawn = true;
+    };
+    if (noBounds) {
+      add(mesh, RangeShare{});
+    } else if (plain) {
+      add(mesh, rangeShare(from, to > 0.0f ? std::min(to, plainFrom) : plainFrom, nearest));
+      add(plain, rangeShare(std::max(from, plainFrom), to, nearest));
     } else {
-      ++stats.culled;
+      add(mesh, rangeShare(from, to, nearest));
     }
+    if (!drawn) ++stats.culled;
+    // A shadow shows no crossover: the range's own ends hand it from one mesh to the other.
+    const bool inRange = noBounds || (nearest >= from && (to <= 0.0f || nearest < to));
     if (inSquare && inRange && renderer->castShadows && !renderer->unlit &&
         renderer->color.a >= 0.999f) {
       casters_.push_back(draw);

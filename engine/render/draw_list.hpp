@@ -33,17 +33,37 @@ struct Draw {
   Mat4 model;
   float distance;
   bool inShadowSquare;  // lit, takes shadows, and reaches into the shadow map's square
+  // Crossing over to another level of detail: the share of its pixels drawn, and whether it
+  // is the plainer one, which draws the share of the pattern the detailed one leaves.
+  float dither = 1.0f;
+  bool plainer = false;
   // Worked out once the frame's draws are known, before they are ordered.
   GpuMesh* gpu = nullptr;
   uint32_t vao = 0;  // the mesh's, or the one with its light worked out beforehand
   int variant = 0;   // MeshVariant
+  int32_t count = 0, vertices = 0;  // indices and vertices drawn, at the frame's density
   glm::mat3 normalMatrix{1.0f};
 };
 
+// Over how far meshes cross over between their levels of detail: either side of the
+// distance they split, this share of it and this many metres.
+constexpr float kCrossoverShare = 0.04f, kCrossoverMetres = 0.5f;
+
+// How much of the pixels a mesh with a draw range [from, to) (0: none) metres draws at
+// `distance`, ranges already scaled: 1 inside and away from its ends, down to 0 across the
+// crossover at each end, and whether it is fading in from its near end (the plainer of the
+// two that split that distance).
+struct RangeShare {
+  float share = 1.0f;
+  bool plainer = false;
+};
+RangeShare rangeShare(float from, float to, float distance);
+
 class DrawList {
  public:
-  // Starts a frame seen through `viewProj`, with no shadow square until fitShadow.
-  void begin(const Mat4& viewProj, const RenderSettings& rs);
+  // Starts a frame seen through `viewProj`, with no shadow square until fitShadow, and the
+  // meshes' draw ranges times `detailDistance`.
+  void begin(const Mat4& viewProj, const RenderSettings& rs, float detailDistance = 1.0f);
   // An orthographic view along the sun over a square round the ground ahead of the camera, its
   // centre snapped to whole texels of a map `mapSize` texels across so that edges do not crawl
   // as the camera moves.
@@ -70,6 +90,7 @@ class DrawList {
   Mat4 lightView_{1.0f};
   float shadowHalf_ = 0.0f;
   float fogEnd_ = 0.0f;  // where the fog hides everything; 0 without fog
+  float detailDistance_ = 1.0f;
 };
 
 // The live camera of the highest depth, or nullptr.

@@ -36,6 +36,23 @@ void GpuCache::beginFrame(uint64_t frame) {
   lightBakes_ = 0;
 }
 
+// One mip level a pixel: blending two costs a software rasteriser twice the lookups.
+void GpuCache::setFilter(bool smooth) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  smooth ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+}
+
+void GpuCache::setSmoothTextures(bool on) {
+  if (on == smoothTextures_) return;
+  smoothTextures_ = on;
+  for (const auto& [texture, gpu] : textures_) {
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    setFilter(on);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void GpuCache::release(GpuMesh& gpu) {
   gl::release(gpu.buffers);
   gpu = {};
@@ -108,6 +125,9 @@ GpuMesh& GpuCache::upload(const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexStaging_.size() * sizeof(uint32_t)),
                indexStaging_.data(), GL_STATIC_DRAW);
   gpu.count = GLsizei(indexStaging_.size());
+  gpu.vertices = GLsizei(n);
+  gpu.marks.clear();
+  if (indexStaging_.size() == mesh.indices.size()) gpu.marks = mesh.densityMarks;
   gpu.version = mesh.version();
   ++uploads_;
   return gpu;
@@ -126,12 +146,7 @@ GLuint GpuCache::upload(const Texture& texture) {
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  // One mip level a pixel: blending two costs a software rasteriser twice the lookups, and
-  // there blending four texels of it costs most of what a textured pixel does, so it takes
-  // the nearest.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  software_ ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, software_ ? GL_NEAREST : GL_LINEAR);
+  setFilter(smoothTextures_);
   gpu.version = texture.version();
   ++uploads_;
   return gpu.id;
@@ -140,7 +155,7 @@ GLuint GpuCache::upload(const Texture& texture) {
 uint32_t GpuCache::bakedLight(const MeshRenderer& r, const Mesh& mesh, const GpuMesh& gpu,
                               const glm::mat3& normalMatrix, const SunLight& sun) {
   if (r.unlit || r.shine > 0.0f) return 0;
-  BakedLight& b = baked_[&r];
+  BakedLight& b = baked_[DrawKey{&r, &mesh}];
   b.lastFrame = frame_;
   const LightInputs now{&mesh,   mesh.version(), gpu.buffers.vbo, normalMatrix,
                         r.color, sun.direction,  sun.color,       sun.ambient};

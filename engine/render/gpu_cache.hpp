@@ -15,7 +15,10 @@ namespace engine {
 
 struct GpuMesh {
   gl::VertexBuffers buffers;
-  int32_t count = 0;
+  int32_t count = 0;     // indices
+  int32_t vertices = 0;  // vertices
+  // The mesh's density marks, kept when every one of its triangles was uploaded.
+  std::vector<Mesh::DensityMark> marks;
   uint64_t version = 0;
   uint64_t lastFrame = 0;
 };
@@ -27,15 +30,16 @@ struct SunLight {
 
 class GpuCache {
  public:
-  // On a software renderer textures take the nearest texel, as blending costs it most of a
-  // textured pixel.
-  explicit GpuCache(bool software) : software_(software) {}
+  GpuCache() = default;
   ~GpuCache();
   GpuCache(const GpuCache&) = delete;
   GpuCache& operator=(const GpuCache&) = delete;
 
   // Counts the frame, to which the uses that follow belong.
   void beginFrame(uint64_t frame);
+  // Textures blended between texels, or the nearest taken: on a software renderer blending
+  // costs most of what a textured pixel does. Applies to those uploaded already as well.
+  void setSmoothTextures(bool on);
   GpuMesh& upload(const Mesh& mesh);
   // The texture's name, bound.
   uint32_t upload(const Texture& texture);
@@ -54,7 +58,8 @@ class GpuCache {
  private:
   // A lit mesh that stands still has its light worked out once, on the processor, and is
   // drawn from that: lighting each vertex is most of what a software renderer's main thread
-  // does with a frame. Kept for each MeshRenderer, with what the light was worked out from.
+  // does with a frame. Kept for each MeshRenderer and mesh it draws (its own and a plainer
+  // one), with what the light was worked out from.
   struct LightInputs {
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
@@ -85,13 +90,25 @@ class GpuCache {
   static void release(BakedLight& baked);
   static void release(GpuTexture& gpu);
 
-  bool software_;
+  static void setFilter(bool smooth);
+
+  bool smoothTextures_ = false;
   uint64_t frame_ = 0;
   int uploads_ = 0;
   int lightBakes_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
-  std::unordered_map<const MeshRenderer*, BakedLight> baked_;
+  struct DrawKey {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    bool operator==(const DrawKey&) const = default;
+  };
+  struct DrawKeyHash {
+    size_t operator()(const DrawKey& k) const {
+      return std::hash<const void*>()(k.renderer) ^ (std::hash<const void*>()(k.mesh) << 1);
+    }
+  };
+  std::unordered_map<DrawKey, BakedLight, DrawKeyHash> baked_;
   std::vector<float> staging_;
   std::vector<uint32_t> indexStaging_;
   std::vector<float> litStaging_;

@@ -29,7 +29,7 @@ void frontFaceFor(const Mat4& model) {
 
 void SceneRenderer::drawShadowMap() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowMapSize_, shadowMapSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   // Back faces only, and pushed a little further: lit faces never shade themselves.
   glEnable(GL_CULL_FACE);
@@ -69,7 +69,23 @@ void SceneRenderer::prepareMeshPrograms(const RenderSettings& rs, const FrameVie
   }
 }
 
-// Each draw's buffers, light and shader variant, which its place in the order depends on.
+namespace {
+
+// The part of a mesh drawn at `density`: up to its first density mark of at least that share.
+void drawnPart(const GpuMesh& gpu, float density, int32_t& count, int32_t& vertices) {
+  count = gpu.count;
+  vertices = gpu.vertices;
+  for (const Mesh::DensityMark& mark : gpu.marks) {
+    if (mark.share < density) continue;
+    count = std::min(count, int32_t(mark.indices));
+    vertices = std::min(vertices, int32_t(mark.vertices));
+    return;
+  }
+}
+
+}  // namespace
+
+// Each draw's buffers, light, part and shader variant, which its place in the order depends on.
 void SceneRenderer::prepareDraws(const FrameView& f) {
   const SunLight sun{f.sunDir, f.sunColor, f.ambient};
   for (Draw& d : list_.draws()) {
@@ -78,8 +94,10 @@ void SceneRenderer::prepareDraws(const FrameView& f) {
     const uint32_t baked =
         d.gpu->count > 0 ? cache_.bakedLight(*d.renderer, *d.mesh, *d.gpu, d.normalMatrix, sun) : 0;
     d.vao = baked ? baked : d.gpu->buffers.vao;
+    drawnPart(*d.gpu, quality_.sceneryDensity, d.count, d.vertices);
     d.variant = (d.renderer->texture ? kTextured : 0) |
-                (f.shadows && d.inShadowSquare ? kShadowed : 0) | (baked ? kPrelit : 0);
+                (f.shadows && d.inShadowSquare ? kShadowed : 0) | (baked ? kPrelit : 0) |
+                (d.dither < 1.0f ? kDithered : 0);
   }
 }
 
@@ -91,7 +109,7 @@ void SceneRenderer::drawMeshes(const Draw* begin, const Draw* end) {
   int sinceFlush = 0;
   for (const Draw* it = begin; it != end; ++it) {
     const Draw& d = *it;
-    const int32_t count = d.gpu->count;
+    const int32_t count = d.count;
     if (count == 0) continue;
     const MeshProgram& p = programs_.mesh[size_t(d.variant)];
     if (&p != used) {
@@ -106,10 +124,13 @@ void SceneRenderer::drawMeshes(const Draw* begin, const Draw* end) {
     glUniform4fv(p.color, 1, glm::value_ptr(d.renderer->color));
     glUniform1i(p.unlit, d.renderer->unlit ? 1 : 0);
     glUniform1f(p.shine, d.renderer->shine);
+    if (d.variant & kDithered) glUniform2f(p.dither, d.dither, d.plainer ? 1.0f : 0.0f);
     if (const Texture* texture = d.renderer->texture.get()) {
       glBindTexture(GL_TEXTURE_2D, cache_.upload(*texture));
     }
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    // With the range of vertices given, the driver sets up only those the triangles use.
+    glDrawRangeElements(GL_TRIANGLES, 0, GLuint(std::max(0, d.vertices - 1)), count,
+                        GL_UNSIGNED_INT, nullptr);
     sinceFlush += count / 3;
     if (flushEvery_ > 0 && sinceFlush >= flushEvery_) {
       glFlush();
@@ -119,6 +140,7 @@ void SceneRenderer::drawMeshes(const Draw* begin, const Draw* end) {
     stats_.triangles += count / 3;
     if (d.variant & kShadowed) ++stats_.shadowed;
     if (d.variant & kPrelit) ++stats_.prelit;
+    if (d.variant & kDithered) ++stats_.crossing;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE1);

@@ -29,6 +29,7 @@ MeshProgram meshProgram(gl::Program program) {
   p.eye = p.program.uniform("uEye");
   p.shadowMap = p.program.uniform("uShadowMap");
   p.texture = p.program.uniform("uTexture");
+  p.dither = p.program.uniform("uDither");
   return p;
 }
 
@@ -45,6 +46,7 @@ RenderPrograms::RenderPrograms(const gl::ShaderFolder& shaders) {
     if (v & kTextured) defines += "#define TEXTURED\n";
     if (v & kShadowed) defines += "#define SHADOWED\n";
     if (v & kPrelit) defines += "#define PRELIT\n";
+    if (v & kDithered) defines += "#define DITHERED\n";
     mesh[size_t(v)] = meshProgram(shaders.link(meshVertex, meshFragment, defines));
   }
 

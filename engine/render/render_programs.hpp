@@ -9,13 +9,21 @@
 namespace engine {
 
 // The mesh shader's variants, by what a draw needs of it. Draws go in this order, so the
-// shadow's lookup is the highest bit: those that need it come after the rest.
-enum MeshVariant { kPlain = 0, kTextured = 1, kPrelit = 2, kShadowed = 4, kMeshVariants = 8 };
+// shadow's lookup comes after the rest, and last the few meshes crossing over to another of
+// their levels of detail.
+enum MeshVariant {
+  kPlain = 0,
+  kTextured = 1,
+  kPrelit = 2,
+  kShadowed = 4,
+  kDithered = 8,
+  kMeshVariants = 16
+};
 
 struct MeshProgram {
   gl::Program program;
   int model, viewProj, normalMatrix, shadowMatrix, color, unlit, shine, sunDir, sunColor, ambient,
-      fogColor, fog, eye, shadowMap, texture;
+      fogColor, fog, eye, shadowMap, texture, dither;
 };
 struct SkyProgram {
   gl::Program program;

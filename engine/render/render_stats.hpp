@@ -10,6 +10,7 @@ struct RenderStats {
   int shadowCasters = 0;  // meshes drawn into the shadow map last frame
   int shadowed = 0;       // meshes drawn last frame that looked the sun's shadow up
   int prelit = 0;         // meshes drawn last frame with their light worked out beforehand
+  int crossing = 0;       // meshes drawn last frame crossing over to another level of detail
   int lightBakes = 0;     // meshes whose light was worked out last frame
   int particles = 0;      // particles drawn last frame
   int shaderChanges = 0;  // times the mesh shader's variant changed last frame

@@ -47,27 +47,47 @@ FrameView frameView(const RenderSettings& rs, const Camera& camera, int width, i
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(const gl::ShaderFolder& shaders, Antialiasing antialiasing)
+SceneRenderer::SceneRenderer(const gl::ShaderFolder& shaders)
     : software_(softwareRenderer()),
       // A software renderer starts shading what it has been given only when the frame ends or
       // it is told to; told every few thousand triangles, its threads shade those while the
       // main thread sets up the next.
       flushEvery_(software_ ? kSoftwareFlushTriangles : 0),
       programs_(shaders),
-      target_(resolved(antialiasing, software_)),
-      cache_(software_) {
+      target_(Antialiasing::Off) {
   glGenVertexArrays(1, &emptyVao_);
+  particles_ = gl::makeVertexBuffers(false);
+  glBindVertexArray(particles_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, particles_.vbo);
+  gl::floatAttribute(0, 4, kFloatsPerParticle, 0);
+  gl::floatAttribute(1, 4, kFloatsPerParticle, 4);
+  gl::floatAttribute(2, 2, kFloatsPerParticle, 8);
+  glBindVertexArray(0);
+}
 
-  // Depth compared in the lookup, so a linear filter blends four comparisons at the price of
-  // one call on a GPU; a software renderer pays for four, and makes do with one, its edges a
-  // texel (5 cm) sharp. Outside the map everything is lit.
-  const GLint shadowFilter = software_ ? GL_NEAREST : GL_LINEAR;
+SceneRenderer::~SceneRenderer() {
+  gl::release(particles_);
+  makeShadowMap(0, false);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+// Depth compared in the lookup. Smooth, a linear filter blends four comparisons, which a GPU
+// does at the price of one and a software renderer pays for four; else the edges are a texel
+// sharp. Outside the map everything is lit.
+void SceneRenderer::makeShadowMap(int size, bool smooth) {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+  shadowFbo_ = shadowMap_ = 0;
+  shadowMapSize_ = 0;
+  smoothShadows_ = false;
+  if (size <= 0) return;
+  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shadowFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, shadowFilter);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -83,24 +103,23 @@ SceneRenderer::SceneRenderer(const gl::ShaderFolder& shaders, Antialiasing antia
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
-    glDeleteFramebuffers(1, &shadowFbo_);
-    shadowFbo_ = 0;
+    makeShadowMap(0, false);
+    return;
   }
-
-  particles_ = gl::makeVertexBuffers(false);
-  glBindVertexArray(particles_.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, particles_.vbo);
-  gl::floatAttribute(0, 4, kFloatsPerParticle, 0);
-  gl::floatAttribute(1, 4, kFloatsPerParticle, 4);
-  gl::floatAttribute(2, 2, kFloatsPerParticle, 8);
-  glBindVertexArray(0);
+  shadowMapSize_ = size;
+  smoothShadows_ = smooth;
 }
 
-SceneRenderer::~SceneRenderer() {
-  gl::release(particles_);
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteTextures(1, &shadowMap_);
-  glDeleteVertexArrays(1, &emptyVao_);
+void SceneRenderer::followQuality(const Quality& quality) {
+  if (followed_ && quality.version() == qualityVersion_) return;
+  followed_ = true;
+  qualityVersion_ = quality.version();
+  const QualitySettings& q = quality.settings();
+  if (q.shadowMapSize != shadowMapSize_ || (q.smoothShadows != smoothShadows_ && q.shadowMapSize))
+    makeShadowMap(q.shadowMapSize, q.smoothShadows);
+  target_.configure(resolved(q.antialiasing, software_), q.renderScale, q.smoothTextures);
+  cache_.setSmoothTextures(q.smoothTextures);
+  quality_ = q;
 }
 
 void SceneRenderer::onSceneLoaded(Runtime&) {
@@ -116,9 +135,17 @@ void SceneRenderer::onDraw(Runtime& rt) {
   ++frame_;
   cache_.beginFrame(frame_);
   stats_ = RenderStats{.uploads = cache_.uploads()};
-  // The scene may be another runtime's; the window is this one's.
+  followQuality(rt.quality());
+  // The scene may be another runtime's; the window and the quality are this one's. The
+  // scene's settings as the quality draws them: the fog nearer, the shadows' square smaller,
+  // or none.
   const Runtime& world = rt.drawnWorld();
-  const RenderSettings& rs = world.renderSettings();
+  RenderSettings rs = world.renderSettings();
+  rs.fogStart *= quality_.drawDistance;
+  rs.fogEnd *= quality_.drawDistance;
+  rs.shadowRadius *= quality_.shadowReach;
+  rs.shadowAhead *= quality_.shadowReach;
+  rs.shadows = rs.shadows && shadowFbo_ && quality_.shadowReach > 0.0f;
   const int width = std::max(1, rt.screen().width), height = std::max(1, rt.screen().height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -136,10 +163,8 @@ void SceneRenderer::onDraw(Runtime& rt) {
 
   // What to draw: the meshes in view, those casting into the sun's square.
   FrameView f = frameView(rs, *camera, width, height);
-  list_.begin(f.viewProj, rs);
-  if (rs.shadows && shadowFbo_) {
-    f.lightViewProj = list_.fitShadow(rs, *camera, f.sunDir, kShadowMapSize);
-  }
+  list_.begin(f.viewProj, rs, quality_.detailDistance);
+  if (rs.shadows) f.lightViewProj = list_.fitShadow(rs, *camera, f.sunDir, shadowMapSize_);
   for (const auto& root : world.roots()) list_.collect(*root, f.eye, stats_);
   f.shadows = !list_.casters().empty();
 
@@ -154,8 +179,9 @@ void SceneRenderer::onDraw(Runtime& rt) {
   }
 
   // Cleared to the fog's colour, which the sky turns into below the horizon (see drawSky).
-  const bool offscreen = target_.prepare(width, height);
-  glViewport(0, 0, width, height);
+  int sceneWidth = width, sceneHeight = height;
+  const bool offscreen = target_.prepare(width, height, sceneWidth, sceneHeight);
+  glViewport(0, 0, sceneWidth, sceneHeight);
   glClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
@@ -176,9 +202,10 @@ void SceneRenderer::onDraw(Runtime& rt) {
     glEnable(GL_CULL_FACE);
     drawMeshes(split, last);
   }
-  const float pixelsPerMetre = float(height) / (2.0f * std::tan(f.halfFov));
+  const float pixelsPerMetre = float(sceneHeight) / (2.0f * std::tan(f.halfFov));
   drawParticles(world, f, pixelsPerMetre);
   if (offscreen) target_.finish(programs_.smooth, emptyVao_);
+  glViewport(0, 0, width, height);
 
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -3,6 +3,9 @@
 // are worked out per vertex, so a pixel costs a blend, its texture's lookup if it has one, and
 // one shadow lookup only where the mesh reaches into the shadow map's square. A lit mesh that
 // stands still has its light worked out once, beforehand.
+// The quality the runtime asks for (engine/quality.hpp) sets how large the scene is drawn and
+// how it is stretched over the window, the shadow map, the meshes' levels of detail, how far
+// the fog lets it see, how much of the far scenery is drawn and how textures are filtered.
 // A frame: the sun's shadow map of the meshes near the camera, then every live mesh (a live
 // MeshRenderer with a MeshFilter on the same object, its lit colours times its texture if it
 // has one) front to back, the sky behind them on the far plane (only where nothing else was
@@ -31,12 +34,10 @@ namespace engine {
 
 class SceneRenderer : public System {
  public:
-  static constexpr int kShadowMapSize = 1024;
   static constexpr int kSoftwareFlushTriangles = 3000;
 
   // Throws, naming the file, when a shader of `shaders` cannot be read, compiled or linked.
-  explicit SceneRenderer(const gl::ShaderFolder& shaders,
-                         Antialiasing antialiasing = Antialiasing::Auto);
+  explicit SceneRenderer(const gl::ShaderFolder& shaders);
   ~SceneRenderer() override;
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -51,10 +52,19 @@ class SceneRenderer : public System {
   const Camera* camera() const { return camera_.get(); }
   // What Auto chose, or what was asked for; Off when the GPU could not give it.
   Antialiasing antialiasing() const { return target_.mode(); }
+  // The share of the window the scene is drawn at, and the shadow map's size (0: none).
+  float renderScale() const { return target_.scale(); }
+  int shadowMapSize() const { return shadowMapSize_; }
+  bool smoothShadows() const { return smoothShadows_; }
+  // What Auto goes by.
+  bool software() const { return software_; }
 
  private:
   static constexpr int kFloatsPerParticle = 10;  // position, size, colour, turn, piece or not
 
+  // Follows the runtime's quality when it has changed since the last frame.
+  void followQuality(const Quality& quality);
+  void makeShadowMap(int size, bool smooth);
   void drawShadowMap();
   void prepareMeshPrograms(const RenderSettings& rs, const FrameView& f);
   void prepareDraws(const FrameView& f);
@@ -71,6 +81,11 @@ class SceneRenderer : public System {
   DrawList list_;
   uint32_t emptyVao_ = 0;
   uint32_t shadowFbo_ = 0, shadowMap_ = 0;
+  int shadowMapSize_ = 0;
+  bool smoothShadows_ = false;
+  uint64_t qualityVersion_ = 0;
+  bool followed_ = false;
+  QualitySettings quality_;
   gl::VertexBuffers particles_;
   size_t particleCapacity_ = 0;
   std::vector<float> particleStaging_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sched.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ struct Display {
   SDL_GLContext gl = nullptr;
   bool closeRequested = false;
   bool fullscreen = false;
+  bool vsyncAsked = false;
+  bool vsync = false;  // in effect
+  int refreshRate = 0;
 
   ~Display() {
     if (gl) SDL_GL_DeleteContext(gl);
@@ -40,6 +44,20 @@ struct Display {
     if (on == fullscreen) return;
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
       fullscreen = on;
+  }
+
+  // Late frames shown at once (-1) where the driver offers it, so a slow frame does not wait
+  // a whole refresh more; else every frame waits for the refresh.
+  bool setVsync(bool on) {
+    vsyncAsked = on;
+    vsync = on && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!vsync) SDL_GL_SetSwapInterval(0);  // refused by some servers; frames then go at once
+    return vsync;
+  }
+
+  void readRefreshRate() {
+    SDL_DisplayMode mode{};
+    refreshRate = SDL_GetWindowDisplayMode(window, &mode) == 0 ? std::max(0, mode.refresh_rate) : 0;
   }
 };
 
@@ -60,6 +78,8 @@ class WindowEvents : public System {
     Screen& screen = rt.screen();
     // A behaviour may have asked for full screen (or out of it) since the last frame.
     if (screen.fullscreen != display_->fullscreen) display_->setFullscreen(screen.fullscreen);
+    if (screen.vsync != display_->vsyncAsked) display_->setVsync(screen.vsync);
+    screen.vsyncOn = display_->vsync;
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(rt, e);
@@ -74,6 +94,7 @@ class WindowEvents : public System {
 
     display_->drawableSize(screen.width, screen.height);
     screen.fullscreen = display_->fullscreen;
+    screen.refreshRate = display_->refreshRate;
     if (screen.neverSleep != screensaverOff_) {
       screensaverOff_ = screen.neverSleep;
       if (screensaverOff_) {
@@ -111,6 +132,11 @@ class WindowEvents : public System {
         return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) display_->closeRequested = true;
+        // Moved onto another display, the window may refresh at another rate.
+        if (e.window.event == SDL_WINDOWEVENT_MOVED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+          display_->readRefreshRate();
+        }
         return;
       // Touches arrive as fingers, each its own pointer; SDL's mouse copies of them are dropped.
       case SDL_MOUSEMOTION:
@@ -187,6 +213,20 @@ class Holding : private DisplayHold, public T {
   }
 };
 
+// The threads a software renderer shades with: as many as it is told to use, else one for each
+// processor this process may run on.
+int softwareThreads() {
+  if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && *asked) {
+    char* end = nullptr;
+    const long n = std::strtol(asked, &end, 10);
+    if (end && *end == '\0' && n >= 0) return int(std::max(1L, n));
+  }
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+  return std::max(1, SDL_GetCPUCount());
+}
+
 // SDL copies the pixels; the surface only lends them for the call.
 void setIcon(SDL_Window* window, const Bitmap& icon) {
   if (icon.rgba.empty()) return;
@@ -251,6 +291,18 @@ bool Window::savePng(const std::string& path, std::string& error) const {
     return false;
   }
   return true;
+}
+
+bool Window::setVsync(bool on) {
+  return display_->setVsync(on);
+}
+
+bool Window::vsync() const {
+  return display_->vsync;
+}
+
+int Window::refreshRate() const {
+  return display_->refreshRate;
 }
 
 void Window::setSize(int width, int height) {
@@ -336,7 +388,8 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
     return nullptr;
   }
   SDL_GL_MakeCurrent(display->window, display->gl);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // refused by some servers; not needed to run
+  display->setVsync(options.vsync);
+  display->readRefreshRate();
 
   auto keys = std::make_shared<KeySources>();
   std::unique_ptr<Holding<SceneRenderer>> renderer;
@@ -344,7 +397,7 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
   try {
     const gl::ShaderFolder shaders(options.shaders);
     renderer =
-        std::make_unique<Holding<SceneRenderer>>(display, keys, shaders, options.antialiasing);
+        std::make_unique<Holding<SceneRenderer>>(display, keys, shaders);
     ui = std::make_unique<Holding<UiSystem>>(display, keys, shaders, keys.get());
   } catch (const std::exception& e) {
     error = e.what();
@@ -366,6 +419,13 @@ std::unique_ptr<Window> openWindow(Runtime& rt, const WindowOptions& options, st
                       std::move(ui)};
   display->drawableSize(rt.screen().width, rt.screen().height);
   rt.screen().fullscreen = display->fullscreen;
+  rt.screen().vsync = display->vsyncAsked;
+  rt.screen().vsyncOn = display->vsync;
+  rt.screen().refreshRate = display->refreshRate;
+  if (options.antialiasing != Antialiasing::Auto) rt.quality().setAntialiasing(options.antialiasing);
+  rt.quality().setRenderer(
+      {window->glRenderer(), window->renderer_->software(),
+       window->renderer_->software() ? softwareThreads() : 0});
   return window;
 }
 

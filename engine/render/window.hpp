@@ -39,7 +39,10 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Frames shown as the display refreshes (late ones at once where the driver offers that),
+  // so a frame never tears.
   bool vsync = true;
+  // Over the quality's own; Auto leaves it to the quality.
   Antialiasing antialiasing = Antialiasing::Auto;
   // The folder of the scene's and the UI's shader files; a file in it that cannot be read,
   // compiled or linked keeps the window from opening, and the error names it.
@@ -76,6 +79,13 @@ class Window {
   // The frame drawn since the last present, before it is shown.
   FrameImage readFrame() const;
   bool savePng(const std::string& path, std::string& error) const;
+
+  // Turns waiting for the display on or off; false when the driver refuses to wait (then
+  // frames are shown at once).
+  bool setVsync(bool on);
+  bool vsync() const;
+  // How often the display refreshes, a second; 0 when it does not say.
+  int refreshRate() const;
 
   void setSize(int width, int height);
   void setFullscreen(bool on);

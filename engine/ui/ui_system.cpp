@@ -365,7 +365,10 @@ void UiSystem::drawItem(ImDrawList& dl, const UiItem& item) {
       const ImVec2 tick[] = {ImVec2(ba.x + side * 0.27f, ba.y + side * 0.52f),
                              ImVec2(ba.x + side * 0.44f, ba.y + side * 0.70f),
                              ImVec2(ba.x + side * 0.75f, ba.y + side * 0.32f)};
-      dl.AddPolyline(tick, 3, IM_COL32(255, 255, 255, 255), 0, std::max(1.5f, side * 0.12f));
+      // A light fill (a toggle left at the default white) takes a dark tick, or none shows.
+      const uint32_t tickColor =
+          luminance(c) > 0.62f ? IM_COL32(25, 25, 30, 255) : IM_COL32(255, 255, 255, 255);
+      dl.AddPolyline(tick, 3, tickColor, 0, std::max(1.5f, side * 0.12f));
     }
     const float textX = bb.x + 8.0f * s;
     text(dl, toggle->text, {textX, r.y, r.x + r.w - textX, r.h}, textPixels(item), Align::Left,

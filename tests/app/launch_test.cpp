@@ -145,7 +145,7 @@ TEST_F(Launch, ThrottleReboundInTheOptionsDrivesTheNextRun) {
   };
   Outcome r = run({"--script", script("rebind.txt", R"(wait 4
 press Canvas/MainMenu/Options
-press Canvas/Options/Sound/ShowControls
+press Canvas/Options/Tabs/Controls
 press Canvas/Options/Controls/Throttle/Slot0
 wait 0.1
 keydown T

@@ -52,6 +52,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblemAndExitStatusTwo) {
       {{"--window-size", "10x10"}, "--window-size"},
       {{"--window-size", "wide"}, "--window-size"},
       {{"--antialiasing", "blur"}, "--antialiasing"},
+      {{"--quality", "ultra"}, "--quality"},
       {{"tree"}, "SCENE"},
   };
   for (const Case& c : cases) {
@@ -82,6 +83,8 @@ TEST(CommandLine, OptionsAndSubcommandsAreRead) {
   EXPECT_EQ(p.options->windowHeight, 768);
   EXPECT_EQ(p.options->antialiasing, "auto");
   EXPECT_EQ(parse({"--antialiasing", "smooth"}).options->antialiasing, "smooth");
+  EXPECT_FALSE(p.options->quality) << "the options' own quality unless one is asked for";
+  EXPECT_EQ(parse({"--quality", "medium"}).options->quality, engine::QualityChoice::Medium);
   p = parse({"tree", "Main Menu"});
   ASSERT_TRUE(p.options);
   EXPECT_EQ(p.options->command, app::Options::Command::Tree);

@@ -67,12 +67,20 @@ int playLevelOne(const std::filesystem::path& dir, const std::filesystem::path& 
   return options ? app::run(*options) : code;
 }
 
-TEST(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string error;
-  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+// Each test opens windows offscreen, with no sound, in a directory of its own; where no OpenGL
+// context can be made it is skipped.
+class WindowedLaunch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+  }
   platform::testing::TempDir dir;
+};
+
+TEST_F(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
   for (const char* mode : {"auto", "off", "smooth"}) {
     SCOPED_TRACE(mode);
     const auto shot = dir.path() / (std::string(mode) + ".png");
@@ -82,14 +90,28 @@ TEST(WindowedLaunch, ALevelInAWindowOfTheGivenSizeIsShotInEverySmoothingMode) {
   }
 }
 
+// --quality draws the run at that quality, says so in the log, and leaves the options' own
+// choice as it was; below High the scene is drawn smaller, the shot still the window's size.
+TEST_F(WindowedLaunch, AQualityForTheRunIsUsedSaidAndNotStored) {
+  for (const char* quality : {"low", "high"}) {
+    SCOPED_TRACE(quality);
+    const auto shot = dir.path() / (std::string(quality) + ".png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(playLevelOne(dir.path(), shot,
+                           {"--window-size", "480x270", "--quality", quality, "--verbose"}),
+              0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string said = std::string(quality) == "low" ? "Low" : "High";
+    EXPECT_NE(err.find("quality: " + said + ", as chosen"), std::string::npos) << err;
+    EXPECT_EQ(pngSize(shot), std::make_pair(480u, 270u));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "config" / "options.json"))
+      << "a run's quality is not the player's choice";
+}
+
 // A shader of the content that does not compile: the player is told which file and why, in
 // one message, and the level runs headless to its end instead of the game crashing.
-TEST(WindowedLaunch, ABrokenShaderFileIsNamedAndTheGameRunsHeadless) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string error;
-  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-  platform::testing::TempDir dir;
+TEST_F(WindowedLaunch, ABrokenShaderFileIsNamedAndTheGameRunsHeadless) {
   const std::filesystem::path content = dir.path() / "content";
   std::filesystem::copy(GATECRASH_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
   const std::filesystem::path broken = content / "shaders" / "mesh.vert";
@@ -118,12 +140,7 @@ int runArgs(std::vector<std::string> args) {
 }
 
 // Where there is a display, `replay FILE` opens the viewer on the run and draws it.
-TEST(WindowedLaunch, AReplayOpensInTheViewerWhereThereIsADisplay) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string error;
-  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-  platform::testing::TempDir dir;
+TEST_F(WindowedLaunch, AReplayOpensInTheViewerWhereThereIsADisplay) {
   const auto save = dir.path() / "save";
   ASSERT_EQ(runArgs({"--headless", "--frame-dt", "0.05", "--seconds", "45", "--autopilot",
                      "--level", "1", "--mode", "1", "--data-dir", save.string(), "--config-dir",

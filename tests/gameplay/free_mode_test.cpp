@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "art/arena_meshes.hpp"
 #include "gameplay/free_mode_game_manager.hpp"
 #include "gameplay/star_hunt.hpp"
 #include "headless_game.hpp"
@@ -73,6 +74,20 @@ TEST_F(ArenaTest, VehicleTwoStartsOnTheStartMarkInTheFarView) {
 }
 
 // A stored number with no vehicle behind it drives the free one rather than indexing past.
+// The Arena is a place of its own: an evening sky, stands and floodlights beyond its walls,
+// drawn only, so the walls still hold a vehicle in.
+TEST_F(ArenaTest, IsAStadiumOfItsOwnUnderAnEveningSky) {
+  start(1);
+  EXPECT_EQ(rt.renderSettings().skyTop, game::art::arena::evening().skyTop);
+  for (const char* drawn : {"Arena/Stands", "Arena/Floodlights"}) {
+    ASSERT_NE(rt.find(drawn), nullptr) << drawn;
+    EXPECT_EQ(object(drawn).get<engine::Collider>(), nullptr) << drawn;
+  }
+  for (int side = 1; side <= 4; ++side) {
+    EXPECT_NE(object("Arena/Wall" + std::to_string(side)).get<engine::BoxCollider>(), nullptr);
+  }
+}
+
 TEST_F(ArenaTest, AStoredVehicleOutOfRangeDrivesTheFirst) {
   for (int stored : {0, 7, -3}) {
     start(stored);

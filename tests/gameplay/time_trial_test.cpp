@@ -240,6 +240,13 @@ TEST(Medals, WonAtTheirBoundaries) {
   EXPECT_EQ(game::medalFor(1.0, {}), game::Medal::None) << "a course without medal times";
 }
 
+TEST(TimeTrial, SplitGapsReadAsShownWithATieUnsigned) {
+  const std::pair<double, const char*> cases[] = {
+      {0.25, "+0.25"}, {-0.5, "-0.50"}, {0.0, "0.00"},     {-0.004, "0.00"},
+      {0.004, "0.00"}, {-0.006, "-0.01"}, {12.346, "+12.35"}, {-0.0, "0.00"}};
+  for (const auto& [gap, text] : cases) EXPECT_EQ(game::RunRecorder::gapText(gap), text) << gap;
+}
+
 TEST(RecordBook, KeepsTheBestRunAndNotASlowerOne) {
   Dir dir;
   Book b(dir.path());

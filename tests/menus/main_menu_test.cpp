@@ -1,7 +1,12 @@
+#include "art/course/geometry.hpp"
+#include "art/course_looks.hpp"
 #include "content/content_error.hpp"
+#include "content/level_course.hpp"
+#include "content/level_settings.hpp"
 #include "content/links.hpp"
 #include "menu_fixture.hpp"
 #include "menus/splash_controller.hpp"
+#include "scenes/game_content.hpp"
 #include "scenes/splash_scene.hpp"
 #include "scenes/options_ui.hpp"
 #include "services/ads_manager.hpp"
@@ -59,6 +64,28 @@ TEST(Splash, AKeyAButtonOrAClickGoesOnToTheMainMenuAtOnce) {
     rt.runFor(3 * kFrame, kFrame);
     EXPECT_EQ(rt.sceneName() == game::scene_names::MainMenu, way != Way::Fullscreen);
     EXPECT_TRUE(game::AdsManager::Instance) << "the services came with the splash";
+  }
+}
+
+// The menu's backdrop is the place of the level played last, under its own sky, with the
+// garage's turntable on its road; before any level, the first one's.
+TEST_F(MenuScene, TheBackdropIsThePlaceOfTheLevelPlayedLast) {
+  const auto content = game::loadGameContent(game::content::contentDirectory());
+  const auto& levels = content->levels;
+  for (const int level : {0, 9, 4}) {
+    SCOPED_TRACE(level);
+    if (level > 0) progress::set(rt.prefs(), progress::Level, level);
+    open();
+    const auto& place = levels[static_cast<size_t>(std::max(level, 1) - 1)];
+    const engine::RenderSettings expected =
+        game::art::renderSettingsOf(place.setting.place);
+    EXPECT_EQ(rt.renderSettings().skyTop, expected.skyTop);
+    EXPECT_EQ(rt.renderSettings().fogEnd, expected.fogEnd);
+    const game::art::roads::Path road = game::art::course::roadPath(place);
+    EXPECT_LT(game::art::roads::distanceTo(road, rt.find("Garage3D")->position()), 0.5f);
+    // The car drives that road.
+    frame(120);
+    EXPECT_LT(game::art::roads::distanceTo(road, rt.find("World/Car")->position()), 3.0f);
   }
 }
 

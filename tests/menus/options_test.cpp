@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "../platform/temp_dir.hpp"
 #include "app/assembly.hpp"
@@ -116,6 +117,21 @@ TEST_F(OptionsPanelTest, EachOptionTakesEffectAndIsStored) {
          return r.screen().requestedWidth == 1366 && r.screen().requestedHeight == 768;
        },
        [](const GameOptions& o) { return o.windowWidth == 1366 && o.windowHeight == 768; }},
+      {paths::kOptionsQualityUp, "quality from Auto to Low",
+       [](engine::Runtime& r) {
+         return r.quality().choice() == engine::QualityChoice::Low &&
+                r.quality().settings() == engine::qualityPreset(engine::QualityLevel::Low);
+       },
+       [](const GameOptions& o) { return o.quality == engine::QualityChoice::Low; }},
+      {paths::kOptionsFrameLimitDown, "a frame limit of 120",
+       [](engine::Runtime& r) { return r.screen().frameLimit == 120; },
+       [](const GameOptions& o) { return o.frameLimit == game::FrameLimit::Fps120; }},
+      {paths::kOptionsFrameLimitUp, "no frame limit",
+       [](engine::Runtime& r) { return r.screen().frameLimit == 0; },
+       [](const GameOptions& o) { return o.frameLimit == game::FrameLimit::None; }},
+      {paths::kOptionsVsync, "vsync off",
+       [](engine::Runtime& r) { return !r.screen().vsync; },
+       [](const GameOptions& o) { return !o.vsync; }},
       {paths::kOptionsDeadZoneUp, "a wider dead zone",
        [](engine::Runtime& r) { return std::abs(r.input().stickDeadZone() - 0.2f) < 1e-6f; },
        [](const GameOptions& o) { return std::abs(o.stickDeadZone - 0.2f) < 1e-6f; }},
@@ -123,13 +139,18 @@ TEST_F(OptionsPanelTest, EachOptionTakesEffectAndIsStored) {
   press(paths::kMenuOptionsButton);
   for (const auto& c : cases) {
     pressOption(paths::kOptionsDefaults);
+    // Its page opened by its tab, as a player reaches it.
+    pressOption(std::string_view(c.control).starts_with("/Screen") ? paths::kOptionsShowScreen
+                                                                   : paths::kOptionsShowSound);
     pressOption(c.control);
     EXPECT_TRUE(c.applied(rt)) << c.what;
     EXPECT_TRUE(c.stored(reread())) << c.what;
     pressOption(paths::kOptionsDefaults);
     EXPECT_EQ(reread(), GameOptions{}) << c.what;
   }
+  EXPECT_EQ(rt.quality().choice(), engine::QualityChoice::Auto) << "Defaults puts Auto back";
   // The on-screen controls are the save's "Control", which the levels read.
+  pressOption(paths::kOptionsShowSound);
   pressOption(paths::kOptionsControl);
   EXPECT_EQ(game::progress::get(rt.prefs(), game::progress::Control), 1);
   pressOption(paths::kOptionsControl);

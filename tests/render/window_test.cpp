@@ -35,6 +35,8 @@ class WindowTest : public testing::Test {
     options.width = 800;
     options.height = 480;
     options.vsync = false;
+    // The whole look, whatever Auto would pick on this machine; the presets have a test.
+    rt.quality().choose(engine::QualityChoice::High);
     std::string error;
     window = engine::openWindow(rt, options, error);
     if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
@@ -363,39 +365,166 @@ TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
   EXPECT_EQ(window->renderer().stats().drawn, before + 3);
 }
 
-// A detailed mesh drawn to a distance and a plain one drawn from it, with the same bounds:
-// wherever the camera stands, exactly one of them is drawn, the detailed one near.
-TEST_F(WindowTest, ANearAndAFarMeshOfOneThingSplitTheDistance) {
+// A detailed mesh and a plainer one of the same thing split the distance: one alone is drawn
+// away from the split; across it both are, each over the pixels the other leaves, so the
+// thing never shows a hole or a pop. The quality's detail distance moves the split.
+TEST_F(WindowTest, ALevelOfDetailIsChosenByDistanceAndCrossesOverWithoutAHole) {
+  for (const auto& root : rt.roots()) root->setActive(false);
   engine::SceneObject& eye = rt.createObject("Range Camera");
-  eye.add<engine::Camera>().depth = 5;
-  eye.get<engine::Camera>()->farClip = 5000.0f;
+  auto& camera = eye.add<engine::Camera>();
+  camera.depth = 5;
+  camera.farClip = 5000.0f;
+  camera.fieldOfView = 4.0f;  // the cube fills the middle of the picture however far
   rt.renderSettings().fogStart = rt.renderSettings().fogEnd = 1000.0f;
-  const std::shared_ptr<engine::Mesh> cube = engine::meshes::box({4, 4, 4});
-  const auto drawnFrom = [&](float distance) {
-    eye.setPosition({0, 2, -distance});
-    eye.lookAt({0, 2, 0});
-    frame();
-    return window->renderer().stats().drawn;
-  };
-  const int none = drawnFrom(300.0f);
-  const auto place = [&](const char* name, float from, float to) -> engine::SceneObject& {
+  const auto cube = [](engine::Color color) { return engine::meshes::box({4, 4, 4}, color); };
+  const auto place = [&](const char* name, float from, float to,
+                         engine::Color color) -> engine::MeshRenderer& {
     engine::SceneObject& o = rt.createObject(name);
     o.setPosition({0, 2, 0});
-    o.add<engine::MeshFilter>().sharedMesh = cube;
+    o.add<engine::MeshFilter>().sharedMesh = cube(color);
     auto& r = o.add<engine::MeshRenderer>();
     r.drawFrom = from;
     r.drawTo = to;
-    return o;
+    r.color = {1, 1, 1, 1};  // the mesh's own colour
+    r.unlit = true;
+    return r;
   };
-  engine::SceneObject& whole = place("Whole", 0.0f, 100.0f);
-  engine::SceneObject& plain = place("Plain", 100.0f, 0.0f);
-  // Distances from the cube's middle; its near face is 2 m nearer.
-  for (float distance : {20.0f, 101.9f, 102.0f, 102.1f, 300.0f}) {
-    const bool near = distance < 102.0f;
-    EXPECT_EQ(drawnFrom(distance), none + 1) << distance << " m off";
-    (near ? plain : whole).setActive(false);
-    EXPECT_EQ(drawnFrom(distance), none + 1) << distance << " m off, the other hidden";
-    (near ? plain : whole).setActive(true);
+  // Two objects, each drawn over its own range, as the scenery's cells are.
+  engine::MeshRenderer& whole = place("Whole", 0.0f, 100.0f, {1, 0, 0, 1});
+  engine::MeshRenderer& plain = place("Plain", 100.0f, 0.0f, {0, 0, 1, 1});
+  // One object whose filter holds a plainer mesh of it, as a vehicle's body and wheels do.
+  engine::MeshRenderer& one = place("One", 0.0f, 0.0f, {1, 0, 0, 1});
+  one.object().get<engine::MeshFilter>()->plainMesh = cube({0, 0, 1, 1});
+  one.plainFrom = 100.0f;
+  const auto arrange = [&](bool single) {
+    whole.object().setActive(!single);
+    plain.object().setActive(!single);
+    one.object().setActive(single);
+  };
+  struct Seen {
+    int drawn, crossing;
+    float red, blue;  // shares of the picture's middle
+  };
+  // `distance` from the cube's near face.
+  const auto seenFrom = [&](float distance) {
+    eye.setPosition({0, 2, -2.0f - distance});
+    eye.lookAt({0, 2, 0});
+    frame();
+    const engine::FrameImage image = window->readFrame();
+    int red = 0, blue = 0, n = 0;
+    for (int y = 220; y < 260; ++y) {
+      for (int x = 380; x < 420; ++x, ++n) {
+        const Vec3 c = image.color(x, y);
+        red += c.r > 0.9f && c.b < 0.1f;
+        blue += c.b > 0.9f && c.r < 0.1f;
+      }
+    }
+    return Seen{window->renderer().stats().drawn, window->renderer().stats().crossing,
+                float(red) / float(n), float(blue) / float(n)};
+  };
+  const float half = 100.0f * engine::kCrossoverShare + engine::kCrossoverMetres;
+  const struct {
+    float distance;
+    int drawn, crossing;
+    float red, blue;
+  } cases[] = {
+      {20.0f, 1, 0, 1.0f, 0.0f},
+      {100.0f - half - 0.1f, 1, 0, 1.0f, 0.0f},
+      {100.0f - half * 0.5f, 2, 2, 0.75f, 0.25f},
+      {100.0f, 2, 2, 0.5f, 0.5f},
+      {100.0f + half * 0.5f, 2, 2, 0.25f, 0.75f},
+      {100.0f + half + 0.1f, 1, 0, 0.0f, 1.0f},
+      {300.0f, 1, 0, 0.0f, 1.0f},
+  };
+  for (const bool single : {false, true}) {
+    arrange(single);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.distance) + " m off" + (single ? ", one object" : ""));
+      const Seen seen = seenFrom(c.distance);
+      EXPECT_EQ(seen.drawn, c.drawn);
+      EXPECT_EQ(seen.crossing, c.crossing);
+      EXPECT_NEAR(seen.red, c.red, 0.07f);
+      EXPECT_NEAR(seen.blue, c.blue, 0.07f);
+      EXPECT_NEAR(seen.red + seen.blue, 1.0f, 0.01f) << "no hole where the two cross over";
+    }
+  }
+
+  // At Low the split comes at half the distance.
+  rt.quality().choose(engine::QualityChoice::Low);
+  for (const bool single : {false, true}) {
+    arrange(single);
+    EXPECT_EQ(seenFrom(70.0f).blue, 1.0f) << single;
+    EXPECT_EQ(seenFrom(40.0f).red, 1.0f) << single;
+  }
+}
+
+// Each preset's settings reach the renderer: the size the scene is drawn at (the window and the
+// UI keep theirs), the shadow map, how far the fog lets it see, how much of a mesh with
+// density marks is drawn, and the share of particles an effect sets off.
+TEST_F(WindowTest, EachPresetsSettingsReachTheRenderer) {
+  engine::SceneObject& eye = rt.createObject("Preset Camera");
+  auto& camera = eye.add<engine::Camera>();
+  camera.depth = 5;
+  camera.farClip = 5000.0f;
+  eye.setPosition({0, 20, -60});
+  eye.lookAt({0, 0, 0});
+  rt.renderSettings().fogStart = 100.0f;
+  rt.renderSettings().fogEnd = 400.0f;
+  // Short of the fog's end at High, beyond it once the fog comes nearer.
+  engine::SceneObject& far = rt.createObject("Far");
+  far.setPosition({0, 2, 302});
+  far.add<engine::MeshFilter>().sharedMesh = engine::meshes::box({4, 4, 4});
+  far.add<engine::MeshRenderer>();
+  // Two boxes in one mesh, the first marked as half of it.
+  auto marked = std::make_shared<engine::Mesh>();
+  engine::meshes::append(*marked, *engine::meshes::box({2, 2, 2}), engine::Mat4(1.0f));
+  const auto firstIndices = uint32_t(marked->indices.size());
+  const auto firstVertices = uint32_t(marked->vertices.size());
+  engine::meshes::append(*marked, *engine::meshes::box({2, 2, 2}),
+                         glm::translate(engine::Mat4(1.0f), Vec3(4, 0, 0)));
+  marked->densityMarks = {{0.5f, firstIndices, firstVertices}};
+  marked->recalculateBounds();
+  engine::SceneObject& dense = rt.createObject("Dense");
+  dense.setPosition({0, 1, 0});
+  dense.add<engine::MeshFilter>().sharedMesh = marked;
+  dense.add<engine::MeshRenderer>().castShadows = false;
+  auto* particles = rt.system<engine::ParticleSystem>();
+  ASSERT_NE(particles, nullptr);
+
+  const engine::SceneRenderer& r = window->renderer();
+  for (auto level : {engine::QualityLevel::Low, engine::QualityLevel::Medium,
+                     engine::QualityLevel::High}) {
+    SCOPED_TRACE(std::string(engine::qualityLevelShown(level)));
+    rt.quality().choose(static_cast<engine::QualityChoice>(int(level) + 1));
+    const engine::QualitySettings preset = engine::qualityPreset(level);
+    frame();
+    EXPECT_EQ(r.renderScale(), preset.renderScale);
+    EXPECT_EQ(r.shadowMapSize(), preset.shadowMapSize);
+    EXPECT_EQ(r.smoothShadows(), preset.smoothShadows && preset.shadowMapSize > 0);
+    EXPECT_EQ(r.antialiasing(), engine::Antialiasing::Off) << "a software renderer";
+    EXPECT_EQ(r.stats().shadowCasters > 0, preset.shadowMapSize > 0);
+    int drawnFar = 0;
+    const int triangles = r.stats().triangles;
+    far.setActive(false);
+    frame();
+    drawnFar = triangles - r.stats().triangles;
+    far.setActive(true);
+    EXPECT_EQ(drawnFar > 0, preset.drawDistance * 400.0f > 361.0f);
+    dense.setActive(false);
+    frame();
+    const int denseTriangles = triangles - r.stats().triangles;
+    dense.setActive(true);
+    EXPECT_EQ(denseTriangles, preset.sceneryDensity <= 0.5f ? 12 : 24);
+    frame();
+    EXPECT_EQ(particles->share(100), int(100.0f * preset.particles));
+
+    // The picture fills the window, the UI over it at full size.
+    const engine::FrameImage image = window->readFrame();
+    EXPECT_EQ(image.width, 800);
+    const Vec3 sky = image.color(600, 5);
+    EXPECT_GT(sky.b, sky.r);
+    const engine::Vec2 b = centreOf("Canvas/Panel/Press");
+    EXPECT_GT(image.color(int(b.x) - 90, int(b.y)).r, 0.8f) << "the button, sharp";
   }
 }
 
