@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "app/replay_check.hpp"
@@ -12,6 +13,7 @@
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
+#include "content/player_courses.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
@@ -133,6 +135,26 @@ int resetProgress(const fs::path& dir) {
   return 0;
 }
 
+// A course of the player's own that can be played, with the data hash its records carry.
+struct OwnCourse {
+  std::string name;
+  game::content::LevelCourse course;
+  uint64_t hash = 0;
+};
+
+// The player's courses in the save directory, by the level their records are kept under.
+std::map<int32_t, OwnCourse> ownCourses(const fs::path& dir) {
+  game::content::PlayerCourses courses;
+  courses.setFolder(dir / game::content::PlayerCourses::kFolder);
+  std::map<int32_t, OwnCourse> out;
+  for (auto& listed : courses.list()) {
+    if (!listed.problem.empty()) continue;
+    const uint64_t hash = game::playerCourseDataHash(listed.course);
+    out[game::playerCourseLevel(hash)] = {listed.name, std::move(listed.course), hash};
+  }
+  return out;
+}
+
 // Lists the kept runs; with `verify`, plays each one's replay again and says whether it holds.
 int listRecords(const fs::path& dir, bool verify) {
   std::string error;
@@ -146,29 +168,77 @@ int listRecords(const fs::path& dir, bool verify) {
     std::cerr << "gatecrash: " << error << '\n';
     return 1;
   }
-  book->setReplayer(replayHeadless);
+  // Runs on courses of the player's own are kept under a level below 0 made from the course.
+  const std::map<int32_t, OwnCourse> own = ownCourses(dir);
+  const auto hashOf = [&own](int32_t level) -> uint64_t {
+    if (level > 0) return game::courseDataHash(level);
+    const auto it = own.find(level);
+    return it == own.end() ? 0 : it->second.hash;
+  };
+  book->setReplayer([&own](const game::Replay& replay) {
+    const auto it = own.find(replay.origin.level);
+    return replayHeadless(replay, it == own.end() ? nullptr : &it->second.course);
+  });
   std::cout << "Best runs in " << book->file().string() << ":\n";
   bool allHold = true;
-  for (const auto& listed : book->all(game::courseDataHash)) {
+  for (const auto& listed : book->all(hashOf)) {
     const game::RunRecord& run = listed.run;
+    std::string where = "level " + std::to_string(run.level);
+    if (run.level < 10 && run.level > 0) where.insert(6, " ");
+    if (run.level <= 0) {
+      const auto it = own.find(run.level);
+      where = it == own.end() ? "a course of your own no longer in courses/"
+                              : "course \"" + it->second.name + "\"";
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "  level %2d  vehicle %d  %8.2f s  %zu gates  %s  version %s",
-                  run.level, run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
+    std::snprintf(line, sizeof line, "  vehicle %d  %8.2f s  %zu gates  %s  version %s",
+                  run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
                   run.version.c_str());
-    std::cout << line;
+    std::cout << "  " << where << line;
     if (!listed.replay.empty()) std::cout << "  " << listed.replay.lexically_relative(dir).string();
     std::string problem = listed.problem;
     if (!problem.empty()) std::cout << "  (ignored: " << problem << ')';
     if (verify && problem.empty()) {
       // Each check takes a moment; the line so far shows which run it is.
       std::cout.flush();
-      problem = book->verify(run.level, run.vehicle, game::courseDataHash(run.level));
+      problem = book->verify(run.level, run.vehicle, hashOf(run.level));
       std::cout << (problem.empty() ? "  holds" : "  does not hold: " + problem);
     }
     allHold = allHold && problem.empty();
     std::cout << '\n';
   }
   return verify && !allHold ? 1 : 0;
+}
+
+// Prints each problem as FILE:LINE: message, the loader's message without the file it starts
+// with; true when there was none.
+bool printProblems(const std::string& path, const game::content::CourseCheck& check) {
+  for (const auto& p : check.problems) {
+    std::string message = p.message;
+    if (message.starts_with(path + ": ")) message.erase(0, path.size() + 2);
+    std::cerr << path << ':' << p.line << ": " << message << '\n';
+  }
+  return check.problems.empty();
+}
+
+// The course in `path`, checked; nothing (its problems printed) when it cannot be played.
+std::optional<game::content::LevelCourse> playableCourse(const std::string& path) {
+  const engine::TextFile file = game::content::readLevelFile(path);
+  if (!file.ok()) {
+    std::cerr << "gatecrash: " << file.error << '\n';
+    return std::nullopt;
+  }
+  game::content::CourseCheck check = game::content::checkLevel(file.text, path);
+  if (!printProblems(path, check)) return std::nullopt;
+  return std::move(check.course);
+}
+
+int checkCourse(const std::string& path) {
+  const auto course = playableCourse(path);
+  if (!course) return 2;
+  std::cout << path << ": no problems; a course of " << course->gates.size()
+            << (course->gates.size() == 1 ? " gate" : " gates") << " the game can play\n";
+  return 0;
 }
 
 // Exits 1 on a schedule that cannot be read, as `records` does on its file.
@@ -187,7 +257,8 @@ int listNotifications(const fs::path& dir) {
 // demo starts one too).
 std::string firstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
-  if (o.level || o.vehicle || o.mode || o.autopilot) return kLevelScene;
+  if (o.command == Options::Command::Edit) return game::scene_names::Editor;
+  if (o.level || o.vehicle || o.mode || o.autopilot || !o.coursePath.empty()) return kLevelScene;
   return game::scene_names::Splash;
 }
 
@@ -206,20 +277,28 @@ bool registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> opti
 
 // Writes the command line's level, vehicle and mode. Starting a level with no usable stored
 // choice (a fresh save, say) starts level 1 with the first vehicle and says so.
-bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene) {
+// A course of the player's own (`ownCourse`) leaves "Level" as it is.
+bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene,
+                 bool ownCourse) {
   auto& prefs = rt.prefs();
   const bool given = o.level || o.vehicle || o.mode;
-  const std::string problem = game::storedChoiceProblem(prefs);
+  const std::string problem = game::storedChoiceProblem(prefs, !ownCourse);
   namespace keys = game::progress;
   const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) &&
                      !prefs.has(keys::ModeSelect.name);
   if (!given && (scene != kLevelScene || problem.empty())) return true;
-  const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
+  const std::string error =
+      game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode, !ownCourse);
   if (!error.empty()) {
     std::cerr << "gatecrash: " << error << '\n';
     return false;
   }
   if (given) return true;
+  if (ownCourse) {
+    std::cerr << "gatecrash: " << (fresh ? std::string("no vehicle chosen yet") : problem)
+              << "; starting from 1 what was not chosen\n";
+    return true;
+  }
   std::cerr << "gatecrash: " << (fresh ? "no level chosen yet" : problem)
             << "; starting from level 1 with the first vehicle\n";
   return true;
@@ -259,7 +338,7 @@ std::optional<game::Replay> readReplay(const std::string& path) {
     return std::nullopt;
   }
   const auto& origin = decoded.value->origin;
-  if (origin.level < 1 || origin.level > game::progress::kLevelCount || origin.vehicle < 1 ||
+  if (origin.level == 0 || origin.level > game::progress::kLevelCount || origin.vehicle < 1 ||
       origin.vehicle > game::progress::kVehicleCount) {
     std::cerr << "gatecrash: the replay " << path
               << " names no level or vehicle of this game; ignored\n";
@@ -322,17 +401,39 @@ int printTree(const Options& o) {
 
 int play(const Options& o) {
   std::optional<game::Replay> replay;
+  const fs::path dir = saveDirectory(o);
+  // The course a replay on a course of the player's own was driven on, or the one --course names.
+  std::optional<OwnCourse> ownCourse;
   if (o.command == Options::Command::Replay) {
     replay = readReplay(o.replayPath);
     if (!replay) return 1;
-    const std::string problem =
-        game::originProblem(replay->origin, game::courseDataHash(replay->origin.level));
+    uint64_t hash = 0;
+    if (replay->origin.level > 0) {
+      hash = game::courseDataHash(replay->origin.level);
+    } else {
+      auto own = ownCourses(dir);
+      const auto it = own.find(replay->origin.level);
+      if (it == own.end()) {
+        std::cerr << "gatecrash: the replay " << o.replayPath
+                  << " was driven on a course of the player's own that is not in "
+                  << (dir / game::content::PlayerCourses::kFolder).string() << "; ignored\n";
+        return 1;
+      }
+      ownCourse = std::move(it->second);
+      hash = ownCourse->hash;
+    }
+    const std::string problem = game::originProblem(replay->origin, hash);
     if (!problem.empty()) {
       std::cout << "The replay " << o.replayPath << " was " << problem
                 << "; it may play out differently and is not trusted as a record\n";
     }
   }
-  const fs::path dir = saveDirectory(o);
+  if (o.command == Options::Command::Play && !o.coursePath.empty()) {
+    auto course = playableCourse(o.coursePath);
+    if (!course) return 2;
+    const std::string name = fs::path(o.coursePath).stem().string();
+    ownCourse = OwnCourse{name, std::move(*course), 0};
+  }
   // A replay runs on a save of its own in memory and on stand-in services: it pays nothing
   // out, records nothing and touches no file of the save directory, so it needs no lock.
   std::unique_ptr<engine::SaveDirectoryLock> lock;
@@ -373,11 +474,14 @@ int play(const Options& o) {
   }
   game::applyOptions(rt, options->options());
   if (!registerScenes(rt, options)) return 1;
+  auto& courses = *rt.system<game::content::PlayerCourses>();
+  if (!replay) courses.setFolder(dir / game::content::PlayerCourses::kFolder);
+  if (ownCourse) courses.choose({std::move(ownCourse->course), ownCourse->name, {}});
   game::ReplayDriver* replayDriver = nullptr;
   Options chosen = o;
   if (replay) {
     rt.clock().setFixedStep(replay->fixedStep);
-    chosen.level = replay->origin.level;
+    if (replay->origin.level > 0) chosen.level = replay->origin.level;
     chosen.vehicle = replay->origin.vehicle;
     chosen.mode = 1;
     chosen.scene.clear();
@@ -389,7 +493,14 @@ int play(const Options& o) {
     auto book = game::RecordBook::open(
         dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
     if (book) {
-      book->setReplayer(replayHeadless);
+      // A run on the course of the player's own being played is checked on that course.
+      book->setReplayer([&courses](const game::Replay& r) {
+        const auto& own = courses.chosen();
+        const bool onIt = own && r.origin.level < 0 &&
+                          game::playerCourseLevel(game::playerCourseDataHash(own->course)) ==
+                              r.origin.level;
+        return replayHeadless(r, onIt ? &own->course : nullptr);
+      });
       rt.addSystem(engine::SystemSlot::Gameplay, std::move(book));
     } else {
       std::cerr << "gatecrash: runs will not be recorded: " << error << '\n';
@@ -401,7 +512,7 @@ int play(const Options& o) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
   }
-  if (!applyChoice(rt, chosen, scene)) return 2;
+  if (!applyChoice(rt, chosen, scene, courses.chosen().has_value())) return 2;
   if (chosen.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
@@ -521,6 +632,9 @@ int run(const Options& o) {
       return listRecords(saveDirectory(o), o.verify);
     case Options::Command::Tree:
       return printTree(o);
+    case Options::Command::CourseCheck:
+      return checkCourse(o.coursePath);
+    case Options::Command::Edit:
     case Options::Command::Replay:
     case Options::Command::Play:
       return play(o);

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "content/player_courses.hpp"
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/balloon_holder.hpp"
@@ -39,7 +40,8 @@ class SetAside {
 
 }  // namespace
 
-std::optional<game::Replay> replayHeadless(const game::Replay& replay) {
+std::optional<game::Replay> replayHeadless(const game::Replay& replay,
+                                           const game::content::LevelCourse* course) {
   // The handles the scenes' behaviours publish themselves in: the replay's own scene takes
   // them over while it runs, and a game that is running gets its own back after. The game's
   // services are not the replay's to call, so the replay runs without them.
@@ -59,6 +61,7 @@ std::optional<game::Replay> replayHeadless(const game::Replay& replay) {
     } catch (const std::exception&) {
       return std::nullopt;
     }
+    if (course) rt.system<game::content::PlayerCourses>()->choose({*course, {}, {}});
     played = game::playReplay(rt, replay);
   }
   return played;

@@ -308,10 +308,15 @@ std::vector<CourseProblem> levelProblems(const LevelCourse& c) {
     if (limit.count(c) > limit.most)
       expect(out, c, limit.key, "at most " + std::to_string(limit.most) + " entries");
   }
+  const auto route = [](size_t i) { return "traffic[" + std::to_string(i) + "].route"; };
   for (size_t i = 0; i < c.traffic.size(); ++i) {
-    const std::string route = "traffic[" + std::to_string(i) + "].route";
-    if (c.traffic[i].route.size() > kMostWaypoints) expect(out, c, route, "at most 32 waypoints");
-    if (c.traffic[i].route.size() < kFewestWaypoints) expect(out, c, route, "at least 3 waypoints");
+    if (c.traffic[i].route.size() > kMostWaypoints) expect(out, c, route(i), "at most 32 waypoints");
+  }
+  // A course over a limit is weighed no further: the spacing of thousands would take long.
+  if (!out.empty()) return out;
+  for (size_t i = 0; i < c.traffic.size(); ++i) {
+    if (c.traffic[i].route.size() < kFewestWaypoints)
+      expect(out, c, route(i), "at least 3 waypoints");
   }
   if (c.gates.empty()) expect(out, c, "gates", "at least one gate");
   checkMedals(out, c);

@@ -16,7 +16,10 @@ constexpr float kGateBonus = 30.0f;
 
 void LookAtCheckPoint::onStart() {
   if (!HudCameraScript::pausedHere()) runtime().setTimeScale(1.0f);
-  levelPrefs = progress::get(runtime().prefs(), progress::Level);
+  // The level set up, which is not "Level" when a course of the player's own is played.
+  const HudCameraScript* hud = HudCameraScript::instance.get();
+  levelPrefs = hud && hud->levelpref > 0 ? hud->levelpref
+                                         : progress::get(runtime().prefs(), progress::Level);
 }
 
 void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {

@@ -27,8 +27,9 @@ std::string expected(const Range& r) {
 }
 }  // namespace
 
-std::string storedChoiceProblem(const engine::PreferenceStore& prefs) {
+std::string storedChoiceProblem(const engine::PreferenceStore& prefs, bool level) {
   for (const Range& r : kRanges) {
+    if (!level && &r.key == &progress::Level) continue;
     const int32_t value = progress::get(prefs, r.key);
     if (!inRange(r, value)) {
       return "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) + ", " +
@@ -39,7 +40,8 @@ std::string storedChoiceProblem(const engine::PreferenceStore& prefs) {
 }
 
 std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int> level,
-                              std::optional<int> vehicle, std::optional<int> mode) {
+                              std::optional<int> vehicle, std::optional<int> mode,
+                              bool withLevel) {
   const std::optional<int> given[] = {level, vehicle, mode};
   for (size_t i = 0; i < 3; ++i) {
     if (given[i] && !inRange(kRanges[i], *given[i])) {
@@ -49,6 +51,7 @@ std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int>
   }
   for (size_t i = 0; i < 3; ++i) {
     const Range& r = kRanges[i];
+    if (!withLevel && &r.key == &progress::Level) continue;
     if (given[i]) {
       progress::set(prefs, r.key, *given[i]);
     } else if (!inRange(r, progress::get(prefs, r.key))) {

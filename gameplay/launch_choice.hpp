@@ -9,14 +9,17 @@
 
 namespace game {
 
-// Empty when the stored mode, vehicle and level name a playable choice, else what is wrong,
-// naming the key, its value and the range expected.
-std::string storedChoiceProblem(const engine::PreferenceStore& prefs);
+// Empty when the stored mode, vehicle and level (unless `level` is false: a course of the
+// player's own is played) name a playable choice, else what is wrong, naming the key, its value
+// and the range expected.
+std::string storedChoiceProblem(const engine::PreferenceStore& prefs, bool level = true);
 
 // Writes the given values before "GamePlay" starts. A value left out keeps the stored one,
-// or becomes 1 when the stored one is out of range. Returns an error text (nothing written)
+// or becomes 1 when the stored one is out of range; "Level" is left as it is when `withLevel`
+// is false (a course of the player's own is played). Returns an error text (nothing written)
 // when a given value is out of range, else an empty string.
 std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int> level,
-                              std::optional<int> vehicle, std::optional<int> mode);
+                              std::optional<int> vehicle, std::optional<int> mode,
+                              bool withLevel = true);
 
 }  // namespace game

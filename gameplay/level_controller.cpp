@@ -47,7 +47,7 @@ void HudCameraScript::onCreate() {
   }
   if (progress::get(prefs, progress::ModeSelect) == 1) LStart();
   if (!setUp_) {
-    std::string problem = storedChoiceProblem(prefs);
+    std::string problem = storedChoiceProblem(prefs, courseSlot == 0);
     if (problem.empty())
       problem = "the scene has no vehicle, level record or spawn point for the stored choice";
     problem.insert(0, "GamePlay: ");
@@ -74,11 +74,15 @@ void HudCameraScript::startCountdownInSight() {
   runtime().afterRealtime(kCountdownStep, *this, [this] { two(); });
 }
 
+int32_t HudCameraScript::playedLevel() const {
+  return courseSlot > 0 ? courseSlot : progress::get(runtime().prefs(), progress::Level);
+}
+
 bool HudCameraScript::storedChoiceValid() {
   auto& prefs = runtime().prefs();
   const int32_t vehicle = progress::get(prefs, progress::Vehicle);
-  const int32_t level = progress::get(prefs, progress::Level);
-  if (!storedChoiceProblem(prefs).empty()) return false;
+  const int32_t level = playedLevel();
+  if (!storedChoiceProblem(prefs, courseSlot == 0).empty()) return false;
   if (vehicle > static_cast<int32_t>(Cars.size()) || !Cars[vehicle - 1]) return false;
   if (level > static_cast<int32_t>(levels.size()) || !levels[level - 1].EndPoint) return false;
   if (!loaderspawnobj || level > static_cast<int32_t>(loaderspawnobj->childCount())) return false;
@@ -91,7 +95,7 @@ void HudCameraScript::LStart() {
   runtime().audio().setPaused(false);
   show(controls, false);
   target = Cars[progress::get(prefs, progress::Vehicle) - 1];
-  levelpref = progress::get(prefs, progress::Level);
+  levelpref = playedLevel();
   runtime().screen().neverSleep = true;
   const LevelInfo& record = levels[levelpref - 1];
   if (engine::SceneObject* group = record.EndPoint->parent()) group->setActive(true);
@@ -99,7 +103,7 @@ void HudCameraScript::LStart() {
   Loader = Cars[progress::get(prefs, progress::Vehicle) - 1];
   show(Loader, true);
   for (const auto& point : loaderspawnobj->children()) Spawnpoints.emplace_back(point.get());
-  const int32_t level = progress::get(prefs, progress::Level);
+  const int32_t level = playedLevel();
   const engine::SceneObject& spawn = Spawnpoints[level - 1]->child(0);
   Loader->setPosition(spawn.position());
   Loader->setRotation(spawn.rotation());

@@ -46,6 +46,9 @@ class HudCameraScript : public engine::Behaviour {
   engine::Ref<engine::Label> GoText;
   engine::Ref<engine::SceneObject> timebg;
   engine::Ref<engine::SceneObject> coinbg;
+  // The record in `levels` of a course of the player's own that the scene plays, counted from
+  // 1; 0 when "Level" says which level it plays.
+  int32_t courseSlot = 0;
   inline static engine::Ref<HudCameraScript> instance;
 
   void onCreate() override;
@@ -83,6 +86,7 @@ class HudCameraScript : public engine::Behaviour {
   // Checks the stored choice before it indexes anything; false (logged, and the game goes
   // back to the main menu) when a stored number is out of range.
   bool storedChoiceValid();
+  int32_t playedLevel() const;
 
   bool isLevelSeven = false;
   engine::Ref<engine::SceneObject> box;

@@ -42,7 +42,10 @@ double replayLimit(const Replay& replay) {
 std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
   auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
   rt.clock().setFixedStep(replay.fixedStep);
-  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
+  // A run on a course of the player's own (a level below 0) plays the course chosen on `rt`.
+  const std::optional<int> level =
+      replay.origin.level > 0 ? std::optional<int>(replay.origin.level) : std::nullopt;
+  if (!applyLaunchChoice(rt.prefs(), level, replay.origin.vehicle, 1, level.has_value()).empty())
     return std::nullopt;
   rt.startScene(scene_names::GamePlay);
   const double end = rt.clock().time() + replayLimit(replay);

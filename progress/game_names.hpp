@@ -51,6 +51,8 @@ inline constexpr const char* GameOver = "Game Over";
 inline constexpr const char* MainMenu = "Main Menu";
 inline constexpr const char* FreeMode = "FreeMode";
 inline constexpr const char* TestTrack = "TestTrack";
+// The course editor.
+inline constexpr const char* Editor = "Editor";
 
 }  // namespace game::scene_names
 

@@ -5,8 +5,10 @@
 #include "content/content_error.hpp"
 #include "content/level_course.hpp"
 #include "content/links.hpp"
+#include "content/player_courses.hpp"
 #include "content/vehicle_profiles.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/course_trial.hpp"
 #include "gameplay/level_medals.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
@@ -55,6 +57,11 @@ void addLevelMedals(engine::Runtime& rt, engine::SceneObject& canvas,
 
 void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> options) {
   if (!options) options = std::make_shared<OptionsFile>();
+  // The player's courses, and the autopilot for the editor's trials, in every game.
+  if (!rt.system<content::PlayerCourses>())
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<content::PlayerCourses>());
+  if (!rt.system<CourseTrial>())
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<CourseTrial>());
   const std::string dir = content::contentDirectory();
   auto levels = std::make_shared<const std::vector<content::LevelCourse>>(
       content::loadLevels(dir + "/levels", progress::kLevelCount));

@@ -16,6 +16,8 @@ inline constexpr const char* kResumeButton = "HUD/Pause/Resume";
 inline constexpr const char* kRestartButton = "HUD/Pause/Restart";
 inline constexpr const char* kMenuButton = "HUD/Pause/MainMenu";
 inline constexpr const char* kResetButton = "HUD/Controls/Reset";
+// Only while a course is tried out from the editor.
+inline constexpr const char* kBackToEditorButton = "HUD/BackToEditor";
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles,
