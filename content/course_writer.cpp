@@ -81,12 +81,15 @@ std::string writeLevel(const LevelCourse& c) {
   d.entry("setting", R"({"name": )" + quoted(levelSetting(c.setting.kind).name) + R"(, "seed": )" +
                          std::to_string(c.setting.seed) + "}");
   d.entry("road", R"({"width": )" + number(c.road.width) + "}");
-  d.entry("spawn", R"({"position": )" + vec(c.spawn.position) + R"(, "yaw": )" +
-                       number(c.spawn.yaw) + "}");
-  d.list("gates", c.gates, [](const Gate& g) {
-    return R"({"position": )" + vec(g.position) + R"(, "yaw": )" + number(g.yaw) +
-           R"(, "width": )" + number(g.width) + "}";
-  }, true);
+  d.entry("spawn",
+          R"({"position": )" + vec(c.spawn.position) + R"(, "yaw": )" + number(c.spawn.yaw) + "}");
+  d.list(
+      "gates", c.gates,
+      [](const Gate& g) {
+        return R"({"position": )" + vec(g.position) + R"(, "yaw": )" + number(g.yaw) +
+               R"(, "width": )" + number(g.width) + "}";
+      },
+      true);
   d.entry("endPoint", vec(c.endPoint));
   d.entry("finish", block(c.finish));
   d.list("roads", c.roads, block);

@@ -217,8 +217,8 @@ int entryLine(std::string_view text, std::string_view entry) {
     } else if (c == '"') {
       skipString(i);
     } else {
-      while (i + 1 < text.size() && std::string_view(",]} \n\r\t").find(text[i + 1]) ==
-                                        std::string_view::npos)
+      while (i + 1 < text.size() &&
+             std::string_view(",]} \n\r\t").find(text[i + 1]) == std::string_view::npos)
         ++i;
     }
   }
@@ -227,7 +227,8 @@ int entryLine(std::string_view text, std::string_view entry) {
 
 int byteLine(std::string_view text, size_t byte) {
   const size_t end = std::min(text.size(), byte > 0 ? byte - 1 : 0);
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
+  return 1 +
+         static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
 }
 
 }  // namespace game::content

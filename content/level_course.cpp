@@ -69,10 +69,10 @@ std::vector<engine::Vec3> readPoints(const JsonReader& r, const char* key, Probl
 }
 
 const std::set<std::string> kKnownKeys = {
-    "name",  "timeLimit", "spawn",       "gates",         "endPoint", "finish",     "roads",
-    "ramps", "failZones", "crashZones",  "balls",         "coins",    "breakBoxes", "balloonGates",
-    "props", "barrels",   "nextTargets", "freeModeBoxes", "traffic",  "medals",     "road",
-    "setting"};
+    "name",       "timeLimit",    "spawn",     "gates",      "endPoint",    "finish",
+    "roads",      "ramps",        "failZones", "crashZones", "balls",       "coins",
+    "breakBoxes", "balloonGates", "props",     "barrels",    "nextTargets", "freeModeBoxes",
+    "traffic",    "medals",       "road",      "setting"};
 
 constexpr float kNarrowestRoad = 4.0f;
 constexpr float kWidestRoad = 30.0f;
@@ -290,8 +290,8 @@ void checkMedals(std::vector<CourseProblem>& out, const LevelCourse& c) {
   const MedalTimes& m = c.medals;
   if (m.gold == 0.0f && m.silver == 0.0f && m.bronze == 0.0f) return;
   bool positive = true;
-  for (const auto& [name, time] : {std::pair{"gold", m.gold}, std::pair{"silver", m.silver},
-                                   std::pair{"bronze", m.bronze}}) {
+  for (const auto& [name, time] :
+       {std::pair{"gold", m.gold}, std::pair{"silver", m.silver}, std::pair{"bronze", m.bronze}}) {
     if (time > 0.0f) continue;
     expect(out, c, std::string("medals.") + name, "a number above 0");
     positive = false;
@@ -310,7 +310,8 @@ std::vector<CourseProblem> levelProblems(const LevelCourse& c) {
   }
   const auto route = [](size_t i) { return "traffic[" + std::to_string(i) + "].route"; };
   for (size_t i = 0; i < c.traffic.size(); ++i) {
-    if (c.traffic[i].route.size() > kMostWaypoints) expect(out, c, route(i), "at most 32 waypoints");
+    if (c.traffic[i].route.size() > kMostWaypoints)
+      expect(out, c, route(i), "at most 32 waypoints");
   }
   // A course over a limit is weighed no further: the spacing of thousands would take long.
   if (!out.empty()) return out;

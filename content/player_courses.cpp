@@ -20,9 +20,11 @@ std::optional<size_t> utf8Letters(std::string_view text) {
   size_t letters = 0;
   for (size_t i = 0; i < text.size(); ++letters) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3
-                                        : (lead >> 3) == 0x1e  ? 4
-                                                               : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xe  ? 3
+                          : (lead >> 3) == 0x1e ? 4
+                                                : 0;
     if (length == 0 || i + length > text.size()) return std::nullopt;
     for (size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return std::nullopt;
@@ -97,7 +99,8 @@ std::vector<PlayerCourses::Listed> PlayerCourses::list() const {
     }
     out.push_back(std::move(listed));
   }
-  std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(),
+            [](const Listed& a, const Listed& b) { return a.name < b.name; });
   return out;
 }
 
@@ -125,8 +128,8 @@ fs::path PlayerCourses::setAside(std::string_view name, std::string& error) cons
   fs::create_directories(folder, ec);
   fs::path to = folder / (cleanName(name) + "-" + stamp() + std::string(kExtension));
   for (int n = 2; fs::exists(to, ec); ++n) {
-    to = folder / (cleanName(name) + "-" + stamp() + "-" + std::to_string(n) +
-                   std::string(kExtension));
+    to = folder /
+         (cleanName(name) + "-" + stamp() + "-" + std::to_string(n) + std::string(kExtension));
   }
   fs::rename(from, to, ec);
   if (ec) {

@@ -28,7 +28,7 @@ struct ChosenCourse {
 // How a test drive or a trial ended, for the editor to tell.
 struct CourseRunReport {
   CoursePurpose purpose = CoursePurpose::TestDrive;
-  std::string outcome;  // "LevelComplete", "Crash", "TimeUp", or empty when it was left early
+  std::string outcome;   // "LevelComplete", "Crash", "TimeUp", or empty when it was left early
   double seconds = 0.0;  // from the start to the finish, when it finished
   int gatesPassed = 0;
   int gates = 0;
