@@ -33,4 +33,13 @@ void EventTrigger::endDrag() {
   for (auto& h : onEndDrag) h();
 }
 
+void EventTrigger::pointerDown() {
+  for (auto& h : onPointerDown) h();
+}
+
+void EventTrigger::wheel(float notches) {
+  wheelNotches = notches;
+  for (auto& h : onWheel) h();
+}
+
 }  // namespace engine

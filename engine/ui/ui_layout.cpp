@@ -220,26 +220,47 @@ void UiPointer::press(Runtime& rt, const UiTransform& t, const std::vector<UiIte
   std::vector<UiTrigger> triggers;
   collectTriggers(rt, items, triggers);
   if (EventTrigger* own = nearestUp<EventTrigger>(hitObject)) {
-    trigger_ = own;
+    pressTrigger(own, triggers, p);
     return;
   }
   // A trigger's area counts unless something drawn over it took the press.
   const size_t hitIndex = hit ? size_t(hit - items.data()) : 0;
+  EventTrigger* chosen = nullptr;
   size_t best = 0;
   for (const UiTrigger& tr : triggers) {
     if (!tr.hasRect || !tr.rect.contains(p) || (hit && tr.item < hitIndex)) continue;
-    if (!trigger_ || tr.item >= best) {
-      trigger_ = tr.trigger;
+    if (!chosen || tr.item >= best) {
+      chosen = tr.trigger;
       best = tr.item;
     }
   }
-  if (trigger_ || hit) return;
-  for (const UiTrigger& tr : triggers) {
-    if (!tr.hasRect) {
-      trigger_ = tr.trigger;
-      break;
+  if (!chosen && !hit) {
+    for (const UiTrigger& tr : triggers) {
+      if (!tr.hasRect) {
+        chosen = tr.trigger;
+        break;
+      }
     }
   }
+  if (chosen) pressTrigger(chosen, triggers, p);
+}
+
+void UiPointer::pressTrigger(EventTrigger* trigger, const std::vector<UiTrigger>& triggers,
+                             Vec2 pixels) {
+  trigger_ = trigger;
+  triggerRect_.reset();
+  for (const UiTrigger& tr : triggers) {
+    if (tr.trigger == trigger && tr.hasRect) triggerRect_ = tr.rect;
+  }
+  pointTrigger(pixels);
+  trigger->pointerDown();
+}
+
+void UiPointer::pointTrigger(Vec2 pixels) {
+  EventTrigger* tr = trigger_.get();
+  if (!tr || !triggerRect_ || triggerRect_->w <= 0.0f || triggerRect_->h <= 0.0f) return;
+  tr->pointer = {(pixels.x - triggerRect_->x) / triggerRect_->w,
+                 (pixels.y - triggerRect_->y) / triggerRect_->h};
 }
 
 void UiPointer::move(Runtime& rt, const UiTransform& t, const std::vector<UiItem>& items, Vec2 p) {
@@ -251,6 +272,7 @@ void UiPointer::move(Runtime& rt, const UiTransform& t, const std::vector<UiItem
   rt.input().addPointerDelta(delta.x * kAxisPerPixel, -delta.y * kAxisPerPixel);
   if (!down_) return;
   movedThisFrame_ = true;
+  pointTrigger(p);
   if (!dragging_ && glm::length((p - pressAt_) / t.scale) >= kDragThreshold &&
       (scroll_ || trigger_)) {
     dragging_ = true;
@@ -308,10 +330,21 @@ void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiI
   dragging_ = false;
 }
 
-void UiPointer::wheel(Runtime&, const std::vector<UiItem>& items, Vec2 p, float notches) {
+void UiPointer::wheel(Runtime& rt, const std::vector<UiItem>& items, Vec2 p, float notches) {
   const UiItem* hit = hitTest(items, p);
   ScrollView* sv = hit ? nearestUp<ScrollView>(&hit->widget->object()) : nullptr;
-  if (!sv) return;
+  if (!sv) {
+    // Else the wheel goes where a press there would: to the trigger under the pointer.
+    std::vector<UiTrigger> triggers;
+    collectTriggers(rt, items, triggers);
+    EventTrigger* under = hit ? nearestUp<EventTrigger>(&hit->widget->object()) : nullptr;
+    for (const UiTrigger& tr : triggers) {
+      if (!under && tr.hasRect && tr.rect.contains(p) && (!hit || &items[tr.item] == hit))
+        under = tr.trigger;
+    }
+    if (under && rt.reachable(under->object())) under->wheel(notches);
+    return;
+  }
   const Rect r = sv->layoutRect();
   const Vec2 maxScroll = glm::max(Vec2(0.0f), sv->contentSize - Vec2(r.w, r.h));
   const float step = 40.0f * notches;

@@ -84,6 +84,9 @@ class UiPointer {
  private:
   void setHold(Runtime& rt, bool on);
   void cancelPress(Runtime& rt);
+  // Takes `trigger` for this press and tells it where it was pressed.
+  void pressTrigger(EventTrigger* trigger, const std::vector<UiTrigger>& triggers, Vec2 pixels);
+  void pointTrigger(Vec2 pixels);
 
   bool down_ = false;
   bool dragging_ = false;
@@ -95,6 +98,7 @@ class UiPointer {
   Ref<Toggle> toggle_;
   Ref<ScrollView> scroll_;
   Ref<EventTrigger> trigger_;
+  std::optional<Rect> triggerRect_;  // window pixels of the pressed trigger's widget
   std::optional<Key> held_;
   KeySources ownKeys_;
   KeySources* keys_ = &ownKeys_;
