@@ -17,6 +17,7 @@
 #include "engine/physics/bullet_physics.hpp"
 #include "engine/render/window.hpp"
 #include "engine/runtime.hpp"
+#include "editor/editor_session.hpp"
 #include "engine/script.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/text_file.hpp"
@@ -231,6 +232,39 @@ std::optional<game::content::LevelCourse> playableCourse(const std::string& path
   game::content::CourseCheck check = game::content::checkLevel(file.text, path);
   if (!printProblems(path, check)) return std::nullopt;
   return std::move(check.course);
+}
+
+// Opens the editor's session on `path` (a new course that will be saved there, when there is
+// no such file yet). A file that cannot be read whole is named with each problem and kept.
+bool openEditor(engine::Runtime& rt, const std::string& path) {
+  auto& session = *rt.system<game::editor::EditorSession>();
+  if (path.empty()) {
+    session.openBlank();
+    return true;
+  }
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    auto course = game::editor::CourseEditor::blankCourse();
+    course.file = path;
+    session.open(std::move(course));
+    session.file = path;
+    session.message = "A new course; saving writes " + path;
+    return true;
+  }
+  const engine::TextFile file = game::content::readLevelFile(path);
+  if (!file.ok()) {
+    std::cerr << "gatecrash: " << file.error << '\n';
+    return false;
+  }
+  game::content::CourseCheck check = game::content::checkLevel(file.text, path);
+  if (!check.readable) {
+    printProblems(path, check);
+    std::cerr << "gatecrash: " << path << " was left as it is\n";
+    return false;
+  }
+  session.open(std::move(check.course));
+  session.file = path;
+  return true;
 }
 
 int checkCourse(const std::string& path) {
@@ -477,6 +511,7 @@ int play(const Options& o) {
   auto& courses = *rt.system<game::content::PlayerCourses>();
   if (!replay) courses.setFolder(dir / game::content::PlayerCourses::kFolder);
   if (ownCourse) courses.choose({std::move(ownCourse->course), ownCourse->name, {}});
+  if (o.command == Options::Command::Edit && !openEditor(rt, o.coursePath)) return 2;
   game::ReplayDriver* replayDriver = nullptr;
   Options chosen = o;
   if (replay) {

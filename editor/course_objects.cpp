@@ -156,12 +156,39 @@ bool Footprint::contains(const Vec3& p) const {
   return std::abs(local.x) <= half.x && std::abs(local.z) <= half.y;
 }
 
+const char* propName(content::PropKind kind) {
+  return kPropNames[static_cast<size_t>(kind)];
+}
+
+const std::vector<Tool>& palette() {
+  static const std::vector<Tool> tools = [] {
+    std::vector<Tool> out;
+    for (const KindInfo& info : objectKinds()) {
+      if (info.kind == ObjectKind::Finish) continue;  // it comes with the end point
+      if (info.kind != ObjectKind::Prop) {
+        out.push_back({info.kind});
+        continue;
+      }
+      for (size_t p = 0; p < kPropNames.size(); ++p)
+        out.push_back({ObjectKind::Prop, static_cast<content::PropKind>(p)});
+    }
+    return out;
+  }();
+  return tools;
+}
+
+std::string toolName(const Tool& tool) {
+  std::string text = kindInfo(tool.kind).name;
+  if (tool.kind == ObjectKind::Prop) text += std::string(": ") + propName(tool.prop);
+  return text;
+}
+
 std::string describe(const LevelCourse& c, const ObjectRef& ref) {
   const KindInfo& info = kindInfo(ref.kind);
   if (info.single) return info.name;
   std::string text = std::string(info.name) + " " + std::to_string(ref.index + 1);
   if (ref.kind == ObjectKind::Prop && exists(c, ref))
-    text += std::string(" (") + kPropNames[static_cast<size_t>(c.props[ref.index].kind)] + ")";
+    text += std::string(" (") + propName(c.props[ref.index].kind) + ")";
   if (ref.kind == ObjectKind::BalloonGate && exists(c, ref))
     text += " (" + c.balloonGates[ref.index].name + ")";
   if (ref.kind == ObjectKind::Truck && ref.part >= 0)

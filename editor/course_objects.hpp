@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/level_course.hpp"
 
@@ -62,6 +63,14 @@ struct Tool {
   content::PropKind prop = content::PropKind::Football;
   bool operator==(const Tool&) const = default;
 };
+
+// How the editor names a prop kind ("cone").
+const char* propName(content::PropKind kind);
+// What the palette offers, in its order: every kind that can be put down (the spawn and the
+// end point are moved there), and a prop of each kind.
+const std::vector<Tool>& palette();
+// "Gate", "Prop: cone".
+std::string toolName(const Tool& tool);
 
 // "Gate 3", "Prop 2 (cone)", "Truck 1, waypoint 2"...
 std::string describe(const content::LevelCourse& course, const ObjectRef& ref);

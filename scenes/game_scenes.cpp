@@ -7,11 +7,13 @@
 #include "content/links.hpp"
 #include "content/player_courses.hpp"
 #include "content/vehicle_profiles.hpp"
+#include "editor/editor_session.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/course_trial.hpp"
 #include "gameplay/level_medals.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "scenes/editor_scene.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
@@ -60,6 +62,8 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   // The player's courses, and the autopilot for the editor's trials, in every game.
   if (!rt.system<content::PlayerCourses>())
     rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<content::PlayerCourses>());
+  if (!rt.system<editor::EditorSession>())
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<editor::EditorSession>());
   if (!rt.system<CourseTrial>())
     rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<CourseTrial>());
   const std::string dir = content::contentDirectory();
@@ -72,6 +76,7 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   });
   rt.registerScene(scene_names::FreeMode,
                    [vehicles](engine::Runtime& r) { scenes::buildFreeMode(r, *vehicles); });
+  rt.registerScene(scene_names::Editor, [](engine::Runtime& r) { scenes::buildEditor(r); });
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
