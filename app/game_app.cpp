@@ -259,7 +259,6 @@ bool openEditor(engine::Runtime& rt, const std::string& path) {
   game::content::CourseCheck check = game::content::checkLevel(file.text, path);
   if (!check.readable) {
     printProblems(path, check);
-    std::cerr << "gatecrash: " << path << " was left as it is\n";
     return false;
   }
   session.open(std::move(check.course));

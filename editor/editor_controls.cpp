@@ -143,6 +143,13 @@ void EditorControls::onStart() {
     v->onEndDrag.push_back(engine::bind(*this, &EditorControls::draggedDone));
     v->onWheel.push_back(engine::bind(*this, &EditorControls::wheeled));
   }
+  const CourseEditor& e = s.editor();
+  nlohmann::json selected = nullptr;
+  if (e.selection()) selected = describe(e.course(), *e.selection());
+  rt.trace().emit("editor.open", {{"steps", e.steps()},
+                                  {"selection", selected},
+                                  {"focus", {s.view.focus.x, s.view.focus.z}},
+                                  {"orbit", s.view.orbit}});
   if (!s.message.empty()) say(std::exchange(s.message, {}));
   tellReport();
   refresh();
@@ -210,6 +217,9 @@ void EditorControls::typeName() {
   if (in.keyDown(Key::Back)) {
     typing_ = false;
     say("Name left as it was");
+  } else if (done && typed_.empty()) {
+    typing_ = false;
+    say("Name left as it was");
   } else if (done) {
     typing_ = false;
     const std::string name = content::PlayerCourses::cleanName(typed_);
@@ -224,8 +234,12 @@ void EditorControls::typeName() {
 
 void EditorControls::readKeys() {
   auto& in = runtime().input();
-  const bool ctrl = in.codeHeld("Left Ctrl") || in.codeHeld("Right Ctrl");
-  const bool shift = in.codeHeld("Left Shift") || in.codeHeld("Right Shift");
+  // A modifier counts while held, or when it went down this frame (a quick chord).
+  const auto modifier = [&](const char* left, const char* right) {
+    return in.codeHeld(left) || in.codeHeld(right) || in.codeDown(left) || in.codeDown(right);
+  };
+  const bool ctrl = modifier("Left Ctrl", "Right Ctrl");
+  const bool shift = modifier("Left Shift", "Right Shift");
   for (const Shortcut& s : shortcuts()) {
     if (s.ctrl != ctrl || !in.codeDown(s.code)) continue;
     Action a = s.action;
@@ -251,8 +265,9 @@ void EditorControls::readKeys() {
   const Key keys[] = {Key::Up, Key::Down, Key::Left, Key::Right};
   const Vec2 dirs[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   for (int i = 0; i < 4; ++i) {
+    // A tap may go down and up within one frame: it still moves a step.
     if (in.keyDown(keys[i])) fresh = true;
-    if (in.key(keys[i])) step += dirs[i];
+    if (in.keyDown(keys[i]) || in.key(keys[i])) step += dirs[i];
   }
   const double now = runtime().clock().realtime();
   if (step == Vec2(0.0f)) {
@@ -565,8 +580,8 @@ void EditorControls::act(Action action) {
       break;
     case Action::EditName:
       typing_ = true;
-      typed_ = c.name;
-      say("Type the course's name, then Enter (Escape leaves it as it was)");
+      typed_.clear();
+      say("Type a new name for \"" + c.name + "\", then Enter (Escape keeps it)");
       break;
     case Action::SettingNext:
     case Action::SettingPrevious: {

@@ -18,6 +18,7 @@
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/my_courses_page.hpp"
 #include "scenes/splash_scene.hpp"
 
 namespace game {
@@ -81,7 +82,9 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
-    addLevelMedals(r, scenes::buildMainMenu(r, *vehicles, *links, options), *levels);
+    engine::SceneObject& canvas = scenes::buildMainMenu(r, *vehicles, *links, options);
+    addLevelMedals(r, canvas, *levels);
+    scenes::addCourseEditing(r, canvas);
   });
 }
 
