@@ -29,6 +29,7 @@ constexpr float kLowestPitch = 12.0f;
 constexpr float kClosest = 12.0f;
 constexpr float kFarthestView = 900.0f;
 constexpr float kWheelZoom = 0.85f;
+constexpr float kCursorAtScale = 80.0f;  // the view distance the cursor is drawn its own size at
 // A press of a cursor key moves a grid step (five with Shift); held, it repeats.
 constexpr double kRepeatDelay = 0.3;
 constexpr double kRepeatEvery = 1.0 / 15.0;
@@ -756,8 +757,12 @@ void EditorControls::refresh() {
     rebuild(c);
   }
   placeCamera();
-  if (engine::SceneObject* cursor = cursorMark.get())
+  if (engine::SceneObject* cursor = cursorMark.get()) {
     cursor->setPosition(e.snapped(s.view.focus, s.tool.kind) + Vec3(0.0f, 0.05f, 0.0f));
+    // The same size on the screen however far the view is.
+    const float grow = std::max(1.0f, s.view.distance / kCursorAtScale);
+    cursor->setLocalScale({grow, 1.0f, grow});
+  }
   const auto sel = e.selection();
   if (engine::SceneObject* outline = selectionMark.get()) {
     outline->setActive(sel.has_value());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/editor_controls.hpp"
+#include "engine/environment.hpp"
 #include "engine/widgets.hpp"
 #include "scenes/course_builder.hpp"
 #include "scenes/shapes.hpp"
@@ -22,8 +23,10 @@ using ui::widget;
 const engine::Color kBar{0.03f, 0.04f, 0.09f, 0.78f};
 const engine::Color kQuiet{0.25f, 0.55f, 0.95f, 0.95f};
 const engine::Color kGo{0.2f, 0.7f, 0.3f, 0.95f};
-const engine::Color kOrderLine{1.0f, 0.85f, 0.2f, 1.0f};
-constexpr float kLineHeight = 0.6f;
+const engine::Color kOrderLine{1.0f, 0.35f, 0.85f, 1.0f};  // apart from the road's yellow line
+constexpr float kLineHeight = 1.0f;
+constexpr float kLineWidth = 1.6f;
+constexpr float kClearView = 1500.0f;
 
 engine::Button& actionButton(engine::Runtime& rt, EditorControls& controls, SceneObject& parent,
                              const std::string& name, engine::Rect at, const std::string& text,
@@ -70,7 +73,7 @@ void addOrderLine(engine::Runtime& rt, SceneObject& group, const content::LevelC
     part.setPosition({(a.x + b.x) * 0.5f, std::max(a.y, b.y) * 0.5f + kLineHeight,
                       (a.z + b.z) * 0.5f});
     part.setRotation(engine::fromEuler(0.0f, glm::degrees(std::atan2(d.x, d.z)), 0.0f));
-    addMesh(part, boxMesh({0.35f, 0.08f, length}), kOrderLine);
+    addMesh(part, boxMesh({kLineWidth, 0.08f, length}), kOrderLine);
     part.get<engine::MeshRenderer>()->castShadows = false;
   }
 }
@@ -85,7 +88,7 @@ void buildEditor(engine::Runtime& rt) {
   cam.farClip = 3000.0f;
 
   SceneObject& cursor = rt.createObject("Cursor");
-  addMesh(cursor, cylinderMesh(1.0f, 0.15f), {1.0f, 1.0f, 1.0f, 0.8f});
+  addMesh(cursor, cylinderMesh(2.0f, 0.2f), {1.0f, 0.3f, 0.9f, 0.85f});
   cursor.get<engine::MeshRenderer>()->castShadows = false;
   SceneObject& outline = rt.createObject("Selection");
   addMesh(outline, boxMesh({1.0f, 0.12f, 1.0f}), {0.3f, 0.8f, 1.0f, 0.45f});
@@ -98,10 +101,19 @@ void buildEditor(engine::Runtime& rt) {
   controls.selectionMark = outline;
   controls.rebuild = [&rt, built = engine::Ref<SceneObject>()](
                          const content::LevelCourse& course) mutable {
-    if (SceneObject* old = built.get()) rt.destroy(*old);
+    // Off first, so its sky hands back before the new one's comes in.
+    if (SceneObject* old = built.get()) {
+      old->setActive(false);
+      rt.destroy(*old);
+    }
     LevelInfo info = buildCourse(rt, course, 1);
     SceneObject& group = *info.EndPoint->parent();
     group.setName("Course");
+    // The whole course is seen from high above: the setting's haze starts far beyond it.
+    if (auto* sky = group.getInChildren<engine::Environment>(true)) {
+      sky->settings.fogStart = kClearView;
+      sky->settings.fogEnd = kClearView * 2.0f;
+    }
     for (auto& gate : info.checkPoints) gate->setActive(true);
     info.EndPoint->setActive(true);
     addOrderLine(rt, group, course);
@@ -128,11 +140,11 @@ void buildEditor(engine::Runtime& rt) {
   controls.snapButton =
       actionButton(rt, controls, top, "Snap", {348, 4, 104, 32}, "Snap", Action::CycleSnap);
   controls.snapButton->color = kQuiet;
-  actionButton(rt, controls, top, "TestDrive", {456, 4, 110, 32}, "Test drive (T)",
-               Action::TestDrive)
+  actionButton(rt, controls, top, "TestDrive", {456, 4, 130, 32}, "Test drive (T)",
+               Action::TestDrive, 15.0f)
       .color = kGo;
-  actionButton(rt, controls, top, "AutopilotTry", {570, 4, 226, 32},
-               "Let the autopilot try (Y)", Action::AutopilotTry)
+  actionButton(rt, controls, top, "AutopilotTry", {590, 4, 206, 32},
+               "Let the autopilot try (Y)", Action::AutopilotTry, 15.0f)
       .color = kGo;
 
   // The palette and what is in hand.

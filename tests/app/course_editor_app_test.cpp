@@ -47,17 +47,9 @@ std::vector<nlohmann::json> events(const AppRun& run, const std::string& kind) {
 // Only the editor's own controls: the cursor keys (Shift for long steps), Enter to put a gate
 // down, a drag of the view to move it, Q and E to turn it, Ctrl+Z and Ctrl+Y, Tab through the
 // palette, F2 and typing for the name, Ctrl+S, and Y for the autopilot's try.
+// The view opens over the middle of the route, 60 m on from the spawn.
 constexpr const char* kBuildScript = R"(wait 0.3
 keydown Left Shift
-keydown Up
-keyup Up
-wait 0.1
-keydown Up
-keyup Up
-wait 0.1
-keydown Up
-keyup Up
-wait 0.1
 keydown Up
 keyup Up
 wait 0.1
@@ -68,7 +60,7 @@ keyup Left Shift
 keydown Return
 keyup Return
 wait 0.1
-drag Canvas/Viewport 2 0
+drag Canvas/Viewport 1 0
 wait 0.1
 keydown E
 keyup E
@@ -157,7 +149,7 @@ TEST(CourseEditorApp, ACourseBuiltOnlyThroughTheControlsIsSavedAndFinishedByTheA
   ASSERT_TRUE(check.problems.empty()) << check.problems.front().message;
   const auto& c = check.course;
   EXPECT_EQ(c.name, "Test Hill");
-  // The new gate after the first, 50 m on and moved 4 m across by the drag; turned twice, both
+  // The new gate after the first, 20 m on and moved 4 m across by the drag; turned twice, both
   // turns undone and one redone; a coin 20 m beyond it.
   ASSERT_EQ(c.gates.size(), 2u);
   EXPECT_FLOAT_EQ(c.gates[1].position.z, 80.0f);
@@ -187,11 +179,9 @@ TEST(CourseEditorApp, ACourseBuiltOnlyThroughTheControlsIsSavedAndFinishedByTheA
 TEST(CourseEditorApp, ACourseWithAProblemIsSavedButNotDriven) {
   const fs::path dir = freshDir("problem");
   // The only gate deleted: the course needs one, so it cannot be driven, but it is saved.
-  // The cursor starts 30 m in front of the spawn; the gate stands 60 m on.
-  std::string script = "wait 0.2\nkeydown Left Shift\n";
-  for (int i = 0; i < 3; ++i) script += "keydown Up\nkeyup Up\nwait 0.05\n";
-  script +=
-      "keyup Left Shift\nkeydown Space\nkeyup Space\nwait 0.05\nkeydown Delete\nkeyup "
+  // The cursor starts over the middle of the route, where the gate stands.
+  const std::string script =
+      "wait 0.2\nkeydown Space\nkeyup Space\nwait 0.05\nkeydown Delete\nkeyup "
       "Delete\nwait 0.05\nkeydown T\nkeyup T\nwait 0.3\nkeydown Left Ctrl\nkeydown S\nkeyup "
       "S\nkeyup Left Ctrl\nwait 0.2\nquit\n";
   write(dir / "s.txt", script);
