@@ -7,7 +7,6 @@
 #include "content/course_writer.hpp"
 #include "content/player_courses.hpp"
 #include "engine/atomic_file.hpp"
-#include "engine/render/draw_list.hpp"
 #include "engine/runtime.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "gameplay/launch_choice.hpp"
@@ -50,6 +49,14 @@ constexpr size_t kProblemTextLength = 60;
 constexpr float kMarkFont = 16.0f;
 const engine::Color kNumberColour{1.0f, 0.9f, 0.3f, 1.0f};
 const engine::Color kProblemColour{1.0f, 0.35f, 0.3f, 1.0f};
+
+// The camera's view and projection, in the renderer's left-handed frame (+Z forward), for a
+// window of `aspect`.
+engine::Mat4 viewProjection(const engine::SceneObject& camera, float aspect) {
+  const engine::Mat4 view = glm::mat4_cast(glm::conjugate(camera.rotation())) *
+                            glm::translate(engine::Mat4(1.0f), -camera.position());
+  return glm::perspectiveLH_NO(glm::radians(kFieldOfView), aspect, kNearest, kFarthest) * view;
+}
 
 std::string seconds(float s) {
   char text[32];
@@ -324,9 +331,7 @@ std::optional<Vec3> EditorControls::groundUnder(Vec2 viewPoint) const {
   const Vec2 pixels =
       t.toWindow(viewPoint * Vec2(engine::kReferenceWidth, engine::kReferenceHeight));
   const Vec2 ndc(pixels.x / w * 2.0f - 1.0f, 1.0f - pixels.y / h * 2.0f);
-  const engine::Mat4 inverse =
-      glm::inverse(engine::projectionMatrix(kFieldOfView, w / h, kNearest, kFarthest) *
-                   engine::viewMatrix(cam->position(), cam->rotation()));
+  const engine::Mat4 inverse = glm::inverse(viewProjection(*cam, w / h));
   engine::Vec4 nearPoint = inverse * engine::Vec4(ndc, -1.0f, 1.0f);
   engine::Vec4 farPoint = inverse * engine::Vec4(ndc, 1.0f, 1.0f);
   const Vec3 a = Vec3(nearPoint) / nearPoint.w;
@@ -342,9 +347,7 @@ std::optional<Vec2> EditorControls::onView(const Vec3& world) const {
   const auto& screen = runtime().screen();
   const float w = static_cast<float>(std::max(1, screen.width));
   const float h = static_cast<float>(std::max(1, screen.height));
-  const engine::Vec4 clip =
-      engine::projectionMatrix(kFieldOfView, w / h, kNearest, kFarthest) *
-      engine::viewMatrix(cam->position(), cam->rotation()) * engine::Vec4(world, 1.0f);
+  const engine::Vec4 clip = viewProjection(*cam, w / h) * engine::Vec4(world, 1.0f);
   if (clip.w <= kNearest) return std::nullopt;
   const Vec2 ndc = Vec2(clip) / clip.w;
   if (std::abs(ndc.x) > 1.1f || std::abs(ndc.y) > 1.1f) return std::nullopt;
