@@ -156,7 +156,7 @@ void EditorControls::onStart() {
   if (e.selection()) selected = describe(e.course(), *e.selection());
   rt.trace().emit("editor.open", {{"steps", e.steps()},
                                   {"selection", selected},
-                                  {"focus", {s.view.focus.x, s.view.focus.z}},
+                                  {"cursor", {s.view.cursor.x, s.view.cursor.z}},
                                   {"orbit", s.view.orbit}});
   if (!s.message.empty()) say(std::exchange(s.message, {}));
   tellReport();
@@ -205,8 +205,10 @@ void EditorControls::onUpdate() {
   if (!typing_ && glm::length(stick) > 0.0f) {
     const float dt = static_cast<float>(runtime().clock().deltaTime());
     const Vec3 move = viewAxis(stick) * (kStickSpeed * session().view.distance / 100.0f * dt);
-    session().view.focus = editor().snapped(session().view.focus + move, session().tool.kind);
-    session().view.focus.y = 0.0f;
+    EditorView& view = session().view;
+    view.cursor = editor().snapped(view.cursor + move, session().tool.kind);
+    view.cursor.y = 0.0f;
+    view.focus = view.cursor;
   }
   refresh();
 }
@@ -312,11 +314,12 @@ void EditorControls::moveCursor(Vec2 step) {
     const Vec3 at = positionOf(e.course(), *sel);
     e.moveTo(*sel, {at.x + by.x, 0.0f, at.z + by.z});
     const Vec3 now = positionOf(e.course(), *sel);
-    view.focus = {now.x, 0.0f, now.z};
+    view.cursor = view.focus = {now.x, 0.0f, now.z};
     return;
   }
-  view.focus = e.snapped(view.focus + by, session().tool.kind);
-  view.focus.y = 0.0f;
+  view.cursor = e.snapped(view.cursor + by, session().tool.kind);
+  view.cursor.y = 0.0f;
+  view.focus = view.cursor;
 }
 
 // ---- the pointer over the view ------------------------------------------------------------
@@ -384,8 +387,9 @@ void EditorControls::press() {
   held_ = objectAt(*ground);
   e.select(held_);
   if (held_) heldOffset_ = positionOf(e.course(), *held_) - *ground;
-  session().view.focus = e.snapped(*ground, session().tool.kind);
-  session().view.focus.y = 0.0f;
+  // The cursor goes where the pointer pressed; the view stays where it is.
+  session().view.cursor = e.snapped(*ground, session().tool.kind);
+  session().view.cursor.y = 0.0f;
   if (held_) say(describe(e.course(), *held_));
 }
 
@@ -406,7 +410,7 @@ void EditorControls::dragged() {
                            viewAxis(delta) * (view.distance * kDragShare);
     e.moveTo(*held_, {to.x, 0.0f, to.z});
     const Vec3 now = positionOf(e.course(), *held_);
-    view.focus = {now.x, 0.0f, now.z};
+    view.cursor = {now.x, 0.0f, now.z};
     return;
   }
   if (view.orbit) {
@@ -457,12 +461,12 @@ void EditorControls::act(Action action) {
   content::MedalTimes medals = c.medals;
   switch (action) {
     case Action::Place: {
-      const ObjectRef made = e.place(s.tool, s.view.focus);
+      const ObjectRef made = e.place(s.tool, s.view.cursor);
       say("Placed " + describe(e.course(), made));
       break;
     }
     case Action::Pick: {
-      const auto under = objectAt(s.view.focus);
+      const auto under = objectAt(s.view.cursor);
       e.select(under == sel ? std::nullopt : under);
       if (e.selection()) say(describe(c, *e.selection()));
       break;
@@ -761,7 +765,7 @@ void EditorControls::refresh() {
   }
   placeCamera();
   if (engine::SceneObject* cursor = cursorMark.get()) {
-    cursor->setPosition(e.snapped(s.view.focus, s.tool.kind) + Vec3(0.0f, 0.05f, 0.0f));
+    cursor->setPosition(e.snapped(s.view.cursor, s.tool.kind) + Vec3(0.0f, 0.05f, 0.0f));
     // The same size on the screen however far the view is.
     const float grow = std::max(1.0f, s.view.distance / kCursorAtScale);
     cursor->setLocalScale({grow, 1.0f, grow});

@@ -28,6 +28,7 @@ void EditorSession::open(content::LevelCourse course, std::string name) {
   view = {};
   view.focus = {std::round(middle.x / CourseEditor::kGridStep) * CourseEditor::kGridStep, 0.0f,
                 std::round(middle.z / CourseEditor::kGridStep) * CourseEditor::kGridStep};
+  view.cursor = view.focus;
   view.distance = std::clamp(extent * kMargin, kNearestOpening, kFarthestOpening);
   tool = {};
   message.clear();

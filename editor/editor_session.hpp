@@ -16,7 +16,8 @@ namespace game::editor {
 // How the editor looks at the course: straight down, or from a free orbit round the focus.
 struct EditorView {
   bool orbit = false;
-  engine::Vec3 focus{0.0f};  // the point the camera looks at: the cursor
+  engine::Vec3 focus{0.0f};   // the point the camera looks at
+  engine::Vec3 cursor{0.0f};  // where the palette puts things down; the keys bring the view along
   float yaw = 0.0f;          // degrees, 0 looking along +z
   float pitch = 50.0f;       // degrees above the ground, orbit only
   float distance = 90.0f;    // metres from the focus

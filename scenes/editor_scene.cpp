@@ -88,7 +88,7 @@ void buildEditor(engine::Runtime& rt) {
   cam.farClip = 3000.0f;
 
   SceneObject& cursor = rt.createObject("Cursor");
-  addMesh(cursor, cylinderMesh(2.0f, 0.2f), {1.0f, 0.3f, 0.9f, 0.85f});
+  addMesh(cursor, cylinderMesh(2.0f, 0.2f), {0.2f, 0.9f, 1.0f, 0.85f});
   cursor.get<engine::MeshRenderer>()->castShadows = false;
   SceneObject& outline = rt.createObject("Selection");
   addMesh(outline, boxMesh({1.0f, 0.12f, 1.0f}), {0.3f, 0.8f, 1.0f, 0.45f});

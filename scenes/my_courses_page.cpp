@@ -4,6 +4,7 @@
 
 #include "editor/my_courses.hpp"
 #include "engine/widgets.hpp"
+#include "gameplay/modal_panel.hpp"
 #include "scenes/ui_builders.hpp"
 
 namespace game::scenes {
@@ -100,6 +101,7 @@ void addCourseEditing(engine::Runtime& rt, engine::SceneObject& canvas) {
   auto& dialog = widget<engine::Panel>(rt, "DeleteDialog", &p, {170, 150, 460, 180});
   dialog.color = {0.1f, 0.12f, 0.22f, 1.0f};
   courses.dialog = dialog.object();
+  dialog.object().add<ModalPanel>();  // nothing behind it is pressed while it asks
   courses.dialogText =
       label(rt, "Text", dialog.object(), {20, 16, 420, 80}, "", 22.0f, engine::Align::Center);
   auto& yes = button(rt, "Yes", dialog.object(), {40, 110, 170, 52}, "Delete");

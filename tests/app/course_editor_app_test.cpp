@@ -172,7 +172,7 @@ TEST(CourseEditorApp, ACourseBuiltOnlyThroughTheControlsIsSavedAndFinishedByTheA
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_EQ(opens[0]["steps"], 0);
   EXPECT_GT(opens[1]["steps"].get<int>(), 4);
-  EXPECT_EQ(opens[1]["focus"], (nlohmann::json{4.0, 100.0}));
+  EXPECT_EQ(opens[1]["cursor"], (nlohmann::json{4.0, 100.0}));
   EXPECT_EQ(opens[1]["selection"], "Coin 1");
 }
 
