@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <limits>
 #include <thread>
 
 #include "app/replay_check.hpp"
@@ -27,6 +28,7 @@
 #include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
 #include "gameplay/replay_driver.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "menus/game_icon.hpp"
 #include "platform/desktop_platform.hpp"
@@ -35,6 +37,7 @@
 #include "progress/game_names.hpp"
 #include "progress/options_file.hpp"
 #include "progress/progress_keys.hpp"
+#include "replays/rival_maker.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/test_track.hpp"
 #include "services/service_objects.hpp"
@@ -412,6 +415,27 @@ std::string gameStorePage() {
   }
 }
 
+// The rival of a replay file, its run played again headless for its ghost; nothing (with the
+// one line that says why) when it cannot race here.
+std::optional<game::Rival> rivalFrom(const std::string& path,
+                                     std::shared_ptr<const game::Replay> replay) {
+  const std::string refusal = game::RivalMaker::refusal(
+      *replay, game::courseDataHash(replay->origin.level), engine::Clock().fixedStep());
+  if (!refusal.empty()) {
+    std::cerr << "gatecrash: the replay " << path << " was " << refusal
+              << "; its ghost cannot race here\n";
+    return std::nullopt;
+  }
+  std::cout << "Playing the run of " << path << " again for its ghost...\n" << std::flush;
+  game::RivalMaker maker(replay, fs::path(path).filename().string(), game::setUpReplayWorld);
+  maker.work(std::numeric_limits<double>::infinity());
+  if (!maker.rival) {
+    std::cerr << "gatecrash: the replay " << path << " does not hold: " << maker.problem
+              << "; its ghost cannot race here\n";
+  }
+  return std::move(maker.rival);
+}
+
 // Builds the scene on stand-in services and an in-memory save, so nothing of the player's
 // changes, lets it start, and lists its objects.
 int printTree(const Options& o) {
@@ -434,6 +458,7 @@ int printTree(const Options& o) {
 
 int play(const Options& o) {
   std::optional<game::Replay> replay;
+  std::optional<game::Rival> rival;
   const fs::path dir = saveDirectory(o);
   // The course a replay on a course of the player's own was driven on, or the one --course names.
   std::optional<OwnCourse> ownCourse;
@@ -443,7 +468,7 @@ int play(const Options& o) {
     uint64_t hash = 0;
     if (replay->origin.level > 0) {
       hash = game::courseDataHash(replay->origin.level);
-    } else {
+    } else if (!o.race) {
       auto own = ownCourses(dir);
       const auto it = own.find(replay->origin.level);
       if (it == own.end()) {
@@ -455,8 +480,12 @@ int play(const Options& o) {
       ownCourse = std::move(it->second);
       hash = ownCourse->hash;
     }
-    const std::string problem = game::originProblem(replay->origin, hash);
-    if (!problem.empty()) {
+    if (o.race) {
+      rival = rivalFrom(o.replayPath, std::make_shared<const game::Replay>(*replay));
+      if (!rival) return 1;
+      replay.reset();
+    } else if (const std::string problem = game::originProblem(replay->origin, hash);
+               !problem.empty()) {
       std::cout << "The replay " << o.replayPath << " was " << problem
                 << "; it may play out differently and is not trusted as a record\n";
     }
@@ -468,7 +497,8 @@ int play(const Options& o) {
     ownCourse = OwnCourse{name, std::move(*course), 0};
   }
   // A replay runs on a save of its own in memory and on stand-in services: it pays nothing
-  // out, records nothing and touches no file of the save directory, so it needs no lock.
+  // out, records nothing and touches no file of the save directory, so it needs no lock. A race
+  // against a rival is a level of the player's own.
   std::unique_ptr<engine::SaveDirectoryLock> lock;
   std::unique_ptr<engine::SqliteStore> store;
   if (!replay) {
@@ -511,6 +541,8 @@ int play(const Options& o) {
   if (!replay) courses.setFolder(dir / game::content::PlayerCourses::kFolder);
   if (ownCourse) courses.choose({std::move(ownCourse->course), ownCourse->name, {}});
   if (o.command == Options::Command::Edit && !openEditor(rt, o.coursePath)) return 2;
+  auto& handOver =
+      rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
   game::ReplayDriver* replayDriver = nullptr;
   Options chosen = o;
   if (replay) {
@@ -520,9 +552,15 @@ int play(const Options& o) {
     chosen.mode = 1;
     chosen.scene.clear();
     chosen.autopilot = false;
-    replayDriver =
-        &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
   } else {
+    if (rival) {
+      // The rival's own course, in level mode, in its vehicle when the player has that one.
+      chosen.level = rival->run.level;
+      if (!chosen.vehicle) chosen.vehicle = game::raceVehicle(rt.prefs(), rival->run.vehicle);
+      chosen.mode = 1;
+      chosen.scene.clear();
+      handOver.rival = std::move(rival);
+    }
     std::string error;
     auto book = game::RecordBook::open(
         dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
@@ -541,7 +579,7 @@ int play(const Options& o) {
     }
   }
 
-  const std::string scene = firstScene(chosen);
+  std::string scene = firstScene(chosen);
   if (!rt.hasScene(scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << scene << "\"\n";
     return 2;
@@ -562,6 +600,15 @@ int play(const Options& o) {
   }
   // After the devices and the script, so it sees this frame's keys.
   rt.addSystem(engine::SystemSlot::Ui, std::make_unique<engine::FocusNavigation>());
+  // A replay is watched in the viewer where there is a window, and checked where there is none.
+  if (replay && window) {
+    handOver.watch = game::WatchRequest{std::make_shared<const game::Replay>(*replay),
+                                        fs::path(o.replayPath).filename().string(), ""};
+    scene = game::scene_names::Replay;
+  } else if (replay) {
+    replayDriver =
+        &rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayDriver>(*replay));
+  }
 
   if (replay) {
     platform::installFakePlatform(rt);
@@ -644,7 +691,7 @@ int play(const Options& o) {
     break;
   }
   rt.trace().emit("app.stop", stop);
-  if (replay) {
+  if (replayDriver) {
     // The window closed, --seconds ran out or the game was stopped before the run could end.
     const bool stoppedEarly = !played && rt.clock().time() <= replayEnd;
     return reportReplay(o.replayPath, *replay, played ? &*played : nullptr, stoppedEarly);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/bindings.hpp"
+#include "scenes/replay_viewer_scene.hpp"
 
 namespace app {
 
@@ -65,10 +66,14 @@ void writeCommand(std::ostream& out, const CLI::App& command, const std::string&
   std::string arguments;
   std::string described;
   for (const CLI::Option* option : command.get_options()) {
-    if (!option->get_positional()) continue;
-    arguments += " \\fI" + roff(option->get_name(true)) + "\\fR";
-    described += ".br\n\\fI" + roff(option->get_name(true)) +
-                 "\\fR: " + roff(option->get_description()) + '\n';
+    // A command's own flags (records --verify, replay --race) are described too; its help is not.
+    const bool flag =
+        option->nonpositional() && !option->get_group().empty() && option != command.get_help_ptr();
+    if (!option->get_positional() && !flag) continue;
+    const std::string what =
+        flag ? bold(option->get_name()) : "\\fI" + roff(option->get_name(true)) + "\\fR";
+    arguments += flag ? " [" + what + "]" : " " + what;
+    described += ".br\n" + what + ": " + roff(option->get_description()) + '\n';
   }
   out << ".TP\n"
       << bold(name) << arguments << '\n'
@@ -76,15 +81,25 @@ void writeCommand(std::ostream& out, const CLI::App& command, const std::string&
       << described;
 }
 
+// The default codes of `key`, "W, Up, Pad dpup".
+std::string codesOf(const engine::Bindings& keys, engine::Key key) {
+  std::string codes;
+  for (int slot = 0; slot < engine::Bindings::kSlots; ++slot) {
+    const std::string& code = keys.code(key, slot);
+    if (!code.empty()) codes += (codes.empty() ? "" : ", ") + roff(code);
+  }
+  return codes;
+}
+
 void writeKeys(std::ostream& out) {
   const engine::Bindings keys = engine::Bindings::defaults();
-  for (const engine::BindableKey& key : engine::kBindableKeys) {
-    std::string codes;
-    for (int slot = 0; slot < engine::Bindings::kSlots; ++slot) {
-      const std::string& code = keys.code(key.key, slot);
-      if (!code.empty()) codes += (codes.empty() ? "" : ", ") + roff(code);
-    }
-    out << ".TP\n\\fB" << roff(key.name) << "\\fR\n" << codes << '\n';
+  for (const engine::BindableKey& key : engine::kBindableKeys)
+    out << ".TP\n\\fB" << roff(key.name) << "\\fR\n" << codesOf(keys, key.key) << '\n';
+  out << ".PP\nIn the replay viewer (the same keys, as rebound):\n";
+  for (const game::scenes::ViewerKey& k : game::scenes::kViewerKeys) {
+    std::string codes = codesOf(keys, k.key);
+    if (k.also != engine::Key::Count) codes += ", " + codesOf(keys, k.also);
+    out << ".TP\n\\fB" << codes << "\\fR\n" << roff(k.does) << '\n';
   }
 }
 
@@ -128,6 +143,18 @@ std::string manualPage(const CLI::App& cli, const std::string& version) {
       << ".TP\n"
       << ".I $XDG_CONFIG_HOME/gatecrash/options.json\n"
       << "The options (else in \\fI~/.config/gatecrash\\fR): volumes, window, controls.\n"
+      << ".TP\n"
+      << ".I $XDG_DATA_HOME/gatecrash/records.db\n"
+      << "The best run of each level and vehicle, with its ghost; the runs deleted on the "
+         "records screen stay in it, set aside.\n"
+      << ".TP\n"
+      << ".I $XDG_DATA_HOME/gatecrash/replays/\n"
+      << "The replay of each best run, named by its level, vehicle and hash: the files to share. "
+         "Those of deleted runs are kept in \\fIreplays/set-aside/\\fR.\n"
+      << ".TP\n"
+      << ".I $XDG_DATA_HOME/gatecrash/ghosts/\n"
+      << "Replay files from others, listed by the records screen's Import to race their "
+         "ghosts.\n"
       << ".SH ENVIRONMENT\n"
       << ".TP\n"
       << ".B GATECRASH_CONTENT_DIR\n"

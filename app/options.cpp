@@ -138,7 +138,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   records->add_flag("--verify", o.verify,
                     "Play each run's replay again, headless, and say whether it reaches its time");
   auto* replay = cli.add_subcommand(
-      "replay", "Play a recorded run again on the real physics (headless: print its time)");
+      "replay",
+      "Watch a recorded run in the viewer (headless: play it again on the real physics and say "
+      "whether it is the same run)");
   replay->add_option("FILE", o.replayPath, "The replay file")->required();
   auto* course = cli.add_subcommand("course", "Check a course file");
   course->require_subcommand(1);
@@ -148,6 +150,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   auto* edit = cli.add_subcommand(
       "edit", "Open the course editor on FILE (made when it is not there), or on a new course");
   edit->add_option("FILE", o.coursePath, "The course file to edit");
+  replay->add_flag("--race", o.race,
+                   "Race the ghost of the run in FILE, on the course it was recorded on");
   // Options such as --data-dir may follow a subcommand.
   for (auto* sub : {progress, show, reset, notifications, tree, records, replay, course, check, edit})
     sub->fallthrough();
@@ -178,7 +182,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 0;
     return std::nullopt;
   }
-  if (replay->parsed() && *dtOpt) {
+  if (replay->parsed() && *dtOpt && !o.race) {
     std::cerr << "gatecrash: replay: --frame-dt does not apply: a replay runs in the frames it "
                  "was recorded in\n";
     exitCode = 2;

@@ -42,6 +42,7 @@ struct Options {
   // The course file `--course` plays, `course check` checks or `edit` opens (empty: a new
   // course of the player's own).
   std::string coursePath;
+  bool race = false;       // `replay FILE --race`: race the ghost of its run
   bool verify = false;     // `records --verify`: play each kept run's replay again
 };
 

@@ -75,6 +75,7 @@ class Runtime {
   Audio& audio() { return audio_; }
   Screen& screen() { return screen_; }
   RenderSettings& renderSettings() { return renderSettings_; }
+  const RenderSettings& renderSettings() const { return renderSettings_; }
   PreferenceStore& prefs() { return *store_; }
   void setStore(std::unique_ptr<PreferenceStore> store);
 
@@ -142,6 +143,12 @@ class Runtime {
   bool overlayCovers() const { return ui_.overlayCovers(); }
   bool reachable(const SceneObject& object) const { return ui_.reachable(object); }
 
+  // Another runtime whose scene the renderer draws in place of this one's (a world run apart
+  // from the game, such as a replay being watched); this runtime's UI still draws over it.
+  // Null draws this runtime's own scene again.
+  void showWorld(const Runtime* world) { shownWorld_ = world; }
+  const Runtime& drawnWorld() const { return shownWorld_ ? *shownWorld_ : *this; }
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -185,6 +192,7 @@ class Runtime {
   UiRouter ui_{objects_, trace_};
   Clock::Ticks physicsAccumulator_ = 0;
   bool quitRequested_ = false;
+  const Runtime* shownWorld_ = nullptr;
 };
 
 template <class T>

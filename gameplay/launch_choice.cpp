@@ -61,4 +61,12 @@ std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int>
   return {};
 }
 
+int raceVehicle(const engine::PreferenceStore& prefs, int rivalVehicle) {
+  // The first vehicle is free, whether or not the garage has written so yet.
+  const progress::IntKey* unlock = progress::vehicleUnlockKey(rivalVehicle);
+  if (unlock && (rivalVehicle == 1 || progress::get(prefs, *unlock) == 1)) return rivalVehicle;
+  const int32_t chosen = progress::get(prefs, progress::Vehicle);
+  return chosen >= 1 && chosen <= progress::kVehicleCount ? chosen : 1;
+}
+
 }  // namespace game

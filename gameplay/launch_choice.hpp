@@ -22,4 +22,8 @@ std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int>
                               std::optional<int> vehicle, std::optional<int> mode,
                               bool withLevel = true);
 
+// The vehicle a race against a rival driven in vehicle `rivalVehicle` is driven in: that one when
+// the player has it unlocked, else the one chosen last (the first on a fresh save).
+int raceVehicle(const engine::PreferenceStore& prefs, int rivalVehicle);
+
 }  // namespace game

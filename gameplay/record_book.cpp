@@ -346,6 +346,31 @@ bool RecordBook::setAside(int32_t level, int32_t vehicle, const std::string& rea
                   {int64_t{level}, int64_t{vehicle}, utcNow(), reason});
 }
 
+std::string RecordBook::moveAside(int32_t level, int32_t vehicle) {
+  auto r = row(level, vehicle);
+  if (!r) return "no run is kept";
+  const fs::path file = replayFileOf(*r);
+  std::error_code ec;
+  if (!file.empty() && fs::exists(file, ec)) {
+    const engine::TextFile kept = engine::readTextFile(file, kMaxReplayFileBytes);
+    std::string error;
+    if (!kept.ok()) return kept.error;
+    if (!engine::writeFileAtomically(dir_ / kReplays / kSetAsideFolder / file.filename(), kept.text,
+                                     error))
+      return error;
+  }
+  const bool moved = db_->transaction([&] {
+    return setAside(level, vehicle, "deleted by the player") &&
+           db_->run("DELETE FROM best_runs WHERE level = ?1 AND vehicle = ?2",
+                    {int64_t{level}, int64_t{vehicle}});
+  });
+  if (!moved) return file_.string() + ": " + db_->lastError();
+  // The copy is in the set-aside folder; a kill before this line leaves the file to the next
+  // start, which removes what no row names.
+  if (!file.empty()) fs::remove(file, ec);
+  return {};
+}
+
 bool RecordBook::submit(const RunRecord& run, const Ghost& ghost, const Replay& replay) {
   auto old = row(run.level, run.vehicle);
   // A kept run that does not stand up is set aside for this one, whatever its time; one that

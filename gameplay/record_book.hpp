@@ -55,6 +55,9 @@ struct RunSummary {
   std::optional<double> best;  // the best time after this run
   bool newBest = false;
   Medal medal = Medal::None;
+  int32_t vehicle = 0;
+  // The run itself, to watch again whether or not it was kept.
+  std::shared_ptr<const Replay> replay;
 };
 
 class RecordBook : public engine::System {
@@ -98,6 +101,11 @@ class RecordBook : public engine::System {
 
   // The replay file of the kept run, or an empty path when there is none.
   std::filesystem::path replayPath(int32_t level, int32_t vehicle);
+  // The player's delete: moves the kept run of `level` and `vehicle` aside, never deleting it,
+  // the row to the set-aside table and its replay file into replays/set-aside/ (copied there
+  // before the row moves, removed from replays/ after). Empty when done, else why not.
+  std::string moveAside(int32_t level, int32_t vehicle);
+  static constexpr const char* kSetAsideFolder = "set-aside";
   const std::filesystem::path& file() const { return file_; }
 
   void setLastRun(RunSummary summary) { lastRun_ = summary; }

@@ -12,6 +12,7 @@ void ReplayDriver::onSceneLoaded(engine::Runtime& rt) {
     recorder->playBack(replay_);
     handedOver_ = true;
     frame_ = 0;
+    startedAt_ = rt.clock().time();
   }
 }
 
@@ -39,20 +40,30 @@ double replayLimit(const Replay& replay) {
   return (replay.startStep + replay.steps) * replay.fixedStep + 10.0;
 }
 
-std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
-  auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
-  rt.clock().setFixedStep(replay.fixedStep);
+ReplayDriver* beginReplay(engine::Runtime& rt, const Replay& replay) {
   // A run on a course of the player's own (a level below 0) plays the course chosen on `rt`.
   const std::optional<int> level =
       replay.origin.level > 0 ? std::optional<int>(replay.origin.level) : std::nullopt;
   if (!applyLaunchChoice(rt.prefs(), level, replay.origin.vehicle, 1, level.has_value()).empty())
-    return std::nullopt;
+    return nullptr;
+  auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
+  rt.clock().setFixedStep(replay.fixedStep);
   rt.startScene(scene_names::GamePlay);
-  const double end = rt.clock().time() + replayLimit(replay);
-  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay && rt.clock().time() <= end)
+  return &driver;
+}
+
+std::optional<Replay> finishReplay(engine::Runtime& rt, ReplayDriver& driver) {
+  while (!driver.finished() && rt.sceneName() == scene_names::GamePlay &&
+         rt.clock().time() <= driver.giveUpAt())
     rt.frame(driver.nextFrame(rt));
   if (!driver.finished()) return std::nullopt;
   return *driver.played();
+}
+
+std::optional<Replay> playReplay(engine::Runtime& rt, const Replay& replay) {
+  ReplayDriver* driver = beginReplay(rt, replay);
+  if (!driver) return std::nullopt;
+  return finishReplay(rt, *driver);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/widgets.hpp"
 #include "gameplay/level_ending.hpp"
 #include "gameplay/record_book.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "platform/services.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
@@ -122,6 +123,7 @@ void FinalGameOver::showTimeTrial() {
   setText(medalTxt, *medal ? std::string(medal) + " medal" : "No medal");
   show(timeTrial, true);
   show(raceGhost, run->best.has_value());
+  show(watch, run->replay != nullptr);
 }
 
 void FinalGameOver::Next() {
@@ -143,6 +145,18 @@ void FinalGameOver::Restart() {
 // The record book already holds the new best, so the next run races its ghost.
 void FinalGameOver::RaceTheGhost() {
   Restart();
+}
+
+// The viewer comes back here: the ending is settled already, so nothing is paid twice.
+void FinalGameOver::Watch() {
+  playclickSound();
+  const auto* book = runtime().system<RecordBook>();
+  auto* handOver = runtime().system<ReplayHandOver>();
+  if (!book || !book->lastRun() || !book->lastRun()->replay || !handOver) return;
+  handOver->watch =
+      WatchRequest{book->lastRun()->replay, "The run you just finished", scene_names::GameOver};
+  show(loading, true);
+  runtime().after(kSceneWait, *this, [this] { runtime().loadScene(scene_names::Replay); });
 }
 
 void FinalGameOver::mainMenu() {

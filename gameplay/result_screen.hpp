@@ -35,6 +35,8 @@ class FinalGameOver : public engine::Behaviour {
   engine::Ref<engine::SceneObject> newBest;
   engine::Ref<engine::SceneObject> medalTxt;
   engine::Ref<engine::SceneObject> raceGhost;
+  // Watches the run that just ended again, in the replay viewer.
+  engine::Ref<engine::SceneObject> watch;
   // Restart, relabelled after an arena run, which it plays again.
   engine::Ref<engine::Button> restartButton;
 
@@ -44,6 +46,7 @@ class FinalGameOver : public engine::Behaviour {
   void Next();
   void Restart();
   void RaceTheGhost();
+  void Watch();
   void mainMenu();
   void rateusnow();
   void rateuslater();

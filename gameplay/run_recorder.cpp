@@ -8,6 +8,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/level_controller.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "progress/progress_keys.hpp"
 
 namespace game {
@@ -52,13 +53,30 @@ bool RunRecorder::setUp() {
     best_ = book->best(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
     ghostTrack_ = book->ghost(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
   }
+  pace_ = best_;
+  ghostVehicle_ = vehicleNumber_;
+  takeRival();
   if (ghost) {
     ghost->setActive(ghostShown());
     for (size_t i = 0; i < ghost->childCount(); ++i)
-      ghost->child(i).setActive(static_cast<int32_t>(i) + 1 == vehicleNumber_);
+      ghost->child(i).setActive(static_cast<int32_t>(i) + 1 == ghostVehicle_);
   }
   setUp_ = true;
   return true;
+}
+
+// A rival handed over for this level, recorded on this course's data, is raced in place of
+// the best run: its ghost drives in its own vehicle, and the gaps are against its times.
+void RunRecorder::takeRival() {
+  const auto* handOver = runtime().system<ReplayHandOver>();
+  if (!handOver || !handOver->rival) return;
+  const Rival& rival = *handOver->rival;
+  if (rival.run.level != run_.origin.level || rival.ghost.origin.dataHash != run_.origin.dataHash)
+    return;
+  pace_ = rival.run;
+  ghostTrack_ = rival.ghost;
+  ghostVehicle_ = rival.run.vehicle;
+  racingRival_ = true;
 }
 
 engine::SceneObject* RunRecorder::vehicle() const {
@@ -139,8 +157,8 @@ void RunRecorder::gatePassed(int32_t count) {
   if (!started_ || finished_) return;
   const uint32_t at = step_ - run_.startStep;
   run_.splits.push_back(at);
-  if (!best_ || count < 1 || static_cast<size_t>(count) > best_->splits.size()) return;
-  const double gap = splitGap(at, best_->splits[static_cast<size_t>(count) - 1], run_.fixedStep);
+  if (!pace_ || count < 1 || static_cast<size_t>(count) > pace_->splits.size()) return;
+  const double gap = splitGap(at, pace_->splits[static_cast<size_t>(count) - 1], run_.fixedStep);
   if (!splitText) return;
   splitText->text = gapText(gap);
   splitText->color = gap <= 0.0 ? kAhead : kBehind;
@@ -178,7 +196,9 @@ void RunRecorder::levelCompleted() {
   const bool newBest = !playback_ && book->submit(record, poses_, run_);
   RunSummary summary;
   summary.level = record.level;
+  summary.vehicle = record.vehicle;
   summary.seconds = record.seconds();
+  summary.replay = std::make_shared<const Replay>(run_);
   summary.newBest = newBest;
   if (newBest) {
     summary.best = record.seconds();

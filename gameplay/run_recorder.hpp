@@ -51,6 +51,8 @@ class RunRecorder : public engine::Behaviour {
   const Ghost& poses() const { return poses_; }
   const std::optional<Ghost>& ghostTrack() const { return ghostTrack_; }
   const std::optional<RunRecord>& bestRun() const { return best_; }
+  // True while the run races a rival handed over for it rather than the best run.
+  bool racingRival() const { return racingRival_; }
   // The pose the ghost takes `stepsSinceStart` steps after the start.
   static Pose ghostPose(const Ghost& track, uint32_t stepsSinceStart);
   // The gap to the best at a gate, in seconds: negative is ahead of it.
@@ -61,7 +63,11 @@ class RunRecorder : public engine::Behaviour {
 
  private:
   bool setUp();
-  bool ghostShown() const { return ghostTrack_ && (!options || options->options().ghost); }
+  // A rival the player chose to race shows whatever the ghost switch says.
+  bool ghostShown() const {
+    return ghostTrack_ && (racingRival_ || !options || options->options().ghost);
+  }
+  void takeRival();
   engine::SceneObject* vehicle() const;
   void applyPlayback(engine::SceneObject& car);
 
@@ -78,7 +84,11 @@ class RunRecorder : public engine::Behaviour {
   std::optional<Replay> playback_;
   size_t nextReset_ = 0;
   std::optional<RunRecord> best_;
+  // The run the gaps at the gates are against: the best, or the rival raced.
+  std::optional<RunRecord> pace_;
   std::optional<Ghost> ghostTrack_;
+  int32_t ghostVehicle_ = 0;
+  bool racingRival_ = false;
   content::MedalTimes medals_;
   double splitUntil_ = -1.0;
 };

@@ -3,6 +3,7 @@
 #include "engine/runtime.hpp"
 #include "menus/menu_support.hpp"
 #include "platform/services.hpp"
+#include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "services/achievements_leaderboard.hpp"
 #include "services/ads_manager.hpp"
@@ -101,6 +102,11 @@ void MainMenu::ExitDialogYesButton() {
 void MainMenu::ExitDialogNoButton() {
   playClickSound();
   show(exitdialoge, false);
+}
+
+void MainMenu::ShowRecords() {
+  playClickSound();
+  runtime().loadScene(scene_names::Records);
 }
 
 void MainMenu::playClickSound() {

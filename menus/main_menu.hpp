@@ -42,6 +42,8 @@ class MainMenu : public engine::Behaviour {
   void ShowAchievement();
   void ExitDialogYesButton();
   void ExitDialogNoButton();
+  // The best runs of every course, with their replays and ghosts.
+  void ShowRecords();
 
  private:
   void playClickSound();

@@ -53,6 +53,9 @@ inline constexpr const char* FreeMode = "FreeMode";
 inline constexpr const char* TestTrack = "TestTrack";
 // The course editor.
 inline constexpr const char* Editor = "Editor";
+// The best runs of every course, and the replay viewer.
+inline constexpr const char* Records = "Records";
+inline constexpr const char* Replay = "Replay";
 
 }  // namespace game::scene_names
 

@@ -355,12 +355,6 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   return car;
 }
 
-// The driver's eyes: just over the roof line a little ahead of the middle, so the bonnet shows
-// along the foot of the picture and the road ahead above it.
-Vec3 seatOf(const engine::VehicleProfile& profile) {
-  return {0.0f, roofAboveChassis(profile) + 0.4f, 0.15f * profile.chassisSize.z};
-}
-
 }  // namespace
 
 void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile>& vehicles) {
@@ -378,7 +372,7 @@ void buildFreeMode(engine::Runtime& rt, const std::vector<engine::VehicleProfile
   std::vector<Vec3> seats;
   for (size_t v = 0; v < vehicles.size(); ++v) {
     cars.emplace_back(buildVehicle(rt, static_cast<int>(v + 1), vehicles[v], hud));
-    seats.push_back(seatOf(vehicles[v]));
+    seats.push_back(driverSeat(vehicles[v]));
   }
 
   // Views 1 and 2: the chase rig carries the follow step, its child the camera.

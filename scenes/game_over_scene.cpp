@@ -82,6 +82,8 @@ void buildGameOver(engine::Runtime& rt) {
   raceGhost.object().setActive(false);
   engine::Button& restart = button(rt, "Restart", buttons, {200, 346, 190, 56}, "Restart");
   engine::Button& menu = button(rt, "MainMenu", buttons, {410, 346, 190, 56}, "Main Menu");
+  engine::Button& watch = button(rt, "Watch", buttons, {610, 346, 180, 56}, "Watch");
+  watch.object().setActive(false);
 
   auto& dialogPanel = widget<engine::Panel>(rt, "RateDialog", &canvas, {220, 120, 360, 220});
   dialogPanel.color = {0.1f, 0.1f, 0.18f, 0.97f};
@@ -122,11 +124,13 @@ void buildGameOver(engine::Runtime& rt) {
   screen.newBest = newBest.object();
   screen.medalTxt = medal.object();
   screen.raceGhost = raceGhost.object();
+  screen.watch = watch.object();
   screen.restartButton = restart;
 
   ui::onPress(next, screen, &FinalGameOver::Next, "FinalGameOver.Next");
   ui::onPress(restart, screen, &FinalGameOver::Restart, "FinalGameOver.Restart");
   ui::onPress(raceGhost, screen, &FinalGameOver::RaceTheGhost, "FinalGameOver.RaceTheGhost");
+  ui::onPress(watch, screen, &FinalGameOver::Watch, "FinalGameOver.Watch");
   ui::onPress(menu, screen, &FinalGameOver::mainMenu, "FinalGameOver.mainMenu");
   ui::onPress(rateNow, screen, &FinalGameOver::rateusnow, "FinalGameOver.rateusnow");
   ui::onPress(later, screen, &FinalGameOver::rateuslater, "FinalGameOver.rateuslater");

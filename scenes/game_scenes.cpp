@@ -8,9 +8,11 @@
 #include "content/player_courses.hpp"
 #include "content/vehicle_profiles.hpp"
 #include "editor/editor_session.hpp"
+#include "engine/physics/bullet_physics.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/course_trial.hpp"
 #include "gameplay/level_medals.hpp"
+#include "platform/fakes.hpp"
 #include "progress/game_names.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/editor_scene.hpp"
@@ -19,6 +21,8 @@
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
 #include "scenes/my_courses_page.hpp"
+#include "scenes/records_scene.hpp"
+#include "scenes/replay_viewer_scene.hpp"
 #include "scenes/splash_scene.hpp"
 
 namespace game {
@@ -81,11 +85,30 @@ void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> option
   rt.registerScene(scene_names::GameOver, [](engine::Runtime& r) { scenes::buildGameOver(r); });
   rt.registerScene(scene_names::Splash,
                    [vehicles](engine::Runtime& r) { scenes::buildSplash(r, *vehicles); });
+  auto courses = std::make_shared<const std::vector<content::Course>>(content::courseList(*levels));
+  // The courses point into the levels, which the scenes' builders keep alive.
+  rt.registerScene(scene_names::Replay, [levels, courses, vehicles](engine::Runtime& r) {
+    scenes::buildReplayViewer(r, *courses, *vehicles);
+  });
+  rt.registerScene(scene_names::Records, [levels, courses, vehicles](engine::Runtime& r) {
+    scenes::buildRecords(r, *courses, *vehicles);
+  });
   rt.registerScene(scene_names::MainMenu, [levels, vehicles, links, options](engine::Runtime& r) {
     engine::SceneObject& canvas = scenes::buildMainMenu(r, *vehicles, *links, options);
     addLevelMedals(r, canvas, *levels);
     scenes::addCourseEditing(r, canvas);
   });
+}
+
+bool setUpReplayWorld(engine::Runtime& world) {
+  world.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
+  platform::installFakePlatform(world);
+  try {
+    registerGameScenes(world);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace game

@@ -16,4 +16,8 @@ namespace game {
 // the levels change `options` (kept in memory when there is none).
 void registerGameScenes(engine::Runtime& rt, std::shared_ptr<OptionsFile> options = nullptr);
 
+// A replay's world of its own (replays/replay_world.hpp): the physics, the stand-in services
+// and the game's scenes; false when the content cannot be read.
+bool setUpReplayWorld(engine::Runtime& world);
+
 }  // namespace game

@@ -18,6 +18,8 @@ inline constexpr const char* kMenuButton = "HUD/Pause/MainMenu";
 inline constexpr const char* kResetButton = "HUD/Controls/Reset";
 // Only while a course is tried out from the editor.
 inline constexpr const char* kBackToEditorButton = "HUD/BackToEditor";
+// The direction arrow the chase camera carries.
+inline constexpr const char* kChaseArrow = "MainCamera/Arrow";
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
                    const std::vector<engine::VehicleProfile>& vehicles,

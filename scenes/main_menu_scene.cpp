@@ -27,7 +27,14 @@ using engine::Key;
 using engine::Rect;
 using engine::SceneObject;
 using engine::Vec3;
+using ui::bar;
 using ui::button;
+using ui::Dialog;
+using ui::dialog;
+using ui::dialogButton;
+using ui::kBar;
+using ui::kQuiet;
+using ui::label;
 using ui::onPress;
 using ui::widget;
 
@@ -37,59 +44,10 @@ constexpr float kLevelButtonSize = 110.0f;
 constexpr float kRowHeight = 180.0f;
 const Vec3 kTurntableAt{0.0f, 0.0f, 44.0f};
 
-const engine::Color kBar{0.03f, 0.04f, 0.09f, 0.72f};
-const engine::Color kCard{0.07f, 0.09f, 0.17f, 1.0f};
-const engine::Color kQuiet{0.25f, 0.55f, 0.95f, 0.95f};
-
 SceneObject& group(engine::Runtime& rt, const std::string& name, SceneObject& parent, bool on) {
   SceneObject& o = rt.createObject(name, &parent);
   o.setActive(on);
   return o;
-}
-
-engine::Label& label(engine::Runtime& rt, const std::string& name, SceneObject& parent, Rect rect,
-                     const std::string& text, float size = 24.0f) {
-  auto& l = widget<engine::Label>(rt, name, &parent, rect);
-  l.text = text;
-  l.fontSize = size;
-  return l;
-}
-
-// A bar across the screen whose ends stay at the window's edges at any aspect: it is laid out
-// against the window's height and the resolution adapter spreads it across.
-template <class Adapter>
-SceneObject& bar(engine::Runtime& rt, const std::string& name, SceneObject& parent, Rect rect,
-                 engine::Color color) {
-  auto& panel = widget<engine::Panel>(rt, name, &parent, rect);
-  panel.color = color;
-  panel.rounding = 0.0f;
-  panel.matchHeight = true;
-  panel.object().add<Adapter>();
-  return panel.object();
-}
-
-// A hidden card on a veil that dims the screen and takes every press while shown. Its
-// controls sit on the veil, placed relative to the card, so their paths stay short.
-struct Dialog {
-  SceneObject* object = nullptr;
-  Rect card;
-};
-
-Dialog dialog(engine::Runtime& rt, const std::string& name, SceneObject& canvas, Rect card,
-              const std::string& text) {
-  auto& veil = widget<engine::Panel>(rt, name, &canvas, {0, 0, 800, 480});
-  veil.color = {0.0f, 0.0f, 0.0f, 0.45f};
-  veil.rounding = 0.0f;
-  widget<engine::Panel>(rt, "Card", &veil.object(), card).color = kCard;
-  label(rt, "Text", veil.object(), {card.x + 20, card.y + 16, card.w - 40, card.h - 100}, text);
-  veil.object().add<game::ModalPanel>();
-  veil.object().setActive(false);
-  return {&veil.object(), card};
-}
-
-engine::Button& dialogButton(engine::Runtime& rt, const Dialog& d, const std::string& name, Rect at,
-                             const std::string& text) {
-  return button(rt, name, *d.object, {d.card.x + at.x, d.card.y + at.y, at.w, at.h}, text);
 }
 
 // The three objects that carry the screens' behaviours, each with its sound source.
@@ -216,13 +174,7 @@ Dialogs buildDialogs(engine::Runtime& rt, SceneObject& canvas) {
   dialogButton(rt, lock, "OK", middle, "OK");
   d.lock = lock.object;
 
-  auto& loading = widget<engine::Panel>(rt, "Loading", &canvas, {0, 0, 800, 480});
-  loading.color = {0.02f, 0.02f, 0.05f, 1.0f};
-  loading.rounding = 0.0f;
-  label(rt, "Text", loading.object(), {0, 200, 800, 80}, "Loading...");
-  loading.object().add<game::ModalPanel>();
-  loading.object().setActive(false);
-  d.loading = &loading.object();
+  d.loading = &ui::loadingPanel(rt, canvas);
   return d;
 }
 
@@ -230,9 +182,12 @@ void buildMainMenuPanel(engine::Runtime& rt, SceneObject& panel) {
   label(rt, "Title", panel, {150, 70, 500, 90}, "GATECRASH", 72.0f).color = {1.0f, 0.78f, 0.2f,
                                                                              1.0f};
   button(rt, "Play", panel, {290, 190, 220, 90}, "Play").fontSize = 44.0f;
-  auto& options = button(rt, "Options", panel, {315, 295, 170, 52}, "Options");
+  auto& options = button(rt, "Options", panel, {220, 295, 170, 52}, "Options");
   options.fontSize = 26.0f;
   options.color = kQuiet;
+  auto& records = button(rt, "Records", panel, {410, 295, 170, 52}, "Records");
+  records.fontSize = 26.0f;
+  records.color = kQuiet;
   SceneObject& bottom = bar<Multires>(rt, "BottomBar", panel, {0, 400, 800, 80}, kBar);
   const char* names[] = {"Rate", "MoreGames", "Leaderboard", "Achievements", "InHouseAd"};
   const char* texts[] = {"Rate us", "More games", "Leaderboard", "Achievements", "New: Offroad"};
@@ -487,6 +442,7 @@ SceneObject& buildMainMenu(engine::Runtime& rt, const std::vector<engine::Vehicl
                           engine::Ref<SceneObject>(menu.object())};
   onPress(buttonAt(canvas, kMenuOptionsButton), optionsPanel, &OptionsPanel::Open,
           "OptionsPanel.Open");
+  onPress(buttonAt(canvas, kRecordsButton), menu, &MainMenu::ShowRecords, "MainMenu.ShowRecords");
   onPress(buttonAt(canvas, kRateButton), menu, &MainMenu::RateUsLink, "MainMenu.RateUsLink");
   onPress(buttonAt(canvas, kMoreGamesButton), menu, &MainMenu::MoreAppsButton,
           "MainMenu.MoreAppsButton");

@@ -16,6 +16,7 @@
 namespace game::scenes {
 
 inline constexpr const char* kPlayButton = "Canvas/MainMenu/Play";
+inline constexpr const char* kRecordsButton = "Canvas/MainMenu/Records";
 inline constexpr const char* kRateButton = "Canvas/MainMenu/BottomBar/Rate";
 inline constexpr const char* kMoreGamesButton = "Canvas/MainMenu/BottomBar/MoreGames";
 inline constexpr const char* kLeaderboardButton = "Canvas/MainMenu/BottomBar/Leaderboard";

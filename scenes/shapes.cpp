@@ -102,6 +102,10 @@ float roofAboveChassis(const engine::VehicleProfile& profile) {
   return profile.chassisSize.y * 0.5f + 0.3f;
 }
 
+engine::Vec3 driverSeat(const engine::VehicleProfile& profile) {
+  return {0.0f, roofAboveChassis(profile) + 0.4f, 0.15f * profile.chassisSize.z};
+}
+
 VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
                              const engine::VehicleProfile& p, size_t index,
                              const engine::Vec3& chassis) {

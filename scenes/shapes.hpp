@@ -47,6 +47,9 @@ VehicleModel addVehicleModel(engine::Runtime& rt, engine::SceneObject& vehicle,
 float groundBelowChassis(const engine::VehicleProfile& profile);
 // Where the model's roof is above the chassis centre.
 float roofAboveChassis(const engine::VehicleProfile& profile);
+// The driver's eyes: just over the roof line a little ahead of the middle, so the bonnet shows
+// along the foot of the picture and the road ahead above it.
+engine::Vec3 driverSeat(const engine::VehicleProfile& profile);
 
 // A trigger box of `size` centred `center` above the object's origin.
 engine::BoxCollider& addTrigger(engine::SceneObject& o, const engine::Vec3& size,

@@ -160,7 +160,7 @@ void SceneRenderer::drawSky(const RenderSettings& rs, const FrameView& f) {
   glDisable(GL_BLEND);
 }
 
-void SceneRenderer::drawParticles(Runtime& rt, const FrameView& f, float pixelsPerMetre) {
+void SceneRenderer::drawParticles(const Runtime& rt, const FrameView& f, float pixelsPerMetre) {
   const auto* system = rt.system<ParticleSystem>();
   if (!system || system->pool().size() == 0) return;
   const ParticlePool& pool = system->pool();

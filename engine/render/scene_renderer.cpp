@@ -116,12 +116,14 @@ void SceneRenderer::onDraw(Runtime& rt) {
   ++frame_;
   cache_.beginFrame(frame_);
   stats_ = RenderStats{.uploads = cache_.uploads()};
-  const RenderSettings& rs = rt.renderSettings();
+  // The scene may be another runtime's; the window is this one's.
+  const Runtime& world = rt.drawnWorld();
+  const RenderSettings& rs = world.renderSettings();
   const int width = std::max(1, rt.screen().width), height = std::max(1, rt.screen().height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 
-  const Camera* camera = drawing_ ? pickCamera(rt) : nullptr;
+  const Camera* camera = drawing_ ? pickCamera(world) : nullptr;
   camera_ = const_cast<Camera*>(camera);
   stats_.hadCamera = camera != nullptr;
   if (!camera) {
@@ -138,7 +140,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
   if (rs.shadows && shadowFbo_) {
     f.lightViewProj = list_.fitShadow(rs, *camera, f.sunDir, kShadowMapSize);
   }
-  for (const auto& root : rt.roots()) list_.collect(*root, f.eye, stats_);
+  for (const auto& root : world.roots()) list_.collect(*root, f.eye, stats_);
   f.shadows = !list_.casters().empty();
 
   glEnable(GL_DEPTH_TEST);
@@ -175,7 +177,7 @@ void SceneRenderer::onDraw(Runtime& rt) {
     drawMeshes(split, last);
   }
   const float pixelsPerMetre = float(height) / (2.0f * std::tan(f.halfFov));
-  drawParticles(rt, f, pixelsPerMetre);
+  drawParticles(world, f, pixelsPerMetre);
   if (offscreen) target_.finish(programs_.smooth, emptyVao_);
 
   glDisable(GL_BLEND);

@@ -60,7 +60,7 @@ class SceneRenderer : public System {
   void prepareDraws(const FrameView& f);
   void drawMeshes(const Draw* begin, const Draw* end);
   void drawSky(const RenderSettings& rs, const FrameView& f);
-  void drawParticles(Runtime& rt, const FrameView& f, float pixelsPerMetre);
+  void drawParticles(const Runtime& rt, const FrameView& f, float pixelsPerMetre);
   void finishStats();
 
   bool software_;   // a software rasteriser draws

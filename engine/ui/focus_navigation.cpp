@@ -203,8 +203,8 @@ std::optional<FocusNavigation::Direction> FocusNavigation::directionThisFrame(
 void FocusNavigation::onInput(Runtime& rt) {
   layout(rt);
   std::vector<Key> consumed;
-  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Left, Key::Right, Key::Up,
-                  Key::Down, Key::Submit}) {
+  for (Key key : {Key::Back, Key::Pause, Key::Reset, Key::Camera, Key::Brake, Key::Handbrake,
+                  Key::Left, Key::Right, Key::Up, Key::Down, Key::Submit}) {
     if (!rt.input().keyDown(key) || !pressShortcut(rt, key)) continue;
     consumed.push_back(key);
     // The press stops at the button it pressed; a behaviour reading the key sees none.

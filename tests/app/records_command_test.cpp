@@ -21,6 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using apptest::runGame;
 
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 class RecordsCommand : public ::testing::Test {
  protected:
   apptest::GameRun play(int level) {
@@ -122,6 +127,67 @@ TEST_F(RecordsCommand, AReplayPlaysARecordAgainAndTouchesNothingOfTheSave) {
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("the same run to the last bit"), std::string::npos) << run.out;
   EXPECT_EQ(apptest::snapshot(save()), before);
+}
+
+// Anyone's replay file races on the course it was recorded on, recorded as the player's own run;
+// one from another version of the game, or played against another version of its course, is
+// refused in one line that says which, and nothing starts.
+TEST_F(RecordsCommand, AReplayFileRacesOnItsOwnCourseAndIsRefusedFromAnotherVersion) {
+  ASSERT_EQ(play(2).exitCode, 0);
+  fs::path replay;
+  for (const auto& e : fs::directory_iterator(save() / "replays"))
+    if (e.path().filename().string().starts_with("level02")) replay = e.path();
+  ASSERT_FALSE(replay.empty());
+  const fs::path friendSave = dir / "friend";
+  const std::vector<std::string> race = {"replay",
+                                         replay.string(),
+                                         "--race",
+                                         "--headless",
+                                         "--frame-dt",
+                                         "0.05",
+                                         "--seconds",
+                                         "50",
+                                         "--autopilot",
+                                         "--data-dir",
+                                         friendSave.string(),
+                                         "--config-dir",
+                                         (dir / "config").string()};
+
+  // Another version of the game.
+  auto older = game::decodeReplay(readAll(replay));
+  ASSERT_TRUE(older.value);
+  older.value->origin.version = "0.4.0";
+  const fs::path olderFile = dir / "older.replay";
+  std::ofstream(olderFile, std::ios::binary) << game::encodeReplay(*older.value);
+  std::vector<std::string> args = race;
+  args[1] = olderFile.string();
+  auto refused = runGame(args);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "gatecrash: the replay " + olderFile.string() +
+                             " was recorded by Gatecrash 0.4.0, and this is " +
+                             std::string(game::kGameVersion) + "; its ghost cannot race here\n");
+
+  // Another version of its course.
+  const fs::path content = dir / "content";
+  fs::copy(GATECRASH_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::string course = readAll(content / "levels" / "level02.json");
+  course.replace(course.find("\"timeLimit\": 40"), 16, "\"timeLimit\": 41");
+  std::ofstream(content / "levels" / "level02.json", std::ios::binary) << course;
+  refused = runGame(race, content);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("was recorded on another version of the course of level 2 (or of the "
+                             "vehicles); its ghost cannot race here"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(friendSave / "records.db")) << "nothing started";
+
+  const auto raced = runGame(race);
+  EXPECT_EQ(raced.exitCode, 0) << raced.err;
+  EXPECT_NE(raced.out.find("Playing the run of " + replay.string() + " again for its ghost"),
+            std::string::npos);
+  const auto listed = runGame({"records", "--data-dir", friendSave.string()});
+  EXPECT_NE(listed.out.find("level  2  vehicle 1"), std::string::npos)
+      << "the race is the player's own run: " << listed.out;
 }
 
 }  // namespace

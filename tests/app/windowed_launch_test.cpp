@@ -108,4 +108,41 @@ TEST(WindowedLaunch, ABrokenShaderFileIsNamedAndTheGameRunsHeadless) {
   EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
+int runArgs(std::vector<std::string> args) {
+  args.insert(args.begin(), "gatecrash");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  int code = 0;
+  const auto options = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
+  return options ? app::run(*options) : code;
+}
+
+// Where there is a display, `replay FILE` opens the viewer on the run and draws it.
+TEST(WindowedLaunch, AReplayOpensInTheViewerWhereThereIsADisplay) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  if (!canOpenWindow(error)) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+  platform::testing::TempDir dir;
+  const auto save = dir.path() / "save";
+  ASSERT_EQ(runArgs({"--headless", "--frame-dt", "0.05", "--seconds", "45", "--autopilot",
+                     "--level", "1", "--mode", "1", "--data-dir", save.string(), "--config-dir",
+                     (dir.path() / "config").string()}),
+            0);
+  std::filesystem::path replay;
+  for (const auto& e : std::filesystem::directory_iterator(save / "replays")) replay = e.path();
+  ASSERT_FALSE(replay.empty());
+  const auto shot = dir.path() / "viewer.png";
+  const auto trace = dir.path() / "trace.jsonl";
+  EXPECT_EQ(runArgs({"replay", replay.string(), "--seconds", "1", "--window-size", "480x270",
+                     "--screenshot", shot.string(), "--trace", trace.string(), "--config-dir",
+                     (dir.path() / "config").string()}),
+            0);
+  EXPECT_EQ(pngSize(shot), std::make_pair(480u, 270u));
+  std::ifstream in(trace);
+  const std::string lines((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(lines.find(R"("kind":"scene.loaded")"), std::string::npos);
+  EXPECT_NE(lines.find(R"("scene":"Replay")"), std::string::npos) << lines.substr(0, 400);
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ class Endings : public ::testing::TestWithParam<Case> {
     progress::set(p, progress::TotalEarning, kCoins);
     progress::set(p, progress::Score, kScore);
     progress::set(p, progress::UnlockedLevel, kLevel);
-    book.setLastRun({kLevel, 26.9, 26.9, false, game::Medal::None});
+    book.setLastRun({kLevel, 26.9, 26.9, false, game::Medal::None, 0, nullptr});
   }
 
   void runUntilSceneChanges(double limit) {

@@ -17,6 +17,7 @@
 #include "gameplay/autopilot.hpp"
 #include "gameplay/launch_choice.hpp"
 #include "gameplay/record_book.hpp"
+#include "gameplay/replay_hand_over.hpp"
 #include "gameplay/run_recorder.hpp"
 #include "platform/desktop_platform.hpp"
 #include "platform/fakes.hpp"
@@ -42,6 +43,7 @@ class HeadlessGame {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
     game::createServiceObjects(rt);
     if (autopilot) {
       rt.addSystem(engine::SystemSlot::Gameplay,
@@ -65,6 +67,7 @@ class HeadlessGame {
     rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
     game->fakes = platform::installFakePlatform(rt);
     game::registerGameScenes(rt);
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
     rt.addSystem(engine::SystemSlot::Script,
                  std::make_unique<engine::ScriptRunner>(engine::parseScript(script, "player.txt")));
     rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::Autopilot>());
@@ -86,6 +89,7 @@ class HeadlessGame {
     options.ratingScenes = {game::scene_names::Splash, game::scene_names::MainMenu};
     rt.addSystem(engine::SystemSlot::Platform, platform::makeDesktopPlatform(rt, options));
     game::registerGameScenes(rt);
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::ReplayHandOver>());
     game::createServiceObjects(rt);
     if (desktop.autopilot) {
       rt.addSystem(engine::SystemSlot::Gameplay,
@@ -135,5 +139,22 @@ class HeadlessGame {
   struct Launch {};
   explicit HeadlessGame(Launch) {}
 };
+
+// The autopilot's run, recorded as it finishes, in frames of the lengths given in turn; no
+// steps when it did not finish.
+inline game::Replay recordAutopilotRun(int level,
+                                       const std::vector<double>& frames = {HeadlessGame::kStep},
+                                       int vehicle = 1) {
+  HeadlessGame game;
+  if (!game::applyLaunchChoice(game.rt.prefs(), level, vehicle, 1).empty()) return {};
+  game.rt.startScene("GamePlay");
+  game::Replay run;
+  for (size_t i = 0; i < 400 * 60 && game.rt.sceneName() == "GamePlay"; ++i) {
+    game.rt.frame(frames[i % frames.size()]);
+    const auto* recorder = game::RunRecorder::instance.get();
+    if (recorder && recorder->run().steps > 0 && run.steps == 0) run = recorder->run();
+  }
+  return run;
+}
 
 }  // namespace gameplaytest

@@ -445,20 +445,6 @@ TEST(RecordBook, AnUnreadableRecordsFileIsMovedAsideNotLost) {
   EXPECT_GE(others, 1);
 }
 
-// The autopilot's run, recorded as it finishes, in frames of the lengths given in turn.
-Replay recordAutopilotRun(int level, const std::vector<double>& frames = {HeadlessGame::kStep}) {
-  HeadlessGame game;
-  EXPECT_TRUE(game::applyLaunchChoice(game.rt.prefs(), level, 1, 1).empty());
-  game.rt.startScene("GamePlay");
-  Replay run;
-  for (size_t i = 0; i < 400 * 60 && game.rt.sceneName() == "GamePlay"; ++i) {
-    game.rt.frame(frames[i % frames.size()]);
-    const auto* recorder = game::RunRecorder::instance.get();
-    if (recorder && recorder->run().steps > 0 && run.steps == 0) run = recorder->run();
-  }
-  return run;
-}
-
 // Played on a slow, uneven machine (frames of one to three steps, and some between) and
 // replayed on a fresh game: the frames come back with the input, so whatever moves by the
 // frame (the trucks of level 6, the timed steps) is where it was, and the run is the same.

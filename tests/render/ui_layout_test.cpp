@@ -235,6 +235,26 @@ TEST_F(UiPointerTest, DragOverAnEventTriggerRaisesDragAndEndDragAndFeedsPointerA
   EXPECT_EQ(ends, 1);
 }
 
+// A seek bar: a press says where along the trigger's widget it fell, and a drag follows it,
+// also past the ends.
+TEST_F(UiPointerTest, AnEventTriggerWithAnAreaIsToldWhereItIsPressedAndDragged) {
+  engine::SceneObject& bar = rt.createObject("Bar");
+  bar.add<engine::Image>().rect = {100, 400, 600, 20};
+  auto& trigger = bar.add<engine::EventTrigger>();
+  std::vector<Vec2> pressed;
+  trigger.onPointerDown.push_back([&] { pressed.push_back(trigger.pointer); });
+  rt.frame(1.0 / 60.0);
+  layout(1280, 720);
+  pointer.press(rt, t, items, at(250, 405));
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_NEAR(pressed[0].x, 0.25f, 1e-4f);
+  EXPECT_NEAR(pressed[0].y, 0.25f, 1e-4f);
+  pointer.move(rt, t, items, at(760, 410));
+  EXPECT_NEAR(trigger.pointer.x, 1.1f, 1e-4f);
+  pointer.release(rt, t, items, at(760, 410));
+  EXPECT_EQ(pressed.size(), 1u) << "a drag is no second press";
+}
+
 TEST_F(UiPointerTest, OverlayTreeDrawsLastAndAModalBlocksEverythingOutsideIt) {
   engine::SceneObject& overlay = rt.createObject("Overlays");
   auto& cover = rt.createObject("Ad", &overlay).add<engine::Panel>();

@@ -307,6 +307,25 @@ TEST_F(WindowTest, ChangedMeshIsUploadedAgainAndTheDeepestCameraDraws) {
   EXPECT_NE(window->renderer().camera(), top.get<engine::Camera>());
 }
 
+// A world run apart (a replay being watched) is drawn in place of the window's own scene, from
+// its own cameras, until it is let go.
+TEST_F(WindowTest, AWorldRunApartIsDrawnInPlaceOfTheScene) {
+  engine::Runtime world;
+  game::registerTestTrack(world);
+  world.startScene("TestTrack");
+  engine::SceneObject& eye = world.createObject("Eye");
+  eye.setPosition({0, 30, -30});
+  eye.lookAt({0, 0, 0});
+  eye.add<engine::Camera>().depth = 9;
+  rt.showWorld(&world);
+  frame();
+  EXPECT_EQ(window->renderer().camera(), eye.get<engine::Camera>());
+  EXPECT_GT(window->renderer().stats().drawn, 0);
+  rt.showWorld(nullptr);
+  frame();
+  EXPECT_NE(window->renderer().camera(), eye.get<engine::Camera>());
+}
+
 // Past the end of the fog a mesh would be the fog's colour all over: it is not drawn. One
 // that reaches back inside the fog is, however far its middle.
 TEST_F(WindowTest, WhatLiesWhollyBeyondTheFogIsNotDrawn) {
