@@ -122,10 +122,6 @@ const std::vector<Shortcut>& shortcuts() {
   return table;
 }
 
-void EditorControls::onCreate() {
-  instance = this;
-}
-
 void EditorControls::onDestroy() {
   runtime().input().takeNavigation(false);
 }

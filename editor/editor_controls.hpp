@@ -79,15 +79,10 @@ struct Shortcut {
 };
 const std::vector<Shortcut>& shortcuts();
 
-// The object paths scripts and tests use.
-inline constexpr const char* kViewport = "Canvas/Viewport";
-inline constexpr const char* kStatusLabel = "Canvas/Status";
-inline constexpr const char* kProblemsLabel = "Canvas/Problems";
+// A script drags the view at "Canvas/Viewport".
 
 class EditorControls : public engine::Behaviour {
  public:
-  inline static engine::Ref<EditorControls> instance;
-
   // Set by the scene builder.
   engine::Ref<engine::SceneObject> camera;
   engine::Ref<engine::SceneObject> cursorMark;
@@ -110,14 +105,11 @@ class EditorControls : public engine::Behaviour {
   std::array<engine::Ref<engine::Label>, 7> values;
   std::function<void(const content::LevelCourse&)> rebuild;
 
-  void onCreate() override;
   void onStart() override;
   void onUpdate() override;
   void onDestroy() override;
 
   void act(Action action);
-  // The message in the status line.
-  const std::string& message() const { return message_; }
 
  private:
   EditorSession& session() const;

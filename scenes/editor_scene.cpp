@@ -225,10 +225,9 @@ void buildEditor(engine::Runtime& rt) {
   }
 
   // The problems, and the last thing said.
-  SceneObject& bottom = panel(rt, "BottomBar", canvas, {0, 420, 800, 60});
+  panel(rt, "BottomBar", canvas, {0, 420, 800, 60});
   controls.problemsText = text(rt, "Problems", canvas, {8, 422, 784, 26}, 15);
   controls.status = text(rt, "Status", canvas, {8, 450, 784, 26}, 15);
-  (void)bottom;
 }
 
 }  // namespace game::scenes

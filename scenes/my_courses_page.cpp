@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/player_courses.hpp"
 #include "editor/my_courses.hpp"
 #include "engine/widgets.hpp"
 #include "gameplay/modal_panel.hpp"
@@ -38,6 +39,8 @@ SceneObject* below(SceneObject& canvas, std::string_view path) {
 }  // namespace
 
 void addCourseEditing(engine::Runtime& rt, engine::SceneObject& canvas) {
+  // A course of the player's own chosen to play ends at the menus: the levels are the levels.
+  if (auto* own = rt.system<content::PlayerCourses>()) own->clearChoice();
   SceneObject* mainMenu = below(canvas, "Canvas/MainMenu");
   SceneObject* levels = below(canvas, "Canvas/LevelSelection");
   if (!mainMenu || !levels) return;

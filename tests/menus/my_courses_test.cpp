@@ -93,6 +93,19 @@ TEST_F(MyCoursesPage, DeleteAsksFirstAndMovesTheFileAside) {
   EXPECT_EQ(text(myCoursesRowPath(1) + "/Name"), "Beta");
 }
 
+TEST_F(MyCoursesPage, PlayPlaysTheCourseAndTheMenusGiveTheLevelsBack) {
+  toLevels();
+  press(game::editor::kMyCoursesButton);
+  press(myCoursesRowPath(1) + "/Play");
+  frame();
+  EXPECT_EQ(rt.sceneName(), game::scene_names::GamePlay);
+  ASSERT_TRUE(courses().chosen().has_value());
+  EXPECT_EQ(courses().chosen()->name, "Alpha");
+  // Back at the menus, "Play" plays the levels again.
+  openMenu();
+  EXPECT_FALSE(courses().chosen().has_value());
+}
+
 TEST_F(MyCoursesPage, EditOpensTheCourseAndCreateANewOne) {
   toLevels();
   press(game::editor::kMyCoursesButton);
