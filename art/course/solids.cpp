@@ -149,7 +149,7 @@ Solids solidScenery(const content::LevelCourse& course) {
   Solids solids;
   const roads::Path path = roadPath(course);
   if (path.size() < 2) return solids;
-  const content::LevelSetting& setting = content::levelSetting(course.setting.kind);
+  const content::LevelSetting& setting = course.setting.place;
   const Scenery scenery = scatterScenery(course);
 
   const CellGrid near = sceneryCells(path);

@@ -214,7 +214,7 @@ void FocusNavigation::onInput(Runtime& rt) {
   }
 
   const Physics* physics = rt.system<Physics>();
-  if (physics && physics->drivingInputTaken()) {
+  if ((physics && physics->drivingInputTaken()) || rt.input().navigationTaken()) {
     setFocus(rt, nullptr);
     held_.reset();
     return;

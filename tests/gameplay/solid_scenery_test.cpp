@@ -34,13 +34,14 @@ namespace course = game::art::course;
 namespace roads = game::art::roads;
 
 const std::vector<LevelCourse>& levels() {
-  static const auto all =
-      game::content::loadLevels(std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10);
+  static const auto all = game::content::loadLevels(
+      std::string(GATECRASH_TEST_CONTENT_DIR) + "/levels", 10,
+      game::content::loadPlaces(std::string(GATECRASH_TEST_CONTENT_DIR) + "/places.json"));
   return all;
 }
 
 const game::content::LevelSetting& settingOf(int level) {
-  return game::content::levelSetting(levels()[size_t(level - 1)].setting.kind);
+  return levels()[size_t(level - 1)].setting.place;
 }
 
 // How far `p` lies outside a part (negative: inside): exactly for boxes, spheres and
@@ -175,7 +176,7 @@ bool clearOfZones(const LevelCourse& c, const Vec3& from, const Vec3& to) {
 
 std::optional<Approach> approachTo(SolidLevel& level, SceneryKind kind) {
   const LevelCourse& c = level.data();
-  const auto& setting = game::content::levelSetting(c.setting.kind);
+  const auto& setting = c.setting.place;
   const course::Scenery scenery = course::scatterScenery(c);
   std::vector<course::SceneryItem> candidates;
   for (const auto* list : {&scenery.items, &scenery.horizon}) {

@@ -154,7 +154,6 @@ TEST_F(ChaseCameraTest, ResetCar1LiftsAboveTheCarThenFallsBackBehind) {
 TEST(ChaseCameraClearanceTest, PulledInAtOnceByAWallAndEasedBackOut) {
   engine::Runtime rt;
   rt.addSystem(engine::SystemSlot::Physics, std::make_unique<engine::BulletPhysics>());
-  progress::set(rt.prefs(), progress::Vehicle, 1);
   engine::SceneObject* car = nullptr;
   engine::SceneObject* wall = nullptr;
   engine::SceneObject* camera = nullptr;
@@ -166,7 +165,9 @@ TEST(ChaseCameraClearanceTest, PulledInAtOnceByAWallAndEasedBackOut) {
     wall->add<engine::BoxCollider>().size = {10, 6, 1};
     camera = &r.createObject("Camera");
     camera->setPosition(behind({0, 1, 0}, 0, 6, 2.5f));
-    camera->add<SmoothFollowCSharp>().vehicles = {car};
+    auto& chase = camera->add<SmoothFollowCSharp>();
+    chase.vehicles = {car};
+    chase.follow(0);
   });
   rt.startScene("GamePlay");
   // The wall's face is at z = -3.5; the probe's sphere stops with its centre half a metre short.
