@@ -2,16 +2,21 @@
 
 #include "content/content_error.hpp"
 #include "content/course_list.hpp"
+#include "content/player_courses.hpp"
+#include "editor/editor_session.hpp"
 #include "platform/fakes.hpp"
 #include "engine/particles.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "gameplay/course_trial.hpp"
 #include "names/game_names.hpp"
+#include "scenes/editor_scene.hpp"
 #include "scenes/free_mode_scene.hpp"
 #include "scenes/game_content.hpp"
 #include "scenes/game_over_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/my_courses_page.hpp"
 #include "scenes/records_scene.hpp"
 #include "scenes/replay_viewer_scene.hpp"
 #include "scenes/splash_scene.hpp"
@@ -25,18 +30,28 @@ namespace names = game::scene_names;
 void registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> options) {
   if (!options) options = std::make_shared<game::OptionsFile>();
   const auto content = game::loadGameContent(game::content::contentDirectory());
+  // The player's courses, the course being edited and the autopilot for the editor's trials,
+  // in every world the game's scenes are loaded in.
+  if (!rt.system<game::content::PlayerCourses>())
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::content::PlayerCourses>());
+  if (!rt.system<game::editor::EditorSession>())
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::editor::EditorSession>());
+  if (!rt.system<game::CourseTrial>())
+    rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<game::CourseTrial>());
   rt.registerScene(names::Splash, [content](engine::Runtime& r) {
     scenes::buildSplash(r, content->vehicles, content->levels);
   });
   rt.registerScene(names::MainMenu, [content, options](engine::Runtime& r) {
-    scenes::buildMainMenu(r, *content, options);
+    scenes::addCourseEditing(r, scenes::buildMainMenu(r, *content, options));
   });
   rt.registerScene(names::GamePlay, [content, options](engine::Runtime& r) {
-    scenes::buildGamePlay(r, content->levels, content->vehicles, options);
+    scenes::buildGamePlay(r, content->levels, content->places, content->vehicles, options);
   });
   rt.registerScene(names::FreeMode, [content](engine::Runtime& r) {
     scenes::buildFreeMode(r, content->vehicles, content->tuning.arenaTimeLimit);
   });
+  rt.registerScene(names::Editor,
+                   [content](engine::Runtime& r) { scenes::buildEditor(r, content->places); });
   rt.registerScene(names::GameOver, scenes::buildGameOver);
   // The courses point into the levels, which the builders keep alive with the content.
   auto courses =

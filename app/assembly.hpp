@@ -19,10 +19,12 @@
 
 namespace app {
 
-// Registers every scene: the game's five, the test track and an empty one. Throws
-// game::content::ContentError naming the file and the entry when a data file is malformed,
-// before anything is registered. The options panels of the main menu and the levels change
-// `options` (kept in memory when there is none).
+// Registers every scene: the game's five, the course editor, the records and the replay
+// viewer, the test track and an empty one; and adds, when the runtime has none yet, the systems
+// the scenes share: the player's courses, the editor's session and the autopilot of its trials.
+// Throws game::content::ContentError naming the file and the entry when a data file is
+// malformed, before anything is registered. The options panels of the main menu and the levels
+// change `options` (kept in memory when there is none).
 void registerScenes(engine::Runtime& rt, std::shared_ptr<game::OptionsFile> options = nullptr);
 
 // The systems of a run; one left empty is not added.

@@ -6,6 +6,7 @@
 #include "app/assembly.hpp"
 #include "app/replay_check.hpp"
 #include "app/scene_tree.hpp"
+#include "content/player_courses.hpp"
 #include "gameplay/record_book.hpp"
 #include "names/game_names.hpp"
 #include "platform/desktop_platform.hpp"
@@ -102,6 +103,38 @@ int resetProgress(const fs::path& dir) {
   return 0;
 }
 
+std::map<int32_t, OwnCourse> ownCourses(const fs::path& dir) {
+  game::content::PlayerCourses courses;
+  courses.setFolder(dir / game::content::PlayerCourses::kFolder);
+  std::map<int32_t, OwnCourse> out;
+  for (auto& listed : courses.list()) {
+    if (!listed.problem.empty()) continue;
+    const uint64_t hash = game::playerCourseDataHash(listed.course);
+    out[game::playerCourseLevel(hash)] = {listed.name, std::move(listed.course), hash};
+  }
+  return out;
+}
+
+bool printProblems(const std::string& path, const game::content::CourseCheck& check) {
+  for (const auto& p : check.problems) {
+    std::string message = p.message;
+    if (message.starts_with(path + ": ")) message.erase(0, path.size() + 2);
+    std::cerr << path << ':' << p.line << ": " << message << '\n';
+  }
+  return check.problems.empty();
+}
+
+std::optional<game::content::LevelCourse> playableCourse(const std::string& path) {
+  const engine::TextFile file = game::content::readLevelFile(path);
+  if (!file.ok()) {
+    std::cerr << "gatecrash: " << file.error << '\n';
+    return std::nullopt;
+  }
+  game::content::CourseCheck check = game::content::checkLevel(file.text, path);
+  if (!printProblems(path, check)) return std::nullopt;
+  return std::move(check.course);
+}
+
 // Lists the kept runs; with `verify`, plays each one's replay again and says whether it holds.
 int listRecords(const fs::path& dir, bool verify) {
   std::string error;
@@ -115,23 +148,41 @@ int listRecords(const fs::path& dir, bool verify) {
     std::cerr << "gatecrash: " << error << '\n';
     return 1;
   }
-  book->setReplayer(replayHeadless);
+  // Runs on courses of the player's own are kept under a level below 0 made from the course.
+  const std::map<int32_t, OwnCourse> own = ownCourses(dir);
+  const auto hashOf = [&own](int32_t level) -> uint64_t {
+    if (level > 0) return game::courseDataHash(level);
+    const auto it = own.find(level);
+    return it == own.end() ? 0 : it->second.hash;
+  };
+  book->setReplayer([&own](const game::Replay& replay) {
+    const auto it = own.find(replay.origin.level);
+    return replayHeadless(replay, it == own.end() ? nullptr : &it->second.course);
+  });
   std::cout << "Best runs in " << book->file().string() << ":\n";
   bool allHold = true;
-  for (const auto& listed : book->all(game::courseDataHash)) {
+  for (const auto& listed : book->all(hashOf)) {
     const game::RunRecord& run = listed.run;
+    char level[32];
+    std::snprintf(level, sizeof level, "level %2d", run.level);
+    std::string where = level;
+    if (run.level <= 0) {
+      const auto it = own.find(run.level);
+      where = it == own.end() ? "a course of your own no longer in courses/"
+                              : "course \"" + it->second.name + "\"";
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "  level %2d  vehicle %d  %8.2f s  %zu gates  %s  version %s",
-                  run.level, run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
+    std::snprintf(line, sizeof line, "  vehicle %d  %8.2f s  %zu gates  %s  version %s",
+                  run.vehicle, run.seconds(), run.splits.size(), run.recordedAt.c_str(),
                   run.version.c_str());
-    std::cout << line;
+    std::cout << "  " << where << line;
     if (!listed.replay.empty()) std::cout << "  " << listed.replay.lexically_relative(dir).string();
     std::string problem = listed.problem;
     if (!problem.empty()) std::cout << "  (ignored: " << problem << ')';
     if (verify && problem.empty()) {
       // Each check takes a moment; the line so far shows which run it is.
       std::cout.flush();
-      problem = book->verify(run.level, run.vehicle, game::courseDataHash(run.level));
+      problem = book->verify(run.level, run.vehicle, hashOf(run.level));
       std::cout << (problem.empty() ? "  holds" : "  does not hold: " + problem);
     }
     allHold = allHold && problem.empty();
@@ -176,6 +227,14 @@ int printTree(const std::string& scene) {
   rt.startScene(scene);
   rt.frame(1.0 / 60.0);
   std::cout << describeSceneTree(rt);
+  return 0;
+}
+
+int checkCourse(const std::string& path) {
+  const auto course = playableCourse(path);
+  if (!course) return 2;
+  std::cout << path << ": no problems; a course of " << course->gates.size()
+            << (course->gates.size() == 1 ? " gate" : " gates") << " the game can play\n";
   return 0;
 }
 

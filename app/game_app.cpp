@@ -14,6 +14,8 @@
 #include "app/sound_clips.hpp"
 #include "content/content_error.hpp"
 #include "content/links.hpp"
+#include "content/player_courses.hpp"
+#include "editor/editor_session.hpp"
 #include "engine/frame_pacer.hpp"
 #include "engine/text_file.hpp"
 #include "gameplay/level_ending.hpp"
@@ -53,26 +55,33 @@ bool isLevelScene(const std::string& scene) {
 // demo starts one too).
 std::string firstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
-  if (o.level || o.vehicle || o.mode || o.autopilot) return kLevelScene;
+  if (o.command == Options::Command::Edit) return game::scene_names::Editor;
+  if (o.level || o.vehicle || o.mode || o.autopilot || !o.coursePath.empty()) return kLevelScene;
   return game::scene_names::Splash;
 }
 
 // Writes the command line's level, vehicle and mode. Starting a level with no usable stored
 // choice (a fresh save, say) starts level 1 with the first vehicle and says so.
-bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene) {
+// A course of the player's own (`ownCourse`) leaves "Level" as it is.
+bool applyChoice(engine::Runtime& rt, const Options& o, const std::string& scene, bool ownCourse) {
   auto& prefs = rt.prefs();
   const bool given = o.level || o.vehicle || o.mode;
-  const std::string problem = game::readLaunchChoice(prefs).problem;
+  const std::string problem = game::readLaunchChoice(prefs, !ownCourse).problem;
   namespace keys = game::progress;
   const bool fresh = !prefs.has(keys::Level.name) && !prefs.has(keys::Vehicle.name) &&
                      !prefs.has(keys::ModeSelect.name);
   if (!given && (scene != kLevelScene || problem.empty())) return true;
-  const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode);
+  const std::string error = game::applyLaunchChoice(prefs, o.level, o.vehicle, o.mode, !ownCourse);
   if (!error.empty()) {
     std::cerr << "gatecrash: " << error << '\n';
     return false;
   }
   if (given) return true;
+  if (ownCourse) {
+    std::cerr << "gatecrash: " << (fresh ? std::string("no vehicle chosen yet") : problem)
+              << "; starting from 1 what was not chosen\n";
+    return true;
+  }
   std::cerr << "gatecrash: " << (fresh ? "no level chosen yet" : problem)
             << "; starting from level 1 with the first vehicle\n";
   return true;
@@ -111,7 +120,7 @@ std::optional<game::Replay> readReplay(const std::string& path) {
     return std::nullopt;
   }
   const auto& origin = decoded.value->origin;
-  if (origin.level < 1 || origin.level > game::progress::kLevelCount || origin.vehicle < 1 ||
+  if (origin.level == 0 || origin.level > game::progress::kLevelCount || origin.vehicle < 1 ||
       origin.vehicle > game::progress::kVehicleCount) {
     std::cerr << "gatecrash: the replay " << path
               << " names no level or vehicle of this game; ignored\n";
@@ -152,6 +161,38 @@ std::string gameStorePage() {
   }
 }
 
+// Opens the editor's session on `path` (a new course that will be saved there, when there is
+// no such file yet). A file that cannot be read whole is named with each problem and kept.
+bool openEditor(engine::Runtime& rt, const std::string& path) {
+  auto& session = *rt.system<game::editor::EditorSession>();
+  if (path.empty()) {
+    session.openBlank();
+    return true;
+  }
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    auto course = game::editor::CourseEditor::blankCourse();
+    course.file = path;
+    session.open(std::move(course));
+    session.file = path;
+    session.message = "A new course; saving writes " + path;
+    return true;
+  }
+  const engine::TextFile file = game::content::readLevelFile(path);
+  if (!file.ok()) {
+    std::cerr << "gatecrash: " << file.error << '\n';
+    return false;
+  }
+  game::content::CourseCheck check = game::content::checkLevel(file.text, path);
+  if (!check.readable) {
+    printProblems(path, check);
+    return false;
+  }
+  session.open(std::move(check.course));
+  session.file = path;
+  return true;
+}
+
 // A run ready for its first frame.
 struct Session {
   // The command line, with a replay's own level, vehicle and mode in place of its choice.
@@ -164,13 +205,17 @@ struct Session {
   std::unique_ptr<engine::Window> window;
   // A replay file raced as a ghost: the rival made of its run.
   std::optional<game::Rival> rival;
+  // The course a replay on a course of the player's own was driven on, or the one --course
+  // names.
+  std::optional<OwnCourse> ownCourse;
   game::ReplayHandOver* handOver = nullptr;
   game::ReplayDriver* replayDriver = nullptr;
   std::string scene;
 };
 
 // The runs are kept in the save directory; a game whose record book cannot open plays on.
-std::unique_ptr<game::RecordBook> openRecords(engine::Runtime& rt, const fs::path& dir) {
+std::unique_ptr<game::RecordBook> openRecords(engine::Runtime& rt, const fs::path& dir,
+                                              const game::content::PlayerCourses& courses) {
   std::string error;
   auto book = game::RecordBook::open(
       dir, [&rt](const std::string& line) { rt.log().warn(line); }, error);
@@ -178,7 +223,14 @@ std::unique_ptr<game::RecordBook> openRecords(engine::Runtime& rt, const fs::pat
     std::cerr << "gatecrash: runs will not be recorded: " << error << '\n';
     return nullptr;
   }
-  book->setReplayer(replayHeadless);
+  // A run on the course of the player's own being played is checked on that course.
+  book->setReplayer([&courses](const game::Replay& r) {
+    const auto& own = courses.chosen();
+    const bool onIt =
+        own && r.origin.level < 0 &&
+        game::playerCourseLevel(game::playerCourseDataHash(own->course)) == r.origin.level;
+    return replayHeadless(r, onIt ? &own->course : nullptr);
+  });
   return book;
 }
 
@@ -219,21 +271,41 @@ std::optional<game::Rival> rivalFrom(const std::string& path,
 // The replay to play or race, if the command is one, and the save with the runtime on it.
 int openSession(const Options& o, Session& s) {
   s.chosen = o;
+  s.saveDir = saveDirectory(o);
   if (o.command == Options::Command::Replay) {
     s.replay = readReplay(o.replayPath);
     if (!s.replay) return 1;
+    uint64_t hash = 0;
+    if (s.replay->origin.level > 0) {
+      hash = game::courseDataHash(s.replay->origin.level);
+    } else if (!o.race) {
+      auto own = ownCourses(s.saveDir);
+      const auto it = own.find(s.replay->origin.level);
+      if (it == own.end()) {
+        std::cerr << "gatecrash: the replay " << o.replayPath
+                  << " was driven on a course of the player's own that is not in "
+                  << (s.saveDir / game::content::PlayerCourses::kFolder).string() << "; ignored\n";
+        return 1;
+      }
+      s.ownCourse = std::move(it->second);
+      hash = s.ownCourse->hash;
+    }
     if (o.race) {
       s.rival = rivalFrom(o.replayPath, std::make_shared<const game::Replay>(*s.replay));
       if (!s.rival) return 1;
       s.replay.reset();
-    } else if (const std::string problem = game::originProblem(
-                   s.replay->origin, game::courseDataHash(s.replay->origin.level));
+    } else if (const std::string problem = game::originProblem(s.replay->origin, hash);
                !problem.empty()) {
       std::cout << "The replay " << o.replayPath << " was " << problem
                 << "; it may play out differently and is not trusted as a record\n";
     }
   }
-  s.saveDir = saveDirectory(o);
+  if (o.command == Options::Command::Play && !o.coursePath.empty()) {
+    auto course = playableCourse(o.coursePath);
+    if (!course) return 2;
+    const std::string name = fs::path(o.coursePath).stem().string();
+    s.ownCourse = OwnCourse{name, std::move(*course), 0};
+  }
   // A replay runs on a save of its own in memory and on stand-in services: it pays nothing
   // out, records nothing and touches no file of the save directory, so it needs no lock. A race
   // against a rival is a level of the player's own.
@@ -285,11 +357,15 @@ int loadGame(const Options& o, Session& s, Systems& systems) {
     std::cerr << "gatecrash: " << e.what() << '\n';
     return 1;
   }
+  auto& courses = *rt.system<game::content::PlayerCourses>();
+  if (!s.replay) courses.setFolder(s.saveDir / game::content::PlayerCourses::kFolder);
+  if (s.ownCourse) courses.choose({std::move(s.ownCourse->course), s.ownCourse->name, {}});
+  if (o.command == Options::Command::Edit && !openEditor(rt, o.coursePath)) return 2;
   systems.handOver = std::make_unique<game::ReplayHandOver>();
   s.handOver = systems.handOver.get();
   if (s.replay) {
     rt.clock().setFixedStep(s.replay->fixedStep);
-    s.chosen.level = s.replay->origin.level;
+    if (s.replay->origin.level > 0) s.chosen.level = s.replay->origin.level;
     s.chosen.vehicle = s.replay->origin.vehicle;
     s.chosen.mode = 1;
     s.chosen.scene.clear();
@@ -305,14 +381,14 @@ int loadGame(const Options& o, Session& s, Systems& systems) {
       s.chosen.scene.clear();
       systems.handOver->rival = std::move(s.rival);
     }
-    systems.records = openRecords(rt, s.saveDir);
+    systems.records = openRecords(rt, s.saveDir, courses);
   }
   s.scene = firstScene(s.chosen);
   if (!rt.hasScene(s.scene)) {
     std::cerr << "gatecrash: there is no scene named \"" << s.scene << "\"\n";
     return 2;
   }
-  if (!applyChoice(rt, s.chosen, s.scene)) return 2;
+  if (!applyChoice(rt, s.chosen, s.scene, courses.chosen().has_value())) return 2;
   if (s.chosen.autopilot) {
     game::AutopilotSettings autopilot;
     autopilot.pressResultButtons = true;  // a demo drives on from level to level
@@ -482,6 +558,9 @@ int run(const Options& o) {
       return listRecords(saveDirectory(o), o.verify);
     case Options::Command::Tree:
       return printTree(o.scene);
+    case Options::Command::CourseCheck:
+      return checkCourse(o.coursePath);
+    case Options::Command::Edit:
     case Options::Command::Replay:
     case Options::Command::Play:
       return play(o);

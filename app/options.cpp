@@ -123,6 +123,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                          ->check(wholeNumberIn(1, 6, "a vehicle from 1 to 6"));
   auto* modeOpt = cli.add_option("--mode", mode, "Play mode: 1 level mode, 2 free mode")
                       ->check(wholeNumberIn(1, 2, "a mode, 1 or 2"));
+  cli.add_option("--course", o.coursePath,
+                 "Play the course in FILE (a level file, as the editor saves them) straight away")
+      ->check(nonEmpty("a file"))
+      ->excludes(levelOpt);
 
   auto* progress = cli.add_subcommand("progress", "Show or reset the saved progress");
   progress->require_subcommand(1);
@@ -144,10 +148,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       "Watch a recorded run in the viewer (headless: play it again on the real physics and say "
       "whether it is the same run)");
   replay->add_option("FILE", o.replayPath, "The replay file")->required();
+  auto* course = cli.add_subcommand("course", "Check a course file");
+  course->require_subcommand(1);
+  auto* check = course->add_subcommand(
+      "check", "Print each problem of a course file as FILE:LINE: message; exit status 2 if any");
+  check->add_option("FILE", o.coursePath, "The course file")->required();
+  auto* edit = cli.add_subcommand(
+      "edit", "Open the course editor on FILE (made when it is not there), or on a new course");
+  edit->add_option("FILE", o.coursePath, "The course file to edit");
   replay->add_flag("--race", o.race,
                    "Race the ghost of the run in FILE, on the course it was recorded on");
   // Options such as --data-dir may follow a subcommand.
-  for (auto* sub : {progress, show, reset, notifications, tree, records, replay})
+  for (auto* sub : {progress, show, reset, notifications, tree, records, replay, course, check, edit})
     sub->fallthrough();
 
   try {
@@ -159,6 +171,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     if (progress->parsed() && !show->parsed() && !reset->parsed()) {
       std::cerr << "gatecrash: progress: expected \"show\" or \"reset\" (see gatecrash progress "
                    "--help)\n";
+      exitCode = 2;
+      return std::nullopt;
+    }
+    if (course->parsed() && !check->parsed()) {
+      std::cerr << "gatecrash: course: expected \"check FILE\" (see gatecrash course --help)\n";
       exitCode = 2;
       return std::nullopt;
     }
@@ -196,6 +213,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   }
   if (records->parsed()) o.command = Options::Command::Records;
   if (replay->parsed()) o.command = Options::Command::Replay;
+  if (check->parsed()) o.command = Options::Command::CourseCheck;
+  if (edit->parsed()) o.command = Options::Command::Edit;
   return o;
 }
 

@@ -9,7 +9,17 @@
 namespace app {
 
 struct Options {
-  enum class Command { Play, ProgressShow, ProgressReset, Notifications, Tree, Records, Replay };
+  enum class Command {
+    Play,
+    ProgressShow,
+    ProgressReset,
+    Notifications,
+    Tree,
+    Records,
+    Replay,
+    CourseCheck,
+    Edit
+  };
   Command command = Command::Play;
   bool headless = false;
   std::optional<double> seconds;  // stop after this much game time (real seconds)
@@ -33,6 +43,9 @@ struct Options {
   std::optional<int> vehicle;
   std::optional<int> mode;
   std::string replayPath;  // the file `replay` plays
+  // The course file `--course` plays, `course check` checks or `edit` opens (empty: a new
+  // course of the player's own).
+  std::string coursePath;
   bool race = false;       // `replay FILE --race`: race the ghost of its run
   bool verify = false;     // `records --verify`: play each kept run's replay again
 };

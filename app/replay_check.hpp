@@ -5,12 +5,14 @@
 
 #include <optional>
 
+#include "content/level_course.hpp"
 #include "gameplay/run_files.hpp"
 
 namespace app {
 
 // The run as it played out again, or nothing when it did not reach the finish (or the game's
-// content could not be read).
-std::optional<game::Replay> replayHeadless(const game::Replay& replay);
+// content could not be read). A run on a course of the player's own is played on `course`.
+std::optional<game::Replay> replayHeadless(const game::Replay& replay,
+                                           const game::content::LevelCourse* course = nullptr);
 
 }  // namespace app

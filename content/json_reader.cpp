@@ -1,5 +1,6 @@
 #include "content/json_reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -34,10 +35,12 @@ std::string shaderDirectory() {
   return contentDirectory() + "/shaders";
 }
 
-nlohmann::json JsonReader::parse(const std::string& text, const std::string& file) {
+nlohmann::json JsonReader::parse(const std::string& text, const std::string& file,
+                                 size_t* errorByte) {
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
+    if (errorByte) *errorByte = e.byte;
     throw ContentError(file + ": not valid JSON at byte " + std::to_string(e.byte) +
                        ": expected a JSON document");
   } catch (const nlohmann::json::exception&) {
@@ -49,8 +52,8 @@ nlohmann::json JsonReader::parse(const std::string& text, const std::string& fil
 }
 
 void JsonReader::fail(const std::string& expected) const {
-  throw ContentError(file_ + ": " + (path_.empty() ? "(top level)" : path_) + ": expected " +
-                     expected);
+  throw ContentError(
+      file_ + ": " + (path_.empty() ? "(top level)" : path_) + ": expected " + expected, path_);
 }
 
 JsonReader JsonReader::at(const char* key) const {
@@ -138,6 +141,114 @@ std::vector<float> JsonReader::numbers(size_t minCount, size_t maxCount, float l
   std::vector<float> out;
   for (size_t i = 0; i < value_.size(); ++i) out.push_back(item(i).number(lo, hi));
   return out;
+}
+
+namespace {
+
+// One step of an entry's path: a key, or an index into an array.
+struct Segment {
+  std::string key;
+  size_t index = std::string::npos;
+};
+
+std::vector<Segment> entrySegments(std::string_view entry) {
+  std::vector<Segment> out;
+  size_t i = 0;
+  while (i < entry.size()) {
+    if (entry[i] == '.') {
+      ++i;
+    } else if (entry[i] == '[') {
+      const size_t close = entry.find(']', i);
+      if (close == std::string_view::npos) break;
+      size_t index = 0;
+      for (size_t k = i + 1; k < close; ++k) index = index * 10 + size_t(entry[k] - '0');
+      out.push_back({{}, index});
+      i = close + 1;
+    } else {
+      const size_t end = entry.find_first_of(".[", i);
+      out.push_back({std::string(entry.substr(i, end - i)), std::string::npos});
+      i = end == std::string_view::npos ? entry.size() : end;
+    }
+  }
+  return out;
+}
+
+// A container being read, and the entry of the value being read inside it.
+struct Frame {
+  bool array = false;
+  size_t index = 0;
+  std::string key;
+  bool wantKey = true;
+};
+
+}  // namespace
+
+int entryLine(std::string_view text, std::string_view entry) {
+  const std::vector<Segment> target = entrySegments(entry == "(top level)" ? "" : entry);
+  std::vector<Frame> stack;
+  int line = 1, bestLine = 1;
+  // How many steps of the path being read agree with the target's, all of them or none.
+  const auto onTheWay = [&]() {
+    if (stack.size() > target.size()) return false;
+    for (size_t n = 0; n < stack.size(); ++n) {
+      const Frame& f = stack[n];
+      const Segment& s = target[n];
+      if (f.array ? s.index != f.index : (s.index != std::string::npos || s.key != f.key))
+        return false;
+    }
+    return true;
+  };
+  const auto skipString = [&](size_t& i) {
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+      if (text[i] == '\\') ++i;
+    }
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ':') continue;
+    Frame* top = stack.empty() ? nullptr : &stack.back();
+    if (c == '}' || c == ']') {
+      if (top) stack.pop_back();
+      continue;
+    }
+    if (c == ',') {
+      if (top && top->array) ++top->index;
+      if (top && !top->array) top->wantKey = true;
+      continue;
+    }
+    if (top && !top->array && top->wantKey) {
+      if (c != '"') continue;
+      const size_t from = i + 1;
+      skipString(i);
+      top->key = std::string(text.substr(from, i - from));
+      top->wantKey = false;
+      continue;
+    }
+    // A value begins here.
+    if (onTheWay()) {
+      if (stack.size() == target.size()) return line;
+      bestLine = line;
+    }
+    if (c == '{') {
+      stack.push_back({});
+    } else if (c == '[') {
+      stack.push_back({true, 0, {}, false});
+    } else if (c == '"') {
+      skipString(i);
+    } else {
+      while (i + 1 < text.size() &&
+             std::string_view(",]} \n\r\t").find(text[i + 1]) == std::string_view::npos)
+        ++i;
+    }
+  }
+  return bestLine;
+}
+
+int byteLine(std::string_view text, size_t byte) {
+  const size_t end = std::min(text.size(), byte > 0 ? byte - 1 : 0);
+  return 1 +
+         static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
 }
 
 }  // namespace game::content

@@ -17,8 +17,10 @@ class JsonReader {
   JsonReader(const nlohmann::json& value, std::string file, std::string path)
       : value_(value), file_(std::move(file)), path_(std::move(path)) {}
 
-  // Parses `text`; a syntax error names the file and the byte where it was found.
-  static nlohmann::json parse(const std::string& text, const std::string& file);
+  // Parses `text`; a syntax error names the file and the byte where it was found (also given
+  // in `errorByte`, counted from 1, when asked for).
+  static nlohmann::json parse(const std::string& text, const std::string& file,
+                              size_t* errorByte = nullptr);
 
   bool has(const char* key) const { return value_.is_object() && value_.contains(key); }
   JsonReader at(const char* key) const;
@@ -49,5 +51,12 @@ class JsonReader {
   std::string file_;
   std::string path_;
 };
+
+// The line (from 1) where the value of `entry` ("gates[2].position", as the reader names
+// entries) begins in the JSON `text`; an entry that is not there gives the line of the nearest
+// enclosing value that is, so a missing entry points at the object that lacks it.
+int entryLine(std::string_view text, std::string_view entry);
+// The line (from 1) of byte `byte` (counted from 1) of `text`.
+int byteLine(std::string_view text, size_t byte);
 
 }  // namespace game::content

@@ -18,10 +18,30 @@ std::optional<std::string> Input::takeCaptured() {
   return out;
 }
 
+void Input::noteCode(std::string_view code, bool down) {
+  const auto held = std::find(codesHeld_.begin(), codesHeld_.end(), code);
+  if (!down) {
+    if (held != codesHeld_.end()) codesHeld_.erase(held);
+    return;
+  }
+  if (held != codesHeld_.end()) return;
+  codesHeld_.emplace_back(code);
+  codesPressed_.emplace_back(code);
+}
+
+bool Input::codeHeld(std::string_view code) const {
+  return std::find(codesHeld_.begin(), codesHeld_.end(), code) != codesHeld_.end();
+}
+
+bool Input::codeDown(std::string_view code) const {
+  return std::find(codesPressed_.begin(), codesPressed_.end(), code) != codesPressed_.end();
+}
+
 void Input::pressCode(std::string_view code, bool down) {
   auto it = std::find_if(codesDown_.begin(), codesDown_.end(),
                          [&](const auto& entry) { return entry.first == code; });
   if (!down) {
+    noteCode(code, false);
     if (it == codesDown_.end()) return;
     const std::vector<Key> keys = std::move(it->second);
     codesDown_.erase(it);
@@ -39,6 +59,7 @@ void Input::pressCode(std::string_view code, bool down) {
     return;
   }
   if (it != codesDown_.end()) return;
+  noteCode(code, true);
   std::vector<Key> keys = bindings_->keysFor(code);
   for (Key k : keys) setKey(k, true);
   codesDown_.emplace_back(std::string(code), std::move(keys));
@@ -80,6 +101,8 @@ DrivingInput Input::driving() const {
 void Input::endFrame() {
   pressed_.fill(false);
   pointer_ = Vec2(0.0f);
+  codesPressed_.clear();
+  typed_.clear();
 }
 
 }  // namespace engine

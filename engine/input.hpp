@@ -93,6 +93,21 @@ class Input {
   // Presses a physical key or button by its code: it holds the game keys bound to it, or, while
   // a capture waits, is captured instead and presses nothing.
   void pressCode(std::string_view code, bool down);
+  // Physical keys and buttons by their binding code, whichever game keys they stand for: an
+  // editor's shortcuts read them (Ctrl+Z, Delete). Device backends and scripts note each press
+  // and release; a code is down only in the frame it went down.
+  void noteCode(std::string_view code, bool down);
+  bool codeHeld(std::string_view code) const;
+  bool codeDown(std::string_view code) const;
+  // Text typed this frame, in UTF-8, for a name being entered.
+  void addTyped(std::string_view text) { typed_ += text; }
+  const std::string& typed() const { return typed_; }
+
+  // While the scene takes them (an editor moving its cursor), the arrows, Enter and a gamepad's
+  // A and stick are the scene's, as they are a vehicle's while it drives: menus leave them.
+  void takeNavigation(bool taken) { navigationTaken_ = taken; }
+  bool navigationTaken() const { return navigationTaken_; }
+
   // The next physical press goes to the capture rather than to the game, so a player can
   // rebind a key by pressing the new one.
   void startCapture() {
@@ -119,6 +134,10 @@ class Input {
   std::optional<std::string> captured_;
   // The codes a script holds down, each with the keys it held when pressed.
   std::vector<std::pair<std::string, std::vector<Key>>> codesDown_;
+  std::vector<std::string> codesHeld_;
+  std::vector<std::string> codesPressed_;
+  std::string typed_;
+  bool navigationTaken_ = false;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
   std::array<bool, static_cast<size_t>(Key::Count)> claimed_{};

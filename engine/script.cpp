@@ -106,13 +106,18 @@ std::vector<ScriptCommand> parseScript(const std::string& text, const std::strin
       if (!parseFloat(w[2], c.a) || !parseFloat(w[3], c.b) || std::abs(c.a) > kMaxDrag ||
           std::abs(c.b) > kMaxDrag)
         fail("expected two numbers from -10000 to 10000 after the drag's path");
+    } else if (op == "type") {
+      if (w.size() < 2) fail("expected \"type TEXT\"");
+      c.op = ScriptCommand::Op::Type;
+      c.path = w[1];
+      for (size_t i = 2; i < w.size(); ++i) c.path += " " + w[i];
     } else if (op == "quit") {
       argc(0, "quit");
       c.op = ScriptCommand::Op::Quit;
     } else {
       fail(
-          "expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag or "
-          "quit (found \"" +
+          "expected a command: wait, press, toggle, hold, release, keydown, keyup, axis, drag, "
+          "type or quit (found \"" +
           printable(op) + "\")");
     }
     out.push_back(std::move(c));
@@ -174,6 +179,9 @@ void ScriptRunner::onInput(Runtime& runtime) {
         dragging_ = trigger;
         break;
       }
+      case ScriptCommand::Op::Type:
+        runtime.input().addTyped(c.path);
+        break;
       case ScriptCommand::Op::Quit:
         runtime.quit();
         break;

@@ -14,6 +14,7 @@
 //   axis steer -0.5               set a driving axis (steer, throttle, brake) to a value
 //   drag Canvas/Orbit 12 -3       drag over an event trigger by (dx, dy) pointer units; the
 //                                 drag ends at the next frame
+//   type My course                type text, as into a name being entered
 //   quit                          end the run
 
 #include <string>
@@ -27,7 +28,7 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Op { Wait, Press, Toggle, Hold, Release, KeyDown, KeyUp, Axis, Drag, Quit };
+  enum class Op { Wait, Press, Toggle, Hold, Release, KeyDown, KeyUp, Axis, Drag, Type, Quit };
   Op op;
   std::string path;   // Press, Toggle, Drag; the code of KeyDown, KeyUp
   Key key = Key::Up;  // Hold, Release

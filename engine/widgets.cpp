@@ -37,4 +37,9 @@ void EventTrigger::pointerDown() {
   for (auto& h : onPointerDown) h();
 }
 
+void EventTrigger::wheel(float notches) {
+  wheelNotches = notches;
+  for (auto& h : onWheel) h();
+}
+
 }  // namespace engine

@@ -109,12 +109,16 @@ class EventTrigger : public Component {
   std::vector<std::function<void()>> onEndDrag;
   // A press on the trigger, before any drag (a seek bar jumps to where it was pressed).
   std::vector<std::function<void()>> onPointerDown;
+  // The mouse wheel turned over the trigger by `wheelNotches` (positive away from the player).
+  std::vector<std::function<void()>> onWheel;
+  float wheelNotches = 0.0f;
   // Where the pointer pressed or dragged last across the trigger's widget: 0 at its left and
   // top edges, 1 at its right and bottom, beyond them while a drag strays outside.
   Vec2 pointer{0.0f};
   void drag();
   void endDrag();
   void pointerDown();
+  void wheel(float notches);
 };
 
 // Binds a handler to a method of a component through a weak handle: once the component is

@@ -17,7 +17,8 @@ constexpr float kGateBonus = 30.0f;
 
 void LookAtCheckPoint::onStart() {
   if (!HudCameraScript::pausedHere()) runtime().setTimeScale(1.0f);
-  if (const auto* hud = HudCameraScript::instance.get()) levelPrefs = hud->launch().level;
+  // The level set up, which is not "Level" when a course of the player's own is played.
+  if (const auto* hud = HudCameraScript::instance.get()) levelPrefs = hud->playedLevel();
 }
 
 void LookAtCheckPoint::onTriggerEnter(engine::SceneObject& other) {

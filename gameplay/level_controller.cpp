@@ -34,7 +34,8 @@ void HudCameraScript::onCreate() {
   show(Loading, true);
   show(controls, false);
 
-  launch_ = readLaunchChoice(runtime().prefs());
+  // A course of the player's own is played whatever "Level" holds.
+  launch_ = readLaunchChoice(runtime().prefs(), courseSlot == 0);
   if (launch_.mode == 2) {
     LStart();
     if (setUp_) {
@@ -73,7 +74,7 @@ void HudCameraScript::startCountdownInSight() {
 
 bool HudCameraScript::storedChoiceValid() const {
   const int32_t vehicle = launch_.vehicle;
-  const int32_t level = launch_.level;
+  const int32_t level = playedLevel();
   if (!launch_.playable()) return false;
   if (vehicle > static_cast<int32_t>(Cars.size()) || !Cars[vehicle - 1]) return false;
   if (level > static_cast<int32_t>(levels.size()) || !levels[level - 1].EndPoint) return false;
@@ -86,7 +87,7 @@ void HudCameraScript::LStart() {
   runtime().audio().setPaused(false);
   show(controls, false);
   target = Cars[launch_.vehicle - 1];
-  levelpref = launch_.level;
+  levelpref = playedLevel();
   runtime().screen().neverSleep = true;
   const LevelInfo& record = levels[levelpref - 1];
   if (engine::SceneObject* group = record.EndPoint->parent()) group->setActive(true);
@@ -94,7 +95,7 @@ void HudCameraScript::LStart() {
   Loader = Cars[launch_.vehicle - 1];
   show(Loader, true);
   for (const auto& point : loaderspawnobj->children()) Spawnpoints.emplace_back(point.get());
-  const int32_t level = launch_.level;
+  const int32_t level = playedLevel();
   const engine::SceneObject& spawn = Spawnpoints[level - 1]->child(0);
   Loader->setPosition(spawn.position());
   Loader->setRotation(spawn.rotation());

@@ -47,6 +47,9 @@ class HudCameraScript : public engine::Behaviour {
   engine::Ref<engine::Label> GoText;
   engine::Ref<engine::SceneObject> timebg;
   engine::Ref<engine::SceneObject> coinbg;
+  // The record in `levels` of a course of the player's own that the scene plays, counted from
+  // 1; 0 when "Level" says which level it plays.
+  int32_t courseSlot = 0;
   inline static engine::Ref<HudCameraScript> instance;
 
   void onCreate() override;
@@ -69,6 +72,9 @@ class HudCameraScript : public engine::Behaviour {
   int32_t score() const { return gscore; }
   // The mode, vehicle and level this scene was started with, read as it was created.
   const LaunchChoice& launch() const { return launch_; }
+  // The record in `levels` played: courseSlot for a course of the player's own, else the
+  // stored level.
+  int32_t playedLevel() const { return courseSlot > 0 ? courseSlot : launch_.level; }
   // True while the running level is paused by its own pause control. Start steps that clear
   // a pause carried over from the previous scene leave such a pause alone.
   static bool pausedHere() { return instance && instance->isPause; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "content/player_courses.hpp"
+#include "gameplay/record_book.hpp"
+#include "gameplay/test_drive.hpp"
 #include "names/game_names.hpp"
 #include "services/achievements_leaderboard.hpp"
 
@@ -12,8 +15,14 @@ namespace {
 // The levels that have an achievement, with its index in the game services' list.
 constexpr int32_t kLevelAchievements[][2] = {{1, 0}, {5, 1}};
 
+const content::ChosenCourse* chosenCourse(engine::Runtime& rt) {
+  const auto* courses = rt.system<content::PlayerCourses>();
+  return courses && courses->chosen() ? &*courses->chosen() : nullptr;
+}
+
 progress::RunKind kindOfRunningScene(engine::Runtime& rt) {
   if (rt.sceneName() == scene_names::FreeMode) return progress::RunKind::Arena;
+  if (chosenCourse(rt)) return progress::RunKind::PlayerCourse;
   return progress::get(rt.prefs(), progress::ModeSelect) == 2 ? progress::RunKind::FreeMode
                                                               : progress::RunKind::LevelMode;
 }
@@ -45,16 +54,26 @@ void endLevel(engine::Runtime& rt, std::string_view outcome, int32_t earning, in
   // The first ending of a run is the one: a second in the same frame (the clock running out as
   // the finish's wait ends) would settle the first as a stale ending and write over it.
   if (rt.pendingScene() == scene_names::GameOver) return;
+  // A course tried out from the editor goes back to it: no outcome, record or payout.
+  if (TestDrive* drive = TestDrive::instance.get()) {
+    drive->ended(outcome);
+    return;
+  }
   auto& prefs = rt.prefs();
   const progress::RunKind kind = kindOfRunningScene(rt);
+  // A course of the player's own pays nothing: anyone can make one that ends at its start.
+  if (kind == progress::RunKind::PlayerCourse) earning = 0;
+  int32_t level = progress::get(prefs, progress::Level);
+  if (kind == progress::RunKind::Arena) level = 0;
+  if (kind == progress::RunKind::PlayerCourse)
+    level = playerCourseLevel(playerCourseDataHash(chosenCourse(rt)->course));
   prefs.batch([&] {
     settleEnding(rt);
     progress::set(prefs, progress::Earning, earning);
     progress::set(prefs, progress::Time, time);
     progress::set(prefs, progress::GameOver, outcome);
     progress::set(prefs, progress::EndedRun, progress::runKindName(kind));
-    progress::set(prefs, progress::EndedLevel,
-                  kind == progress::RunKind::Arena ? 0 : progress::get(prefs, progress::Level));
+    progress::set(prefs, progress::EndedLevel, level);
     progress::set(prefs, progress::OutcomePaid, 0);
   });
   rt.loadScene(scene_names::GameOver);

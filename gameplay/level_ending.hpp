@@ -11,17 +11,20 @@
 namespace game {
 
 // Writes "Earning", "Time" and "GameOver" (progress::kLevelComplete, kCrash, kTimeUp or
-// kLevelSkipped), in that order, with the run they belong to (the arena in "FreeMode", else
-// level or free mode by "modeSelect", and "Level") and the ending marked unsettled, all in one
+// kLevelSkipped), in that order, with the run they belong to (the arena in "FreeMode", a course
+// of the player's own when one is chosen, which earns nothing and is kept under its record
+// level, else level or free mode by "modeSelect", and "Level") and the ending marked unsettled,
+// all in one
 // transaction, and loads "Game Over" at the end of the frame; a second ending before that
 // switch changes nothing. A previous ending still unsettled (the game was stopped before its
-// result screen) is settled in the same transaction first.
+// result screen) is settled in the same transaction first. A course tried out from the editor
+// writes nothing and goes back to the editor (TestDrive).
 void endLevel(engine::Runtime& rt, std::string_view outcome, int32_t earning, int32_t time);
 
 // The run the stored outcome belongs to.
 struct EndedRun {
   progress::RunKind kind = progress::RunKind::LevelMode;
-  int32_t level = 0;  // the level played; 0 in the arena
+  int32_t level = 0;  // the level played; 0 in the arena, below 0 a course of the player's own
 };
 EndedRun endedRun(const engine::PreferenceStore& prefs);
 

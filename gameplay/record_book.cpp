@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "content/content_error.hpp"
+#include "content/course_writer.hpp"
 #include "engine/atomic_file.hpp"
 #include "engine/compress.hpp"
 #include "engine/text_file.hpp"
@@ -130,6 +131,15 @@ uint64_t courseDataHash(int32_t level) {
   std::snprintf(name, sizeof name, "/levels/level%02d.json", static_cast<int>(level));
   const std::string dir = content::contentDirectory();
   return dataHash(fileText(dir + name), fileText(dir + "/vehicles.json"));
+}
+
+uint64_t playerCourseDataHash(const content::LevelCourse& course) {
+  return dataHash(content::writeLevel(course),
+                  fileText(content::contentDirectory() + "/vehicles.json"));
+}
+
+int32_t playerCourseLevel(uint64_t hash) {
+  return -1 - static_cast<int32_t>(hash % 0x7fffffffu);
 }
 
 std::string utcNow() {

@@ -151,6 +151,12 @@ std::string replayDifference(const Replay& recorded, const Replay* played);
 
 // The hash of level `level`'s course file and the vehicle data, as the running game reads them.
 uint64_t courseDataHash(int32_t level);
+// The hash of a course of the player's own, as the course writer gives its text, and the
+// vehicle data.
+uint64_t playerCourseDataHash(const content::LevelCourse& course);
+// The level a course of the player's own is kept under in the record book: a number below 0
+// made from its data hash, so a course changed since is another course, with records of its own.
+int32_t playerCourseLevel(uint64_t dataHash);
 std::string utcNow();
 
 }  // namespace game

@@ -50,7 +50,10 @@ bool beginReplay(engine::Runtime& rt, ReplayDriver& driver) {
 }
 
 ReplayDriver* beginReplay(engine::Runtime& rt, const Replay& replay) {
-  if (!applyLaunchChoice(rt.prefs(), replay.origin.level, replay.origin.vehicle, 1).empty())
+  // A run on a course of the player's own (a level below 0) plays the course chosen on `rt`.
+  const std::optional<int> level =
+      replay.origin.level > 0 ? std::optional<int>(replay.origin.level) : std::nullopt;
+  if (!applyLaunchChoice(rt.prefs(), level, replay.origin.vehicle, 1, level.has_value()).empty())
     return nullptr;
   auto& driver = rt.addSystem(engine::SystemSlot::Gameplay, std::make_unique<ReplayDriver>(replay));
   return beginReplay(rt, driver) ? &driver : nullptr;

@@ -64,6 +64,9 @@ void FinalGameOver::onStart() {
   if (ended_ == progress::RunKind::Arena) {
     show(next, false);
     if (restartButton) restartButton->text = "Arena again";
+  } else if (ended_ == progress::RunKind::PlayerCourse) {
+    // A course of the player's own has no next level.
+    show(next, false);
   } else if (ended_ == progress::RunKind::FreeMode) {
     // Free mode keeps to the open levels, as the level selection does.
     const int32_t unlocked = std::max(1, progress::get(prefs, progress::UnlockedLevel));
@@ -100,7 +103,7 @@ void FinalGameOver::onLevelComplete() {
 // Only the level-mode run that just ended has a time to show: the record book keeps the last
 // finished run, which may be an older one.
 void FinalGameOver::showTimeTrial() {
-  if (ended_ != progress::RunKind::LevelMode) return;
+  if (ended_ != progress::RunKind::LevelMode && ended_ != progress::RunKind::PlayerCourse) return;
   const auto* book = runtime().system<RecordBook>();
   const auto& run = book ? book->lastRun() : std::nullopt;
   if (!run || run->seconds <= 0.0 || run->level != endedRun(runtime().prefs()).level) return;

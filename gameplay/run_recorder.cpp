@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/player_courses.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/level_controller.hpp"
@@ -31,12 +32,22 @@ bool RunRecorder::setUp() {
   const LevelInfo* level = hud ? hud->currentLevel() : nullptr;
   if (!level || hud->launch().mode != 1) return false;
   vehicleNumber_ = hud->launch().vehicle;
-  run_.origin = {std::string(kGameVersion), courseDataHash(hud->levelpref), hud->levelpref,
-                 vehicleNumber_};
+  int32_t recordLevel = hud->levelpref;
+  uint64_t hash = 0;
+  const auto* courses = runtime().system<content::PlayerCourses>();
+  if (courses && courses->chosen()) {
+    hash = playerCourseDataHash(courses->chosen()->course);
+    recordLevel = playerCourseLevel(hash);
+    // A course tried out from the editor is timed, never recorded.
+    keeps_ = !courses->tryingOut();
+  } else {
+    hash = courseDataHash(hud->levelpref);
+  }
+  run_.origin = {std::string(kGameVersion), hash, recordLevel, vehicleNumber_};
   run_.fixedStep = runtime().clock().fixedStep();
   poses_.origin = run_.origin;
   medals_ = level->medals;
-  if (auto* book = runtime().system<RecordBook>()) {
+  if (auto* book = keeps_ ? runtime().system<RecordBook>() : nullptr) {
     book->setLastRun({});
     best_ = book->best(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
     ghostTrack_ = book->ghost(run_.origin.level, vehicleNumber_, run_.origin.dataHash);
@@ -175,7 +186,7 @@ void RunRecorder::finishReached() {
 void RunRecorder::levelCompleted() {
   if (!finished_ || submitted_) return;
   submitted_ = true;
-  auto* book = runtime().system<RecordBook>();
+  auto* book = keeps_ ? runtime().system<RecordBook>() : nullptr;
   if (!book) return;
   RunRecord record;
   record.level = run_.origin.level;

@@ -76,6 +76,7 @@ class RunRecorder : public engine::Behaviour {
   bool finished_ = false;
   bool framesKept_ = false;  // every frame up to the one that reached the finish
   bool submitted_ = false;
+  bool keeps_ = true;  // the run goes to the record book
   uint32_t step_ = 0;
   int32_t vehicleNumber_ = 0;
   Replay run_;

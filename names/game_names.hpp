@@ -53,6 +53,8 @@ inline constexpr const char* FreeMode = "FreeMode";
 inline constexpr const char* TestTrack = "TestTrack";
 // Nothing at all: a run that needs no scene of the game's, such as a look at start-up alone.
 inline constexpr const char* Empty = "Empty";
+// The course editor.
+inline constexpr const char* Editor = "Editor";
 // The best runs of every course, and the replay viewer.
 inline constexpr const char* Records = "Records";
 inline constexpr const char* Replay = "Replay";

@@ -27,12 +27,13 @@ std::string expected(const Range& r) {
 }
 }  // namespace
 
-LaunchChoice readLaunchChoice(const engine::PreferenceStore& prefs) {
+LaunchChoice readLaunchChoice(const engine::PreferenceStore& prefs, bool withLevel) {
   LaunchChoice c{progress::get(prefs, progress::ModeSelect),
                  progress::get(prefs, progress::Vehicle),
                  progress::get(prefs, progress::Level),
                  {}};
   for (const Range& r : kRanges) {
+    if (!withLevel && &r.key == &progress::Level) continue;
     const int32_t value = progress::get(prefs, r.key);
     if (!inRange(r, value)) {
       c.problem = "the stored \"" + std::string(r.key.name) + "\" is " + std::to_string(value) +
@@ -44,7 +45,8 @@ LaunchChoice readLaunchChoice(const engine::PreferenceStore& prefs) {
 }
 
 std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int> level,
-                              std::optional<int> vehicle, std::optional<int> mode) {
+                              std::optional<int> vehicle, std::optional<int> mode,
+                              bool withLevel) {
   const std::optional<int> given[] = {level, vehicle, mode};
   for (size_t i = 0; i < 3; ++i) {
     if (given[i] && !inRange(kRanges[i], *given[i])) {
@@ -54,6 +56,7 @@ std::string applyLaunchChoice(engine::PreferenceStore& prefs, std::optional<int>
   }
   for (size_t i = 0; i < 3; ++i) {
     const Range& r = kRanges[i];
+    if (!withLevel && &r.key == &progress::Level) continue;
     if (given[i]) {
       progress::set(prefs, r.key, *given[i]);
     } else if (!inRange(r, progress::get(prefs, r.key))) {

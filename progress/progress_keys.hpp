@@ -74,10 +74,11 @@ inline constexpr std::string_view kCrash = "Crash";
 inline constexpr std::string_view kTimeUp = "TimeUp";
 inline constexpr std::string_view kLevelSkipped = "LevelSkipped";
 
-// Values of EndedRun: a level in level mode or in free mode (both in "GamePlay"), or the arena
-// (the "FreeMode" scene).
-enum class RunKind { LevelMode, FreeMode, Arena };
-inline constexpr std::array<std::string_view, 3> kRunKinds = {"Level mode", "Free mode", "Arena"};
+// Values of EndedRun: a level in level mode or in free mode (both in "GamePlay"), the arena
+// (the "FreeMode" scene), or a course of the player's own (in "GamePlay", either mode).
+enum class RunKind { LevelMode, FreeMode, Arena, PlayerCourse };
+inline constexpr std::array<std::string_view, 4> kRunKinds = {"Level mode", "Free mode", "Arena",
+                                                              "My course"};
 inline std::string_view runKindName(RunKind kind) {
   return kRunKinds[static_cast<size_t>(kind)];
 }

@@ -7,9 +7,9 @@
 namespace game {
 
 std::shared_ptr<const GameContent> loadGameContent(const std::string& dir) {
-  auto c = std::make_shared<GameContent>();
-  const content::Places places = content::loadPlaces(dir + "/places.json");
-  c->levels = content::loadLevels(dir + "/levels", progress::kLevelCount, places);
+  auto c = std::make_shared<GameContent>(
+      GameContent{content::loadPlaces(dir + "/places.json"), {}, {}, {}, {}});
+  c->levels = content::loadLevels(dir + "/levels", progress::kLevelCount, c->places);
   c->vehicles = content::loadVehicleProfiles(dir + "/vehicles.json");
   if (c->vehicles.size() != static_cast<size_t>(progress::kVehicleCount)) {
     throw content::ContentError(dir + "/vehicles.json: vehicles: expected " +

@@ -14,6 +14,9 @@
 namespace game {
 
 struct GameContent {
+  // How each place looks: the levels are read set in them, a course of the player's own is
+  // put in its place as it is drawn.
+  content::Places places;
   std::vector<content::LevelCourse> levels;
   std::vector<engine::VehicleProfile> vehicles;
   content::Tuning tuning;

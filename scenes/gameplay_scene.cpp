@@ -1,6 +1,7 @@
 #include "scenes/gameplay_scene.hpp"
 
 #include "art/course/dust.hpp"
+#include "content/player_courses.hpp"
 #include "engine/mesh_builders.hpp"
 #include "engine/particles.hpp"
 #include "gameplay/checkpoint_sequence.hpp"
@@ -8,6 +9,7 @@
 #include "gameplay/level_controller.hpp"
 #include "gameplay/prop_points.hpp"
 #include "gameplay/run_recorder.hpp"
+#include "gameplay/test_drive.hpp"
 #include "gameplay/vehicle_triggers.hpp"
 #include "names/game_names.hpp"
 #include "scenes/course_builder.hpp"
@@ -212,9 +214,23 @@ SceneObject& buildVehicle(engine::Runtime& rt, int number, const engine::Vehicle
   return car;
 }
 
+// A course tried out from the editor: the back key returns to it (P still pauses).
+void addTestDrive(engine::Runtime& rt, SceneObject& controller, const LevelHud& hud) {
+  auto& drive = controller.add<TestDrive>();
+  auto& back = ui::button(rt, "BackToEditor", *hud.root, {230, hud.pauseButton->rect.y, 130, 44},
+                          "< Editor");
+  back.color = {0.25f, 0.55f, 0.95f, 0.95f};
+  back.takesFocus = false;
+  back.shortcuts = {engine::Key::Back};
+  ui::onPress(back, drive, GATECRASH_HANDLER(TestDrive, BackToEditor));
+  hud.pauseButton->shortcuts = {engine::Key::Pause};
+  hud.pause.resume->shortcuts = {engine::Key::Pause};
+}
+
 }  // namespace
 
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
+                   const content::Places& places,
                    const std::vector<engine::VehicleProfile>& vehicles,
                    std::shared_ptr<OptionsFile> options) {
   // The recorder reads the ghost switch the pause menu's options write.
@@ -265,19 +281,27 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   }
   chase.vehicles = cars;
 
+  // A course of the player's own, when one is chosen, is the one course of the scene.
+  const auto* courses = rt.system<content::PlayerCourses>();
+  const content::ChosenCourse* chosen =
+      courses && courses->chosen() ? &*courses->chosen() : nullptr;
+  std::vector<content::LevelCourse> own = chosen ? std::vector<content::LevelCourse>{chosen->course}
+                                                 : std::vector<content::LevelCourse>{};
+  for (content::LevelCourse& c : own) content::inPlace(c, places);
+  const std::vector<content::LevelCourse>& played = chosen ? own : levels;
   SceneObject& spawns = rt.createObject("SpawnPoints");
   std::vector<LevelInfo> records;
   std::vector<art::course::LevelDust> dusts;
-  for (size_t i = 0; i < levels.size(); ++i) {
+  for (size_t i = 0; i < played.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     SceneObject& spawn = rt.createObject("Spawn" + std::to_string(number), &spawns);
     SceneObject& at = rt.createObject("At", &spawn);
-    at.setPosition(levels[i].spawn.position);
-    at.setRotation(engine::fromEuler(0.0f, levels[i].spawn.yaw, 0.0f));
-    LevelInfo info = buildCourse(rt, levels[i], number);
+    at.setPosition(played[i].spawn.position);
+    at.setRotation(engine::fromEuler(0.0f, played[i].spawn.yaw, 0.0f));
+    LevelInfo info = buildCourse(rt, played[i], number);
     info.startPoint = at;
-    info.medals = levels[i].medals;
-    dusts.push_back(art::course::levelDust(levels[i], *info.EndPoint->parent()));
+    info.medals = played[i].medals;
+    dusts.push_back(art::course::levelDust(played[i], *info.EndPoint->parent()));
     records.push_back(std::move(info));
   }
   auto& loose = *ground.get<LooseGround>();
@@ -304,6 +328,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   level.GoText = hud.go;
   level.timebg = hud.clockBg;
   level.coinbg = hud.scoreBg;
+  if (chosen) level.courseSlot = 1;
 
   // The best run's ghost: a see-through model per vehicle, with nothing to collide with.
   SceneObject& ghost = rt.createObject("Ghost");
@@ -330,6 +355,7 @@ void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>&
   ui::onPress(*hud.pause.restart, level, GATECRASH_HANDLER(HudCameraScript, restart));
   ui::onPress(*hud.pause.menu, level, GATECRASH_HANDLER(HudCameraScript, Menu));
   ui::onPress(*hud.reset, level, GATECRASH_HANDLER(HudCameraScript, ResetCar1));
+  if (courses && courses->tryingOut()) addTestDrive(rt, controllerObject, hud);
 
   // The options cover the game while it stays paused, and hand back to the pause panel.
   OptionsPanel& optionsPanel = buildOptionsPanel(rt, *hud.root, std::move(options));

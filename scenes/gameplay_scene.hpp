@@ -16,10 +16,15 @@ inline constexpr const char* kResumeButton = "HUD/Pause/Resume";
 inline constexpr const char* kRestartButton = "HUD/Pause/Restart";
 inline constexpr const char* kMenuButton = "HUD/Pause/MainMenu";
 inline constexpr const char* kResetButton = "HUD/Controls/Reset";
+// Only while a course is tried out from the editor.
+inline constexpr const char* kBackToEditorButton = "HUD/BackToEditor";
 // The direction arrow the chase camera carries.
 inline constexpr const char* kChaseArrow = "MainCamera/Arrow";
 
+// A course of the player's own, when PlayerCourses has one chosen, is played in place of
+// `levels`, drawn in its setting from `places`.
 void buildGamePlay(engine::Runtime& rt, const std::vector<content::LevelCourse>& levels,
+                   const content::Places& places,
                    const std::vector<engine::VehicleProfile>& vehicles,
                    std::shared_ptr<OptionsFile> options = nullptr);
 

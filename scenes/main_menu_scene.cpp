@@ -130,8 +130,8 @@ std::string levelButtonPath(int n) {
          std::to_string(n);
 }
 
-void buildMainMenu(engine::Runtime& rt, const GameContent& content,
-                   std::shared_ptr<OptionsFile> options) {
+engine::SceneObject& buildMainMenu(engine::Runtime& rt, const GameContent& content,
+                                   std::shared_ptr<OptionsFile> options) {
   const std::vector<engine::VehicleProfile>& vehicles = content.vehicles;
   const MenuWorld world = buildMenuWorld(rt, vehicles.front(), content.levels);
   const Garage3D garage = buildTurntable(rt, vehicles, world.garage);
@@ -261,6 +261,7 @@ void buildMainMenu(engine::Runtime& rt, const GameContent& content,
                 static_cast<int32_t>(i + 1));
   }
   addLevelMedals(rt, levelPanel, levelUi, content.levels);
+  return canvas;
 }
 
 }  // namespace game::scenes

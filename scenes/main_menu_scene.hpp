@@ -65,7 +65,8 @@ inline constexpr const char* kMenuLoading = "Canvas/Loading";
 // The level button of level `n` (1 to 10): five on each of the two pages.
 std::string levelButtonPath(int n);
 
-void buildMainMenu(engine::Runtime& rt, const GameContent& content,
-                   std::shared_ptr<OptionsFile> options = nullptr);
+// Returns the scene's canvas, for what is added to the menus from elsewhere.
+engine::SceneObject& buildMainMenu(engine::Runtime& rt, const GameContent& content,
+                                   std::shared_ptr<OptionsFile> options = nullptr);
 
 }  // namespace game::scenes

@@ -87,6 +87,7 @@ void DeviceInput::pressCode(const std::string& code, bool down, KeySources& keys
   const KeySource source = pad ? KeySource::Gamepad : KeySource::Keyboard;
   auto it = down_.find(code);
   if (!down) {
+    input.noteCode(code, false);
     if (it == down_.end()) return;
     for (Key k : it->second) press(held, source, k, false, keys, input);
     down_.erase(it);
@@ -97,6 +98,7 @@ void DeviceInput::pressCode(const std::string& code, bool down, KeySources& keys
     input.pressCode(code, true);
     return;
   }
+  input.noteCode(code, true);
   std::vector<Key> bound = input.bindings().keysFor(code);
   for (Key k : bound) press(held, source, k, true, keys, input);
   down_.emplace(code, std::move(bound));

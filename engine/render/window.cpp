@@ -161,6 +161,10 @@ class WindowEvents : public System {
       case SDL_FINGERUP:
         ui_.pointerReleased(fingerPixels(e.tfinger), finger(e.tfinger));
         return;
+      // Desktop SDL has text input on from the start: what the keys type, in the layout's letters.
+      case SDL_TEXTINPUT:
+        rt.input().addTyped(e.text.text);
+        return;
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);

@@ -221,7 +221,7 @@ void FocusNavigation::onInput(Runtime& rt) {
   }
 
   const Physics* physics = rt.system<Physics>();
-  if (physics && physics->drivingInputTaken()) {
+  if ((physics && physics->drivingInputTaken()) || rt.input().navigationTaken()) {
     setFocus(rt, nullptr);
     held_.reset();
     items_.clear();  // no stale widgets for the next frame to read

@@ -7,7 +7,8 @@
 // through Runtime::click, as a pointer's does, so it is refused under a modal panel and traced
 // alike. While a vehicle takes the driving input (its driving controls panel is up, whether or
 // not its on-screen pedals are shown), the arrows, Enter and A belong to driving and no control
-// has the focus; shortcuts (pause, reset, camera) still work. Works headless: it reads the same
+// has the focus; shortcuts (pause, reset, camera) still work; the same while the scene takes
+// them (Input::takeNavigation). Works headless: it reads the same
 // layout the UI backend draws.
 
 #include <optional>

@@ -331,10 +331,21 @@ void UiPointer::release(Runtime& rt, const UiTransform& t, const std::vector<UiI
   dragging_ = false;
 }
 
-void UiPointer::wheel(Runtime&, const std::vector<UiItem>& items, Vec2 p, float notches) {
+void UiPointer::wheel(Runtime& rt, const std::vector<UiItem>& items, Vec2 p, float notches) {
   const UiItem* hit = hitTest(items, p);
   ScrollView* sv = hit ? nearestUp<ScrollView>(&hit->widget->object()) : nullptr;
-  if (!sv) return;
+  if (!sv) {
+    // Else the wheel goes where a press there would: to the trigger under the pointer.
+    std::vector<UiTrigger> triggers;
+    collectTriggers(rt, items, triggers);
+    EventTrigger* under = hit ? nearestUp<EventTrigger>(&hit->widget->object()) : nullptr;
+    for (const UiTrigger& tr : triggers) {
+      if (!under && tr.hasRect && tr.rect.contains(p) && (!hit || &items[tr.item] == hit))
+        under = tr.trigger;
+    }
+    if (under && rt.reachable(under->object())) under->wheel(notches);
+    return;
+  }
   const Rect r = sv->layoutRect();
   const Vec2 maxScroll = glm::max(Vec2(0.0f), sv->contentSize - Vec2(r.w, r.h));
   const float step = 40.0f * notches;

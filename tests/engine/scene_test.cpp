@@ -171,6 +171,7 @@ TEST(Script, MalformedLinesNameTheFileLineAndWhatWasExpected) {
       {"hold sideways\n", "run.txt:1: expected a key"},
       {"axis steer 2\n", "run.txt:1: expected an axis value from -1 to 1"},
       {"jump\n", "run.txt:1: expected a command"},
+      {"type\n", "run.txt:1: expected \"type TEXT\""},
       {"wait nan\n", "run.txt:1: expected a number of seconds of at least 0"},
       {"wait inf\n", "run.txt:1: expected a number of seconds of at least 0"},
       {"wait 1e39\n", "run.txt:1: expected a number of seconds of at least 0"},
