@@ -9,6 +9,7 @@
 #include "gameplay/replay_hand_over.hpp"
 #include "names/game_names.hpp"
 #include "progress/progress_keys.hpp"
+#include "replays/screen_text.hpp"
 
 namespace game {
 
@@ -21,11 +22,9 @@ const engine::Color kOther{0.25f, 0.55f, 0.95f, 0.95f};
 const engine::Color kPlain{1.0f, 1.0f, 1.0f, 1.0f};
 const engine::Color kFaded{0.7f, 0.72f, 0.78f, 1.0f};
 
-std::string seconds(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", s);
-  return text;
-}
+using replay_screens::fillBar;
+using replay_screens::seconds;
+using replay_screens::setText;
 
 std::string wholeSeconds(float s) {
   char text[32];
@@ -37,10 +36,6 @@ std::string wholeSeconds(float s) {
 template <class W>
 void show(const engine::Ref<W>& w, bool on) {
   if (w) w->object().setActive(on);
-}
-
-void setText(const engine::Ref<engine::Label>& label, std::string text) {
-  if (label) label->text = std::move(text);
 }
 
 bool levelOpen(const engine::PreferenceStore& prefs, int32_t level) {
@@ -301,10 +296,7 @@ void RecordsScreen::RaceFile(size_t row) {
 void RecordsScreen::onUpdate() {
   if (!maker_) return;
   const bool done = maker_->work(kMakeBudget);
-  if (makingFill && makingFill->object().parent()) {
-    if (const auto* bar = makingFill->object().parent()->get<engine::Widget>())
-      makingFill->rect.w = bar->rect.w * static_cast<float>(maker_->progress());
-  }
+  fillBar(makingFill, maker_->progress());
   if (!done) return;
   std::unique_ptr<RivalMaker> made = std::move(maker_);
   show(making, false);

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/runtime.hpp"
 #include "gameplay/replay_hand_over.hpp"
+#include "replays/screen_text.hpp"
 
 namespace game {
 
@@ -29,15 +30,9 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string seconds(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", s);
-  return text;
-}
-
-void setText(const engine::Ref<engine::Label>& label, std::string text) {
-  if (label && label->text != text) label->text = std::move(text);
-}
+using replay_screens::fillBar;
+using replay_screens::seconds;
+using replay_screens::setText;
 
 bool isOrUnder(const engine::SceneObject* o, const engine::SceneObject* root) {
   for (; o; o = o->parent()) {
@@ -213,11 +208,7 @@ void ReplayViewer::carryOnSeeking() {
     return;
   }
   if (busy) busy->setActive(true);
-  if (busyFill && busyFill->object().parent()) {
-    const auto* bar = busyFill->object().parent()->get<engine::Widget>();
-    const double done = double(world_->frame() - seekFrom_) / double(*target_ - seekFrom_);
-    if (bar) busyFill->rect.w = bar->rect.w * static_cast<float>(done);
-  }
+  fillBar(busyFill, double(world_->frame() - seekFrom_) / double(*target_ - seekFrom_));
 }
 
 void ReplayViewer::placeCamera(const RunView& view) {
@@ -298,12 +289,8 @@ void ReplayViewer::showRun(const RunView& view) {
   setText(playSpeedText, line);
   if (playButton) playButton->text = playing_ ? "Pause" : world_->atEnd() ? "Again" : "Play";
   if (cameraButton) cameraButton->text = viewerCameraName(camera_);
-  if (seekFill && seekFill->object().parent()) {
-    const auto* bar = seekFill->object().parent()->get<engine::Widget>();
-    const double shown =
-        world_->duration() > 0.0 ? world_->timeAt(world_->frame()) / world_->duration() : 0.0;
-    if (bar) seekFill->rect.w = bar->rect.w * static_cast<float>(shown);
-  }
+  fillBar(seekFill,
+          world_->duration() > 0.0 ? world_->timeAt(world_->frame()) / world_->duration() : 0.0);
 }
 
 void ReplayViewer::PlayPause() {
