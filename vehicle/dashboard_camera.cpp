@@ -13,8 +13,7 @@ void DashboardCamera::onLateUpdate() {
   if (i >= count || !vehicles[i]) return;
   const engine::SceneObject& car = *vehicles[i];
   object().setPosition(car.position() + car.rotation() * seats[i]);
-  object().setRotation(car.rotation() *
-                       engine::angleAxis(lookDown, engine::Vec3(1.0f, 0.0f, 0.0f)));
+  object().setRotation(car.rotation() * engine::angleAxis(lookDown, engine::kRight));
 }
 
 }  // namespace game
