@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "content/course_writer.hpp"
 #include "engine/atomic_file.hpp"
+#include "engine/file_stamp.hpp"
 
 namespace game::content {
 
@@ -32,15 +32,6 @@ std::optional<size_t> utf8Letters(std::string_view text) {
     i += length;
   }
   return letters;
-}
-
-std::string stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-  return text;
 }
 
 }  // namespace
@@ -126,10 +117,10 @@ fs::path PlayerCourses::setAside(std::string_view name, std::string& error) cons
   const fs::path folder = folder_ / kSetAsideFolder;
   std::error_code ec;
   fs::create_directories(folder, ec);
-  fs::path to = folder / (cleanName(name) + "-" + stamp() + std::string(kExtension));
+  fs::path to = folder / (cleanName(name) + "-" + engine::fileStamp() + std::string(kExtension));
   for (int n = 2; fs::exists(to, ec); ++n) {
-    to = folder /
-         (cleanName(name) + "-" + stamp() + "-" + std::to_string(n) + std::string(kExtension));
+    to = folder / (cleanName(name) + "-" + engine::fileStamp() + "-" + std::to_string(n) +
+                   std::string(kExtension));
   }
   fs::rename(from, to, ec);
   if (ec) {

@@ -6,8 +6,9 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <vector>
+
+#include "engine/file_stamp.hpp"
 
 namespace engine {
 
@@ -20,15 +21,6 @@ constexpr std::string_view kStaging = ".moving";
 constexpr std::array<const char*, 2> kLogs = {"-wal", "-journal"};
 // The log's index is rebuilt from the log when it is missing, so it is dropped, never copied.
 constexpr const char* kIndex = "-shm";
-
-std::string stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
 
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
   fs::path p = file;
@@ -55,7 +47,7 @@ void sync(const fs::path& p) {
 
 // "<file>.<label>-<date>", numbered when that name, or its staging folder, is taken.
 fs::path freeName(const fs::path& file, const std::string& label) {
-  const std::string base = file.string() + "." + label + "-" + stamp();
+  const std::string base = file.string() + "." + label + "-" + fileStamp();
   fs::path name = base;
   for (int n = 2; present(name) || present(withSuffix(name, kStaging)); ++n) {
     name = base + "-" + std::to_string(n);
