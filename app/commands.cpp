@@ -124,15 +124,19 @@ bool printProblems(const std::string& path, const game::content::CourseCheck& ch
   return check.problems.empty();
 }
 
-std::optional<game::content::LevelCourse> playableCourse(const std::string& path) {
+std::optional<game::content::CourseCheck> checkCourseFile(const std::string& path) {
   const engine::TextFile file = game::content::readLevelFile(path);
   if (!file.ok()) {
     std::cerr << "gatecrash: " << file.error << '\n';
     return std::nullopt;
   }
-  game::content::CourseCheck check = game::content::checkLevel(file.text, path);
-  if (!printProblems(path, check)) return std::nullopt;
-  return std::move(check.course);
+  return game::content::checkLevel(file.text, path);
+}
+
+std::optional<game::content::LevelCourse> playableCourse(const std::string& path) {
+  std::optional<game::content::CourseCheck> check = checkCourseFile(path);
+  if (!check || !printProblems(path, *check)) return std::nullopt;
+  return std::move(check->course);
 }
 
 // Lists the kept runs; with `verify`, plays each one's replay again and says whether it holds.

@@ -38,6 +38,8 @@ std::map<int32_t, OwnCourse> ownCourses(const std::filesystem::path& dir);
 // Prints each problem as FILE:LINE: message, the loader's message without the file it starts
 // with; true when there was none.
 bool printProblems(const std::string& path, const game::content::CourseCheck& check);
+// The course file in `path`, checked; nothing (why printed) when it cannot be read.
+std::optional<game::content::CourseCheck> checkCourseFile(const std::string& path);
 // The course in `path`, checked; nothing (its problems printed) when it cannot be played.
 std::optional<game::content::LevelCourse> playableCourse(const std::string& path);
 

@@ -178,17 +178,13 @@ bool openEditor(engine::Runtime& rt, const std::string& path) {
     session.message = "A new course; saving writes " + path;
     return true;
   }
-  const engine::TextFile file = game::content::readLevelFile(path);
-  if (!file.ok()) {
-    std::cerr << "gatecrash: " << file.error << '\n';
+  std::optional<game::content::CourseCheck> check = checkCourseFile(path);
+  if (!check) return false;
+  if (!check->readable) {
+    printProblems(path, *check);
     return false;
   }
-  game::content::CourseCheck check = game::content::checkLevel(file.text, path);
-  if (!check.readable) {
-    printProblems(path, check);
-    return false;
-  }
-  session.open(std::move(check.course));
+  session.open(std::move(check->course));
   session.file = path;
   return true;
 }
